@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "pipeline/photo_load.h"
 #include "pipeline/photo_place.h"
 #include "pipeline/plain_stretch.h"
@@ -89,7 +90,7 @@ WorkImage windowPart(int photoWidth, int photoHeight) {
 void BM_ReduceHighQuality(benchmark::State& state) {
   const WorkImage source = windowPart(int(state.range(0)), int(state.range(1)));
   kov::MainWindowState window;
-  window.CheckBox2 = state.range(2) != 0;
+  window.controls.sharpen = state.range(2) != 0;
   kov::SilentHost host;
   WorkImage target;
   for (auto _ : state) {
@@ -119,7 +120,7 @@ void BM_SharpenPass(benchmark::State& state) {
   if (kov::reduceHighQuality(window, host, windowPart(kPhotoWidth, kPhotoHeight), target,
                              kWindowHeight, kWindowWidth) != kov::kReduceOk)
     state.SkipWithError("refused");
-  window.CheckBox2 = state.range(0) != 0;
+  window.controls.sharpen = state.range(0) != 0;
   for (auto _ : state) {
     kov::sharpenPass(window, host, target, kWindowWidth, kWindowHeight);
     benchmark::DoNotOptimize(target.data());
@@ -172,16 +173,16 @@ void BM_LoadPhoto24MP(benchmark::State& state) {
   }
   kov::MainWindowState window;
   const bool portrait = state.range(0) != 0;
-  window.frameWidth = portrait ? 2480 : 3508;
-  window.frameHeight = portrait ? 3508 : 2480;
-  window.previewPhotoWidth = portrait ? 366 : 476;
-  window.previewPhotoHeight = portrait ? 476 : 366;
-  window.CheckBox4 = state.range(1) != 0;
+  window.frame.width = portrait ? 2480 : 3508;
+  window.frame.height = portrait ? 3508 : 2480;
+  window.preview.photoWidth = portrait ? 366 : 476;
+  window.preview.photoHeight = portrait ? 476 : 366;
+  window.controls.highQualityPreview = state.range(1) != 0;
   kov::SilentHost host;
   for (auto _ : state) {
-    window.loadedPhotoPath.clear();
+    window.photos.loadedPath.clear();
     if (kov::loadPhoto(window, host, path) != kov::kLoadOk) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(window.photoBitmap.data());
+    benchmark::DoNotOptimize(window.pictures.photoBitmap.data());
   }
 }
 BENCHMARK(BM_LoadPhoto24MP)
@@ -194,19 +195,19 @@ BENCHMARK(BM_LoadPhoto24MP)
 // The whole placement of the loaded 24-megapixel photo into the portrait window: the copy
 // into scratchBitmap that loading leaves, the cut, the reduction and the sharpening.
 void BM_PlacePhoto24MP(benchmark::State& state) {
-  kov::MainWindowState window;
-  window.photoWidth = kWindowWidth;
-  window.photoHeight = kWindowHeight;
-  window.CheckBox2 = state.range(0) != 0;
-  window.photoBitmap = photoLike(kPhotoHeight, kPhotoWidth);
-  kov::DialogValues dialogs(window);
-  dialogs.trimmingReference = kov::TrimmingReference::Centre;
   kov::SilentHost host;
+  kov::Session session(host);
+  kov::MainWindowState& window = session.state;
+  window.frame.photoWidth = kWindowWidth;
+  window.frame.photoHeight = kWindowHeight;
+  window.controls.sharpen = state.range(0) != 0;
+  window.pictures.photoBitmap = photoLike(kPhotoHeight, kPhotoWidth);
+  session.dialogs.trimmingReference = kov::TrimmingReference::Centre;
   for (auto _ : state) {
-    kov::copyPixels(window.photoBitmap, window.scratchBitmap);
-    if (kov::placePhoto(window, dialogs, host, window.photoBitmap, false) != kov::kPlaceOk)
+    kov::copyPixels(window.pictures.photoBitmap, window.pictures.scratchBitmap);
+    if (kov::placePhoto(session, window.pictures.photoBitmap, false) != kov::kPlaceOk)
       state.SkipWithError("place failed");
-    benchmark::DoNotOptimize(window.scratchBitmap.data());
+    benchmark::DoNotOptimize(window.pictures.scratchBitmap.data());
   }
 }
 BENCHMARK(BM_PlacePhoto24MP)->ArgNames({"sharpen"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -28,10 +28,10 @@ std::optional<AppSettings> readAppSettings(const std::string& path) {
   if (!fileExists(path)) return std::nullopt;
   const Profile file = Profile::load(path).value_or(Profile());
   AppSettings s;
-  s.bar4 = std::clamp(file.readInteger(kSection, "Bar4", 90), 1, 100);
-  s.bar5 = std::clamp(file.readInteger(kSection, "Bar5", 10), 0, 100);
-  s.bar6 = std::clamp(file.readInteger(kSection, "Bar6", 0), 1, 90);
-  s.bar7 = std::clamp(file.readInteger(kSection, "Bar7", 0), 0, 3);
+  s.jpegQuality = std::clamp(file.readInteger(kSection, "Bar4", 90), 1, 100);
+  s.lineSpacing = std::clamp(file.readInteger(kSection, "Bar5", 10), 0, 100);
+  s.inactiveTransparency = std::clamp(file.readInteger(kSection, "Bar6", 0), 1, 90);
+  s.blurPattern = std::clamp(file.readInteger(kSection, "Bar7", 0), 0, 3);
   s.windowPosX = file.readInteger(kSection, "WindowPosX", kCentreWindow);
   s.windowPosY = file.readInteger(kSection, "WindowPosY", kCentreWindow);
   s.windowWidth = file.readInteger(kSection, "WindowWidth", kDesignWindowWidth);
@@ -57,24 +57,24 @@ WindowRect placeMainWindow(const std::optional<AppSettings>& settings, ScreenSiz
 
 void applyAppSettings(const std::optional<AppSettings>& settings, ScreenSize screen,
                       MainWindowState& window, SettingsValues& values) {
-  const WindowRect current{window.windowLeft, window.windowTop, window.windowWidth,
-                           window.windowHeight};
+  const WindowRect current{window.controls.windowLeft, window.controls.windowTop,
+                           window.controls.windowWidth, window.controls.windowHeight};
   const WindowRect placed = placeMainWindow(settings, screen, current);
-  window.windowLeft = placed.left;
-  window.windowTop = placed.top;
-  window.windowWidth = placed.width;
-  window.windowHeight = placed.height;
+  window.controls.windowLeft = placed.left;
+  window.controls.windowTop = placed.top;
+  window.controls.windowWidth = placed.width;
+  window.controls.windowHeight = placed.height;
   if (!settings) {
     window.outputFolderPrefix = "TA";
     return;
   }
-  values.setTrackBar4(settings->bar4);
-  values.setTrackBar5(settings->bar5);
-  window.lineSpacingFactor = lineSpacingFactorFor(settings->bar5);
-  values.setTrackBar6(settings->bar6);
-  values.setWindowAlpha(windowAlphaForTransparency(settings->bar6));
-  window.inactiveTransparency = settings->bar6;
-  values.setTrackBar7(settings->bar7);
+  values.setJpegQuality(settings->jpegQuality);
+  values.setLineSpacing(settings->lineSpacing);
+  window.lineSpacingFactor = lineSpacingFactorFor(settings->lineSpacing);
+  values.setInactiveTransparency(settings->inactiveTransparency);
+  values.setWindowAlpha(windowAlphaForTransparency(settings->inactiveTransparency));
+  window.inactiveTransparency = settings->inactiveTransparency;
+  values.setBlurPattern(settings->blurPattern);
   window.outputFolderPrefix = settings->preSaveFolderName;
 }
 
@@ -86,14 +86,14 @@ bool writeAppSettings(const std::string& path, const SettingsValues& values,
     if (!existing) return false;  // never replace a file we could not read
     file = std::move(*existing);
   }
-  file.writeInteger(kSection, "Bar4", values.TrackBar4().position());
-  file.writeInteger(kSection, "Bar5", values.TrackBar5().position());
-  file.writeInteger(kSection, "Bar6", values.TrackBar6().position());
-  file.writeInteger(kSection, "Bar7", values.TrackBar7().position());
-  file.writeInteger(kSection, "WindowPosX", window.windowLeft);
-  file.writeInteger(kSection, "WindowPosY", window.windowTop);
-  file.writeInteger(kSection, "WindowWidth", window.windowWidth);
-  file.writeInteger(kSection, "WindowHeight", window.windowHeight);
+  file.writeInteger(kSection, "Bar4", values.jpegQuality().position());
+  file.writeInteger(kSection, "Bar5", values.lineSpacing().position());
+  file.writeInteger(kSection, "Bar6", values.inactiveTransparency().position());
+  file.writeInteger(kSection, "Bar7", values.blurPattern().position());
+  file.writeInteger(kSection, "WindowPosX", window.controls.windowLeft);
+  file.writeInteger(kSection, "WindowPosY", window.controls.windowTop);
+  file.writeInteger(kSection, "WindowWidth", window.controls.windowWidth);
+  file.writeInteger(kSection, "WindowHeight", window.controls.windowHeight);
   return file.save(path);
 }
 

@@ -15,10 +15,11 @@ inline constexpr int kCentreWindow = -999;
 
 // The values as read, already limited to their ranges.
 struct AppSettings {
-  int bar4 = 90;  // JPEG quality, 1..100
-  int bar5 = 10;  // line spacing percent, 0..100
-  int bar6 = 1;   // inactive transparency, 1..90 (a missing key reads 0, limited to 1)
-  int bar7 = 0;   // blur pattern, 0..3
+  int jpegQuality = 90;  // JPEG quality, 1..100
+  int lineSpacing = 10;  // line spacing percent, 0..100
+  int inactiveTransparency =
+      1;                // inactive transparency, 1..90 (a missing key reads 0, limited to 1)
+  int blurPattern = 0;  // blur pattern, 0..3
   int windowPosX = kCentreWindow;
   int windowPosY = kCentreWindow;
   int windowWidth = 946;

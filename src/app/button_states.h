@@ -5,21 +5,20 @@
 namespace kov {
 
 struct ButtonStates {
-  // "高画質プレビュー" BitBtn8, "１枚実行" BitBtn3, "スキップ" BitBtn11, "一括実行" BitBtn12:
-  // enabled once a photo folder gave a first photo that loads.
+  // Enabled once a photo folder gave a first photo that loads.
   bool processing = false;
-  // "新規作成" BitBtn5, "写真選択" BitBtn6, "枠選択" BitBtn7, "設定" BitBtn16.
+  // Enabled unless a processing command runs.
   bool commands = true;
   // "中断", "終了(&C)" and the two browse buttons are always enabled.
 
-  bool BitBtn8() const { return processing; }
-  bool BitBtn3() const { return processing; }
-  bool BitBtn11() const { return processing; }
-  bool BitBtn12() const { return processing; }
-  bool BitBtn5() const { return commands; }
-  bool BitBtn6() const { return commands; }
-  bool BitBtn7() const { return commands; }
-  bool BitBtn16() const { return commands; }
+  bool highQualityPreview() const { return processing; }  // "高画質プレビュー" BitBtn8
+  bool onePhoto() const { return processing; }            // "１枚実行" BitBtn3
+  bool skip() const { return processing; }                // "スキップ" BitBtn11
+  bool wholeFolder() const { return processing; }         // "一括実行" BitBtn12
+  bool newWork() const { return commands; }               // "新規作成" BitBtn5
+  bool choosePhotos() const { return commands; }          // "写真選択" BitBtn6
+  bool chooseFrame() const { return commands; }           // "枠選択" BitBtn7
+  bool frameSettings() const { return commands; }         // "設定" BitBtn16
 };
 
 inline void enableProcessingButtons(ButtonStates& b) { b.processing = true; }

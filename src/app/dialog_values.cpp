@@ -29,12 +29,12 @@ int windowAlphaForTransparency(int transparency) {
 
 float lineSpacingFactorFor(int percent) { return static_cast<float>(percent * 0.01 + 1.0); }
 
-void SettingsValues::setTrackBar5(int position) {
+void SettingsValues::setLineSpacing(int position) {
   if (m_lineSpacing.setPosition(position))
     m_window.lineSpacingFactor = lineSpacingFactorFor(m_lineSpacing.position());
 }
 
-void SettingsValues::setTrackBar6(int position) {
+void SettingsValues::setInactiveTransparency(int position) {
   if (!m_transparency.setPosition(position)) return;
   m_windowAlpha = windowAlphaForTransparency(m_transparency.position());
   m_window.inactiveTransparency = m_transparency.position();

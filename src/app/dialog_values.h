@@ -84,15 +84,15 @@ class SettingsValues {
  public:
   explicit SettingsValues(MainWindowState& window) : m_window(window) {}
 
-  const TrackBar& TrackBar4() const { return m_quality; }       // JPEG quality
-  const TrackBar& TrackBar5() const { return m_lineSpacing; }   // line spacing percent
-  const TrackBar& TrackBar6() const { return m_transparency; }  // inactive transparency
-  const TrackBar& TrackBar7() const { return m_blurPattern; }   // blur pattern A..D
+  const TrackBar& jpegQuality() const { return m_quality; }                // TrackBar4
+  const TrackBar& lineSpacing() const { return m_lineSpacing; }            // TrackBar5, percent
+  const TrackBar& inactiveTransparency() const { return m_transparency; }  // TrackBar6, percent
+  const TrackBar& blurPattern() const { return m_blurPattern; }            // TrackBar7, A..D
 
-  void setTrackBar4(int position) { m_quality.setPosition(position); }
-  void setTrackBar5(int position);
-  void setTrackBar6(int position);
-  void setTrackBar7(int position) { m_blurPattern.setPosition(position); }
+  void setJpegQuality(int position) { m_quality.setPosition(position); }
+  void setLineSpacing(int position);
+  void setInactiveTransparency(int position);
+  void setBlurPattern(int position) { m_blurPattern.setPosition(position); }
 
   // The opacity value given to the main window, this dialog, the frame editor,
   // the caption dialog and the multi-line input.

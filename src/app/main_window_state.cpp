@@ -10,21 +10,22 @@ bool constructMainWindow(MainWindowState& state, Host& host, std::string_view ex
   state.starting = true;
   state.windowCaption = std::string(kApplicationTitle);
   try {
-    for (WorkImage* bitmap : {&state.scratchBitmap, &state.captionBitmap, &state.composeBitmap,
-                              &state.displayBitmap, &state.frameBitmap, &state.framePreviewBitmap,
-                              &state.photoBitmap, &state.photoPreviewBitmap})
+    for (WorkImage* bitmap : {&state.pictures.scratchBitmap, &state.pictures.captionBitmap,
+                              &state.pictures.composeBitmap, &state.pictures.displayBitmap,
+                              &state.pictures.frameBitmap, &state.pictures.framePreviewBitmap,
+                              &state.pictures.photoBitmap, &state.pictures.photoPreviewBitmap})
       bitmap->resize(10, 10);
   } catch (const std::bad_alloc&) {
     host.message(kOutOfWorkMemoryMessage, kOutOfWorkMemoryCaption, Buttons::Ok, Icon::None);
     return false;
   }
-  state.frameWidth = 0;
-  state.frameHeight = 0;
+  state.frame.width = 0;
+  state.frame.height = 0;
   state.lineSpacingFactor = 1.1f;
   state.overwriteConfirmed = false;
   state.captionsChangedTemporarily = false;
   state.busy = false;
-  state.loadedPhotoPath.clear();
+  state.photos.loadedPath.clear();
   state.exeFolder = std::string(exeFolder);
   return true;
 }

@@ -26,7 +26,7 @@ inline constexpr std::string_view kOutOfWorkMemoryMessage =
     "作業用のメモリが足りません。メモリを増設して下さい。";
 inline constexpr std::string_view kOutOfWorkMemoryCaption = "zevuzezov";
 
-// The client size of the preview area ScrollBox1 at the window's design size
+// The client size of the preview area at the window's design size
 // (785 x 545 outside, a 2-pixel border all round).
 inline constexpr int kDesignPreviewAreaWidth = 781;
 inline constexpr int kDesignPreviewAreaHeight = 541;
@@ -41,26 +41,11 @@ struct CaptionImage {
   WorkImage picture;
 };
 
-struct MainWindowState {
-  // Texts, scan results and command state.
-  std::string loadedPhotoPath;
-  std::string reductionMessage;
-  bool abortRequested = false;
-  int subfolderCount = 0;
-  int fileCount = 0;
-  int jpegCount = 0;
-  std::string outputFolderPrefix;
-  int dropPointX = 0;
-  int dropPointY = 0;
-  int photoIndex = 0;
-  bool busy = false;
-  bool starting = true;
-  bool overwriteConfirmed = false;
-
-  // Frame geometry in frame pixels, from the frame accepted last. A frame
-  // width or height of 0 means there is no frame.
-  int frameWidth = 0;
-  int frameHeight = 0;
+// The frame accepted last, in frame pixels. A width or height of 0 means there
+// is no frame.
+struct FrameGeometry {
+  int width = 0;
+  int height = 0;
   int photoWidth = 0;
   int photoHeight = 0;
   int leftMargin = 0;
@@ -70,22 +55,36 @@ struct MainWindowState {
   int titleX = 0, titleY = 0;
   int dateX = 0, dateY = 0;
   int otherX = 0, otherY = 0;
-  bool frameHasAlpha = false;
+  bool hasAlpha = false;
+};
 
-  // Preview geometry in preview pixels.
-  int previewWidth = 0;
-  int previewHeight = 0;
-  int previewPhotoWidth = 0;
-  int previewPhotoHeight = 0;
-  int previewLeftMargin = 0;
-  int previewRightMargin = 0;
-  int previewTopMargin = 0;
-  int previewBottomMargin = 0;
-  int previewTitleX = 0, previewTitleY = 0;
-  int previewDateX = 0, previewDateY = 0;
-  int previewOtherX = 0, previewOtherY = 0;
+// The same frame scaled to the preview, in preview pixels.
+struct PreviewGeometry {
+  int width = 0;
+  int height = 0;
+  int photoWidth = 0;
+  int photoHeight = 0;
+  int leftMargin = 0;
+  int rightMargin = 0;
+  int topMargin = 0;
+  int bottomMargin = 0;
+  int titleX = 0, titleY = 0;
+  int dateX = 0, dateY = 0;
+  int otherX = 0, otherY = 0;
+};
 
-  // The eight working bitmaps.
+// The photos of the photo folder, the one in hand and the folder's counts.
+struct PhotoList {
+  std::vector<std::string> paths;  // Memo2
+  int index = 0;
+  std::string loadedPath;
+  int subfolderCount = 0;
+  int fileCount = 0;
+  int jpegCount = 0;
+};
+
+// The eight working bitmaps and the scratch planes.
+struct WorkingPictures {
   WorkImage scratchBitmap;
   WorkImage displayBitmap;
   WorkImage captionBitmap;
@@ -94,50 +93,70 @@ struct MainWindowState {
   WorkImage framePreviewBitmap;
   WorkImage photoBitmap;
   WorkImage photoPreviewBitmap;
-
   // The frame image's alpha, sized to the frame image (reads 0 outside it).
   AlphaPlane frameAlpha;
   // Scratch of the reduction and the smoothing: sized to the picture in hand
   // on first use and kept for the next, never a fixed full-size plane.
   std::vector<std::int32_t> sourcePlane;
   std::vector<std::int32_t> workPlane;
+};
 
-  float lineSpacingFactor = 1.1f;
-  int inactiveTransparency = 0;
-  std::string exeFolder;  // ends in the path separator
-  std::string frameFilePath;
-  std::string windowCaption;
-  bool captionsChangedTemporarily = false;
-
-  // What the main window keeps in its controls.
-  std::string Edit1;  // the photo folder
-  std::string Edit2;  // the output folder
-  std::string Edit3;  // the frame image of the frame accepted last; empty while none
-  std::vector<std::string> photoList;  // Memo2
-  bool CheckBox1 = false;              // search sub-folders too
-  bool CheckBox2 = false;              // sharpen
-  bool CheckBox3 = true;               // high-quality reduction
-  bool CheckBox4 = false;              // high-quality preview
-  bool CheckBox5 = true;               // smooth captions (shown, never consulted)
-  // The preview area ScrollBox1: its client size and scroll position, and the
-  // caption images Image3 (Title), Image4 (Date) and Image5 (Other) on it.
+// What the main window keeps in its controls.
+struct WindowControls {
+  std::string photoFolder;           // Edit1
+  std::string outputFolder;          // Edit2
+  std::string frameImagePath;        // Edit3: the frame accepted last; empty while none
+  bool searchSubfolders = false;     // CheckBox1
+  bool sharpen = false;              // CheckBox2
+  bool highQualityReduction = true;  // CheckBox3
+  bool highQualityPreview = false;   // CheckBox4
+  bool smoothCaptions = true;        // CheckBox5: shown, never consulted
+  // The preview area (ScrollBox1): its client size and scroll position, and the
+  // caption images Title (Image3), Date (Image4) and Other (Image5) on it.
   int previewAreaWidth = kDesignPreviewAreaWidth;
   int previewAreaHeight = kDesignPreviewAreaHeight;
   int scrollX = 0;
   int scrollY = 0;
   CaptionImage captionImages[3];
   ButtonStates buttons;
-  std::string statusPanels[3];         // StatusBar1
-  int progress = 0;                    // ProgressBar1, 0 to 100
-
+  std::string statusPanels[3];  // StatusBar1
+  int progress = 0;             // ProgressBar1, 0 to 100
   // The window's place on the screen.
   int windowLeft = 0;
   int windowTop = 0;
   int windowWidth = kDesignWindowWidth;
   int windowHeight = kDesignWindowHeight;
+};
+
+struct MainWindowState {
+  FrameGeometry frame;
+  PreviewGeometry preview;
+  PhotoList photos;
+  WorkingPictures pictures;
+  WindowControls controls;
+
+  // Command state.
+  bool busy = false;
+  bool abortRequested = false;
+  bool starting = true;
+  bool overwriteConfirmed = false;
+  bool captionsChangedTemporarily = false;
+  std::string reductionMessage;
+  int dropPointX = 0;
+  int dropPointY = 0;
+
+  // Settings and places.
+  float lineSpacingFactor = 1.1f;
+  int inactiveTransparency = 0;
+  std::string outputFolderPrefix;
+  std::string exeFolder;  // ends in the path separator
+  std::string frameFilePath;
+  std::string windowCaption;
 
   // A frame counts as selected when its image is known and its size is above 0.
-  bool frameSelected() const { return !Edit3.empty() && frameWidth > 0 && frameHeight > 0; }
+  bool frameSelected() const {
+    return !controls.frameImagePath.empty() && frame.width > 0 && frame.height > 0;
+  }
 };
 
 // The construction of the window: title, working bitmaps, start values and the

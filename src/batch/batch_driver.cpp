@@ -7,6 +7,7 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
+#include "app/session.h"
 #include "pipeline/compose.h"
 #include "pipeline/photo_load.h"
 #include "platform/host.h"
@@ -18,22 +19,22 @@ namespace {
 constexpr const char* kNoMorePhotos = "これ以上写真画像はありません。";
 
 void lock(MainWindowState& s, Host& host) {
-  lockCommandButtons(s.buttons);
+  lockCommandButtons(s.controls.buttons);
   host.pumpEvents();
 }
 
 void unlock(MainWindowState& s, Host& host) {
-  unlockCommandButtons(s.buttons);
+  unlockCommandButtons(s.controls.buttons);
   host.pumpEvents();
 }
 
 void setProgress(MainWindowState& s, Host& host, int percent) {
-  s.progress = percent;
+  s.controls.progress = percent;
   host.setProgress(percent);
 }
 
 void setStatus(MainWindowState& s, Host& host, int panel, const std::string& text) {
-  s.statusPanels[panel] = text;
+  s.controls.statusPanels[panel] = text;
   host.setStatusText(panel, text);
 }
 
@@ -41,15 +42,15 @@ void inform(MainWindowState& s, Host& host, std::string_view text) {
   host.message(text, s.windowCaption, Buttons::Ok, Icon::None);
 }
 
-int photoCount(const MainWindowState& s) { return int(s.photoList.size()); }
+int photoCount(const MainWindowState& s) { return int(s.photos.paths.size()); }
 
 // The first check of a whole-folder run that fails, or nothing.
 std::optional<std::string_view> missingForRun(const MainWindowState& s) {
-  if (s.Edit1.empty()) return kNoPhotoFolderMessage;
-  if (s.Edit2.empty()) return kNoOutputFolderMessage;
-  if (s.Edit3.empty()) return kNoFrameMessage;
-  if (s.frameWidth <= 0 || s.frameHeight <= 0) return "枠ファイルサイズが指定されていません。";
-  if (photoCount(s) <= s.photoIndex) return kNoMorePhotos;
+  if (s.controls.photoFolder.empty()) return kNoPhotoFolderMessage;
+  if (s.controls.outputFolder.empty()) return kNoOutputFolderMessage;
+  if (s.controls.frameImagePath.empty()) return kNoFrameMessage;
+  if (s.frame.width <= 0 || s.frame.height <= 0) return "枠ファイルサイズが指定されていません。";
+  if (photoCount(s) <= s.photos.index) return kNoMorePhotos;
   return std::nullopt;
 }
 
@@ -71,7 +72,8 @@ std::string outcomeText(bool aborted, const RunCounts& counts) {
   return text;
 }
 
-RunCounts wholeFolderRun(MainWindowState& s, DialogValues& dialogs, Host& host) {
+RunCounts wholeFolderRun(Session& session) {
+  auto& [s, dialogs, host] = session;
   RunCounts counts;
   if (s.busy) return counts;
   s.busy = true;
@@ -85,32 +87,32 @@ RunCounts wholeFolderRun(MainWindowState& s, DialogValues& dialogs, Host& host) 
     const int n = photoCount(s);
     s.abortRequested = false;
     setProgress(s, host, 0);
-    if (s.photoIndex != 0 && host.message("最初の写真から処理しますか？", s.windowCaption,
-                                          Buttons::YesNo, Icon::None) == Answer::Yes)
-      s.photoIndex = 0;
+    if (s.photos.index != 0 && host.message("最初の写真から処理しますか？", s.windowCaption,
+                                            Buttons::YesNo, Icon::None) == Answer::Yes)
+      s.photos.index = 0;
 
-    for (int i = s.photoIndex; i < n; ++i) {
-      const std::string path = s.photoList[std::size_t(s.photoIndex)];
+    for (int i = s.photos.index; i < n; ++i) {
+      const std::string path = s.photos.paths[std::size_t(s.photos.index)];
       host.pumpEvents();
       if (s.abortRequested) {
         inform(s, host, "中断しました。");
         break;
       }
       if (!path.empty()) {
-        const int r = composePhoto(s, dialogs, host, path, true, false);
+        const int r = composePhoto(session, path, true, false);
         if (r == kComposeOk) {
           ++counts.saved;
-          ++s.photoIndex;
+          ++s.photos.index;
         } else if (r == kComposeStop) {
           s.abortRequested = true;
           break;
         } else if (r == kComposeSkipped) {
           ++counts.skipped;
-          ++s.photoIndex;
+          ++s.photos.index;
           continue;
         } else if (r == kComposeError) {
           ++counts.errors;
-          ++s.photoIndex;
+          ++s.photos.index;
           continue;
         } else if (r < kComposeError) {
           ++counts.errors;
@@ -134,83 +136,87 @@ RunCounts wholeFolderRun(MainWindowState& s, DialogValues& dialogs, Host& host) 
   return counts;
 }
 
-void onePhotoCommand(MainWindowState& s, DialogValues& dialogs, Host& host) {
+void onePhotoCommand(Session& session) {
+  auto& [s, dialogs, host] = session;
   if (s.busy) return;
   s.busy = true;
   lock(s, host);
   s.abortRequested = false;
   const int n = photoCount(s);
-  if (s.photoIndex >= n) {
+  if (s.photos.index >= n) {
     inform(s, host, kNoMorePhotos);
     unlock(s, host);
-    disableProcessingButtons(s.buttons);
+    disableProcessingButtons(s.controls.buttons);
     s.busy = false;
     return;
   }
-  const std::string path = s.photoList[std::size_t(s.photoIndex)];
+  const std::string path = s.photos.paths[std::size_t(s.photos.index)];
   if (path.empty()) {
     s.busy = false;
     unlock(s, host);
     return;
   }
-  const int r = composePhoto(s, dialogs, host, path, false, false);
+  const int r = composePhoto(session, path, false, false);
   host.pumpEvents();
   if (r == kComposeOk || r == kComposeSkipped) {
-    ++s.photoIndex;
-    if (s.photoIndex >= n) {
-      setProgress(s, host, s.photoIndex * 100 / n);
+    ++s.photos.index;
+    if (s.photos.index >= n) {
+      setProgress(s, host, s.photos.index * 100 / n);
       unlock(s, host);
       s.busy = false;
       return;
     }
-    const std::string& next = s.photoList[std::size_t(s.photoIndex)];
+    const std::string& next = s.photos.paths[std::size_t(s.photos.index)];
     if (loadPhoto(s, host, next) == kLoadOk) {
-      composePhoto(s, dialogs, host, "", true, false);
+      composePhoto(session, "", true, false);
       setStatus(s, host, 1, next);
     }
   }
-  setProgress(s, host, s.photoIndex * 100 / n);
+  setProgress(s, host, s.photos.index * 100 / n);
   s.busy = false;
   unlock(s, host);
 }
 
-void skipCommand(MainWindowState& s, DialogValues& dialogs, Host& host) {
+void skipCommand(Session& session) {
+  auto& [s, dialogs, host] = session;
   if (s.busy) return;
   s.busy = true;
   lock(s, host);
   s.abortRequested = false;
   const int n = photoCount(s);
-  if (s.photoIndex < n) {
-    ++s.photoIndex;
-    setProgress(s, host, s.photoIndex * 100 / n);
+  if (s.photos.index < n) {
+    ++s.photos.index;
+    setProgress(s, host, s.photos.index * 100 / n);
   }
-  if (s.photoIndex >= n) {
+  if (s.photos.index >= n) {
     s.busy = false;
     unlock(s, host);
-    disableProcessingButtons(s.buttons);
+    disableProcessingButtons(s.controls.buttons);
     return;
   }
-  const std::string& path = s.photoList[std::size_t(s.photoIndex)];
+  const std::string& path = s.photos.paths[std::size_t(s.photos.index)];
   if (!path.empty() && loadPhoto(s, host, path) == kLoadOk) {
-    refreshPreview(s, dialogs, host);
+    refreshPreview(session);
     setStatus(s, host, 1, path);
   }
   s.busy = false;
   unlock(s, host);
 }
 
-void abortCommand(MainWindowState& s, Host& host) {
+void abortCommand(Session& session) {
+  auto& [s, dialogs, host] = session;
   if (host.message("中断して宜しいですか？", s.windowCaption, Buttons::YesNo, Icon::None) !=
       Answer::No)
     s.abortRequested = true;
 }
 
-void highQualityPreviewCommand(MainWindowState& s, DialogValues& dialogs, Host& host) {
+void highQualityPreviewCommand(Session& session) {
+  auto& [s, dialogs, host] = session;
   if (s.busy) return;
   s.abortRequested = false;
   s.busy = true;
   lock(s, host);
-  composePhoto(s, dialogs, host, "", true, false);
+  composePhoto(session, "", true, false);
   unlock(s, host);
   s.busy = false;
 }

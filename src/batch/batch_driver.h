@@ -7,6 +7,7 @@
 namespace kov {
 
 class Host;
+struct Session;
 struct DialogValues;
 struct MainWindowState;
 
@@ -21,14 +22,14 @@ std::string progressText(int percent, int position, int count, const RunCounts& 
 std::string outcomeText(bool aborted, const RunCounts& counts);
 
 // "一括実行". Returns the counts of the run (all 0 when it did not start).
-RunCounts wholeFolderRun(MainWindowState& state, DialogValues& dialogs, Host& host);
+RunCounts wholeFolderRun(Session& session);
 // "１枚実行".
-void onePhotoCommand(MainWindowState& state, DialogValues& dialogs, Host& host);
+void onePhotoCommand(Session& session);
 // "スキップ".
-void skipCommand(MainWindowState& state, DialogValues& dialogs, Host& host);
+void skipCommand(Session& session);
 // "中断": asks, then asks the running work to stop at its next check.
-void abortCommand(MainWindowState& state, Host& host);
+void abortCommand(Session& session);
 // "高画質プレビュー": the current photo composed at full size and shown.
-void highQualityPreviewCommand(MainWindowState& state, DialogValues& dialogs, Host& host);
+void highQualityPreviewCommand(Session& session);
 
 }  // namespace kov

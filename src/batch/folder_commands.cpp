@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "batch/folder_scan.h"
 #include "batch/output_folder.h"
 #include "pipeline/photo_load.h"
@@ -38,18 +39,20 @@ std::optional<std::string> chooseUsableFolder(MainWindowState& state, Host& host
 }
 
 void proposeOutputFolder(MainWindowState& state) {
-  if (state.Edit2.empty())
-    state.Edit2 = proposedOutputFolder(state.Edit1, state.outputFolderPrefix);
+  if (state.controls.outputFolder.empty())
+    state.controls.outputFolder =
+        proposedOutputFolder(state.controls.photoFolder, state.outputFolderPrefix);
 }
 
 // Builds the list and shows its first photo, as "写真選択" and a drop do.
-void rebuildAndShowFirst(MainWindowState& state, DialogValues& dialogs, Host& host) {
+void rebuildAndShowFirst(Session& session) {
+  auto& [state, dialogs, host] = session;
   buildPhotoList(state, host);
-  state.progress = 0;
+  state.controls.progress = 0;
   host.setProgress(0);
-  if (loadFirstPhoto(state, dialogs, host) == kLoadOk) {
-    state.statusPanels[1] = state.photoList.front();
-    host.setStatusText(1, state.statusPanels[1]);
+  if (loadFirstPhoto(session) == kLoadOk) {
+    state.controls.statusPanels[1] = state.photos.paths.front();
+    host.setStatusText(1, state.controls.statusPanels[1]);
   }
 }
 
@@ -58,9 +61,9 @@ void rebuildAndShowFirst(MainWindowState& state, DialogValues& dialogs, Host& ho
 int browsePhotoFolder(MainWindowState& state, Host& host) {
   const std::optional<std::string> chosen = chooseUsableFolder(state, host);
   if (!chosen) return kBrowseNotTaken;
-  state.Edit1 = withTrailingSeparator(*chosen);
+  state.controls.photoFolder = withTrailingSeparator(*chosen);
   proposeOutputFolder(state);
-  countFolder(state, state.Edit1);
+  countFolder(state, state.controls.photoFolder);
   showFolderCounts(state, host);
   return kBrowseOk;
 }
@@ -68,55 +71,59 @@ int browsePhotoFolder(MainWindowState& state, Host& host) {
 int browseOutputFolder(MainWindowState& state, Host& host) {
   const std::optional<std::string> chosen = chooseUsableFolder(state, host);
   if (!chosen) return kBrowseNotTaken;
-  state.Edit2 = withTrailingSeparator(*chosen);
+  state.controls.outputFolder = withTrailingSeparator(*chosen);
   return kBrowseOk;
 }
 
-void handleDroppedFiles(MainWindowState& state, DialogValues& dialogs, Host& host,
-                        const std::vector<std::string>& paths, bool inClientArea,
+void handleDroppedFiles(Session& session, const std::vector<std::string>& paths, bool inClientArea,
                         const FieldRect& edit2) {
+  auto& [state, dialogs, host] = session;
   if (!paths.empty() && inClientArea) {
     const std::string& first = paths.front();
     countFolder(state, first);
     if (edit2.contains(state.dropPointX, state.dropPointY)) {
-      state.Edit2 = droppedOutputFolder(first);
+      state.controls.outputFolder = droppedOutputFolder(first);
       return;
     }
-    state.Edit1 = first;
+    state.controls.photoFolder = first;
     proposeOutputFolder(state);
     showFolderCounts(state, host);
   }
   if (state.busy) return;
   state.busy = true;
-  rebuildAndShowFirst(state, dialogs, host);
+  rebuildAndShowFirst(session);
   state.busy = false;
 }
 
-void bitBtn6Click(MainWindowState& state, DialogValues& dialogs, Host& host) {
+void choosePhotoFolder(Session& session) {
+  auto& [state, dialogs, host] = session;
   state.busy = true;
   browsePhotoFolder(state, host);
-  rebuildAndShowFirst(state, dialogs, host);
+  rebuildAndShowFirst(session);
   state.busy = false;
 }
 
-void bitBtn1Click(MainWindowState& state, DialogValues& dialogs, Host& host) {
+void photoFolderBrowseButton(Session& session) {
+  auto& [state, dialogs, host] = session;
   if (state.busy) return;
-  bitBtn6Click(state, dialogs, host);
+  choosePhotoFolder(session);
 }
 
-void bitBtn13Click(MainWindowState& state, Host& host) {
+void outputFolderBrowseButton(Session& session) {
+  auto& [state, dialogs, host] = session;
   if (state.busy) return;
   state.busy = true;
   browseOutputFolder(state, host);
   state.busy = false;
 }
 
-void edit1Exit(MainWindowState& state, DialogValues& dialogs, Host& host) {
+void photoFolderFieldLeft(Session& session) {
+  auto& [state, dialogs, host] = session;
   if (state.busy) return;
   state.busy = true;
-  if (!state.Edit1.empty()) {
+  if (!state.controls.photoFolder.empty()) {
     buildPhotoList(state, host);
-    loadFirstPhoto(state, dialogs, host);
+    loadFirstPhoto(session);
   }
   state.busy = false;
 }

@@ -9,6 +9,7 @@
 namespace kov {
 
 class Host;
+struct Session;
 struct DialogValues;
 struct MainWindowState;
 
@@ -41,17 +42,16 @@ struct FieldRect {
 // output folder and nothing else happens; elsewhere it becomes the photo folder.
 // Unless busy, the photo list is then rebuilt from Edit1, also after a drop
 // outside the client area or without paths.
-void handleDroppedFiles(MainWindowState& state, DialogValues& dialogs, Host& host,
-                        const std::vector<std::string>& paths, bool inClientArea,
+void handleDroppedFiles(Session& session, const std::vector<std::string>& paths, bool inClientArea,
                         const FieldRect& edit2);
 
 // "写真選択": the browser, then the list from Edit1 whatever the browser gave.
-void bitBtn6Click(MainWindowState& state, DialogValues& dialogs, Host& host);
+void choosePhotoFolder(Session& session);
 // The button beside Edit1: "写真選択" unless busy.
-void bitBtn1Click(MainWindowState& state, DialogValues& dialogs, Host& host);
+void photoFolderBrowseButton(Session& session);
 // The button beside Edit2: the output folder browser unless busy.
-void bitBtn13Click(MainWindowState& state, Host& host);
+void outputFolderBrowseButton(Session& session);
 // Leaving Edit1 after typing: the list from Edit1 unless busy or empty.
-void edit1Exit(MainWindowState& state, DialogValues& dialogs, Host& host);
+void photoFolderFieldLeft(Session& session);
 
 }  // namespace kov

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "pipeline/compose.h"
 #include "pipeline/photo_load.h"
 #include "platform/file_util.h"
@@ -146,22 +147,22 @@ void listFolder(MainWindowState& state, const std::string& folder, std::vector<s
   const std::string prefix = endsWithBackslash(folder) == 1 ? folder : folder + kPathSeparator;
   for (const Entry& e : entries) {
     if (e.folder) {
-      ++state.subfolderCount;
-      if (state.CheckBox1) listFolder(state, prefix + e.name, list, visited);
+      ++state.photos.subfolderCount;
+      if (state.controls.searchSubfolders) listFolder(state, prefix + e.name, list, visited);
     } else {
-      ++state.fileCount;
+      ++state.photos.fileCount;
       if (isJpegName(e.name)) {
         list.push_back(prefix + e.name);
-        ++state.jpegCount;
+        ++state.photos.jpegCount;
       }
     }
   }
 }
 
 void resetCounts(MainWindowState& state) {
-  state.subfolderCount = 0;
-  state.fileCount = 0;
-  state.jpegCount = 0;
+  state.photos.subfolderCount = 0;
+  state.photos.fileCount = 0;
+  state.photos.jpegCount = 0;
 }
 
 void showMessage(MainWindowState& state, Host& host, std::string_view text) {
@@ -191,43 +192,44 @@ void countFolder(MainWindowState& state, const std::string& folder) {
 std::string folderCountsText(const MainWindowState& state) {
   char text[128];
   std::snprintf(text, sizeof text, "サブフォルダ数 %d  全ファイル数 %d   JPEGファイル数 %d",
-                state.subfolderCount, state.fileCount, state.jpegCount);
+                state.photos.subfolderCount, state.photos.fileCount, state.photos.jpegCount);
   return text;
 }
 
 void showFolderCounts(MainWindowState& state, Host& host) {
-  state.statusPanels[0] = folderCountsText(state);
-  host.setStatusText(0, state.statusPanels[0]);
+  state.controls.statusPanels[0] = folderCountsText(state);
+  host.setStatusText(0, state.controls.statusPanels[0]);
 }
 
 int buildPhotoList(MainWindowState& state, Host& host) {
-  if (state.Edit1.empty()) {
+  if (state.controls.photoFolder.empty()) {
     showMessage(state, host, kNoPhotoFolderMessage);
     return kBuildNoPhotoFolder;
   }
-  if (state.Edit3.empty() || state.frameWidth <= 0 || state.frameHeight <= 0) {
+  if (state.controls.frameImagePath.empty() || state.frame.width <= 0 || state.frame.height <= 0) {
     showMessage(state, host, kNoFrameMessage);
     return kBuildNoFrame;
   }
   resetCounts(state);
-  state.photoList.clear();
+  state.photos.paths.clear();
   std::vector<std::string> list;
-  listJpegFiles(state, state.Edit1, list);
-  if (state.jpegCount <= 0) {
+  listJpegFiles(state, state.controls.photoFolder, list);
+  if (state.photos.jpegCount <= 0) {
     showMessage(state, host, kNoJpegMessage);
     return kBuildNoJpeg;
   }
-  state.photoList = std::move(list);
+  state.photos.paths = std::move(list);
   return kBuildOk;
 }
 
-int loadFirstPhoto(MainWindowState& state, DialogValues& dialogs, Host& host) {
-  state.photoIndex = 0;
-  if (state.photoList.empty()) return kLoadEmptyPath;
-  const int result = loadPhoto(state, host, state.photoList.front());
+int loadFirstPhoto(Session& session) {
+  auto& [state, dialogs, host] = session;
+  state.photos.index = 0;
+  if (state.photos.paths.empty()) return kLoadEmptyPath;
+  const int result = loadPhoto(state, host, state.photos.paths.front());
   if (result == kLoadOk) {
-    refreshPreview(state, dialogs, host);
-    enableProcessingButtons(state.buttons);
+    refreshPreview(session);
+    enableProcessingButtons(state.controls.buttons);
   }
   return result;
 }

@@ -11,6 +11,7 @@
 namespace kov {
 
 class Host;
+struct Session;
 struct DialogValues;
 struct MainWindowState;
 
@@ -43,7 +44,7 @@ int buildPhotoList(MainWindowState& state, Host& host);
 // photoIndex back to 0; when the first photo loads, the preview shows it and the
 // processing buttons are enabled. Gives loadPhoto's result (kLoadEmptyPath for
 // an empty list).
-int loadFirstPhoto(MainWindowState& state, DialogValues& dialogs, Host& host);
+int loadFirstPhoto(Session& session);
 
 // NTFS name order: names compared without regard to case as upper-cased UTF-16
 // code units (bytes that are not UTF-8 sort as lone surrogates), ties broken by

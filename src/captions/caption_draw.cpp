@@ -135,8 +135,8 @@ void drawCaption(MainWindowState& window, const SettingsValues& settings, int wi
   // Callers pass the target's size; the target's own size is what bounds the drawing.
   (void)width;
   (void)height;
-  drawCaptionOn(target, window.captionBitmap, x, y, angle, text, font, window.lineSpacingFactor,
-                settings.TrackBar7().position());
+  drawCaptionOn(target, window.pictures.captionBitmap, x, y, angle, text, font,
+                window.lineSpacingFactor, settings.blurPattern().position());
 }
 
 }  // namespace kov

@@ -101,14 +101,14 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
 void previewCaption(MainWindowState& window, Host& host, WorkImage& captionImage, int /*positionY*/,
                     int angle, bool /*vertical*/, std::string_view text, const FontHolder& font) {
   blank(captionImage);
-  if (window.frameWidth == 0 || window.frameHeight == 0) {
+  if (window.frame.width == 0 || window.frame.height == 0) {
     host.message(kPreviewZeroFrameMessage, "", Buttons::Ok, Icon::None);
     return;
   }
   const float scale =
-      static_cast<float>(window.previewWidth) / static_cast<float>(window.frameWidth);
-  renderCaptionPreview(window.captionBitmap, captionImage, scale, window.lineSpacingFactor, angle,
-                       text, font);
+      static_cast<float>(window.preview.width) / static_cast<float>(window.frame.width);
+  renderCaptionPreview(window.pictures.captionBitmap, captionImage, scale, window.lineSpacingFactor,
+                       angle, text, font);
 }
 
 void previewDialogCaption(MainWindowState& window, Host& host, const DialogPreviewFrame& frame,
@@ -122,7 +122,7 @@ void previewDialogCaption(MainWindowState& window, Host& host, const DialogPrevi
   }
   blank(captionImage);
   const float scale = static_cast<float>(frame.framePictureWidth) / static_cast<float>(frameWidth);
-  renderCaptionPreview(window.captionBitmap, captionImage, scale,
+  renderCaptionPreview(window.pictures.captionBitmap, captionImage, scale,
                        lineSpacingFactorFor(frame.lineSpacingPercent), angle, text, font);
 }
 

@@ -25,7 +25,7 @@ inline constexpr int kBlurPatternCount = 4;
 // How to call: draw the caption, then pass
 //   box = its pixels' bounding box grown by two pixels on every side (it may reach beyond the
 //         picture: it is clipped; {0, 0, width, height} smooths the whole picture),
-//   blurPattern = SettingsValues::TrackBar7().position(), read at this call (outside 0..3 is
+//   blurPattern = SettingsValues::blurPattern().position(), read at this call (outside 0..3 is
 //         clamped).
 // The result is then exactly that of smoothing the whole picture. In general: only the pixels
 // inside the box's outermost ring are classified and blended, the ring itself is only looked

@@ -8,6 +8,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "batch/batch_driver.h"
 #include "batch/folder_scan.h"
 #include "cli/interrupt.h"
@@ -27,11 +28,11 @@ constexpr const char* kPhotoFolderUnusable = "入力フォルダの指定が無�
 constexpr const char* kCannotCreateOutput = "保存先フォルダを作成出来ません。\n";
 
 void takeOptions(const BatchOptions& o, MainWindowState& state, DialogValues& dialogs) {
-  state.CheckBox1 = o.subfolders;
-  if (o.noHighQuality) state.CheckBox3 = false;
-  if (o.sharpen) state.CheckBox2 = true;
-  if (o.quality) dialogs.settings.setTrackBar4(*o.quality);
-  if (o.blur) dialogs.settings.setTrackBar7(*o.blur);
+  state.controls.searchSubfolders = o.subfolders;
+  if (o.noHighQuality) state.controls.highQualityReduction = false;
+  if (o.sharpen) state.controls.sharpen = true;
+  if (o.quality) dialogs.settings.setJpegQuality(*o.quality);
+  if (o.blur) dialogs.settings.setBlurPattern(*o.blur);
 }
 
 // The temporary caption change: these texts instead of the frame file's, for this run.
@@ -93,34 +94,35 @@ int runBatchCommand(const BatchOptions& o) {
   installStopHandlers();
   Terminal terminal;
   TerminalHost host(terminal);
-  MainWindowState window;
-  DialogValues dialogs(window);
-  if (!startWindow(window, dialogs, host)) return kExitUsage;
+  Session session(host);
+  MainWindowState& window = session.state;
+  DialogValues& dialogs = session.dialogs;
+  if (!startWindow(session)) return kExitUsage;
   takeOptions(o, window, dialogs);
   if (!foldersUsable(o, terminal)) return kExitUsage;
 
   const std::string frame = o.framePath.empty() ? defaultFramePath(window) : o.framePath;
-  if (!loadFrame(window, dialogs, host, frame)) return kExitUsage;
+  if (!loadFrame(session, frame)) return kExitUsage;
   takeCaptions(o, window, dialogs);
   // The caption images on the preview are what the captions are placed by.
-  drawFramePreview(window, dialogs, host);
+  drawFramePreview(session);
 
-  window.Edit1 = o.photoFolder;
-  window.Edit2 = o.outputFolder;
+  window.controls.photoFolder = o.photoFolder;
+  window.controls.outputFolder = o.outputFolder;
   std::vector<std::string> photos;  // kept out of the window, which every worker copies
-  listJpegFiles(window, window.Edit1, photos);
+  listJpegFiles(window, window.controls.photoFolder, photos);
   if (photos.empty()) {
     terminal.message(kNoJpegMessage);
     printOutcome({});
     return kExitOk;
   }
-  if (!createFolders(window.Edit2)) {
-    terminal.message(kCannotCreateOutput + window.Edit2);
+  if (!createFolders(window.controls.outputFolder)) {
+    terminal.message(kCannotCreateOutput + window.controls.outputFolder);
     return kExitUsage;
   }
 
   const RunResult result =
-      runInParallel(window, dialogs, photos, jobCount(o), o.overwrite, terminal);
+      runInParallel(session, host, photos, jobCount(o), o.overwrite, terminal);
   printOutcome(result);
   return result.counts.errors > 0 || result.interrupted ? kExitFailed : kExitOk;
 }

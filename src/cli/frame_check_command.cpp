@@ -4,6 +4,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "cli/options.h"
 #include "cli/window_setup.h"
 #include "platform/host.h"
@@ -27,10 +28,9 @@ class PrintingHost final : public Host {
 
 int checkFrameCommand(const std::string& path) {
   PrintingHost host;
-  MainWindowState state;
-  DialogValues dialogs(state);
-  if (!startWindow(state, dialogs, host)) return kExitFailed;
-  const bool accepted = loadFrame(state, dialogs, host, path);
+  Session session(host);
+  if (!startWindow(session)) return kExitFailed;
+  const bool accepted = loadFrame(session, path);
   std::fflush(stdout);
   return accepted ? kExitOk : kExitFailed;
 }

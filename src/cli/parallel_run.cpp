@@ -12,6 +12,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "cli/interrupt.h"
 #include "cli/photo_job.h"
 #include "cli/run_progress.h"
@@ -29,20 +30,21 @@ void copyDialogValues(const DialogValues& from, DialogValues& to) {
   to.trimmingReference = from.trimmingReference;
   to.temporaryCaptionTexts = from.temporaryCaptionTexts;
   const SettingsValues& s = from.settings;
-  to.settings.setTrackBar4(s.TrackBar4().position());
-  to.settings.setTrackBar5(s.TrackBar5().position());
-  to.settings.setTrackBar6(s.TrackBar6().position());
-  to.settings.setTrackBar7(s.TrackBar7().position());
+  to.settings.setJpegQuality(s.jpegQuality().position());
+  to.settings.setLineSpacing(s.lineSpacing().position());
+  to.settings.setInactiveTransparency(s.inactiveTransparency().position());
+  to.settings.setBlurPattern(s.blurPattern().position());
   to.settings.setWindowAlpha(s.windowAlpha());
 }
 
-// A worker's own window, copied from the one set up for the run.
-struct WorkerWindow {
-  WorkerWindow(const MainWindowState& window, const DialogValues& values) : state(window) {
-    copyDialogValues(values, dialogs);
+// A worker's own window, copied from the one set up for the run, and its own host.
+struct Worker {
+  Worker(const Session& setup, Terminal& terminal) : host(terminal) {
+    session.state = setup.state;
+    copyDialogValues(setup.dialogs, session.dialogs);
   }
-  MainWindowState state;
-  DialogValues dialogs{state};
+  TerminalHost host;
+  Session session{host};
 };
 
 // The largest files first: the buffers a worker keeps from photo to photo are
@@ -73,35 +75,33 @@ struct SharedWork {
   bool overwrite;
 };
 
-void work(MainWindowState& state, DialogValues& dialogs, SharedWork& shared) {
+void work(Session& session, TerminalHost& host, SharedWork& shared) {
   // Decided up front: with --overwrite nothing is asked, without it the answer is No.
-  state.overwriteConfirmed = shared.overwrite;
-  TerminalHost host(shared.terminal);
+  session.state.overwriteConfirmed = shared.overwrite;
   while (!stopRequested()) {
     const std::size_t i = shared.next.fetch_add(1);
     if (i >= shared.order.size()) break;
     const std::string& photo = shared.photos[shared.order[i]];
-    const PhotoOutcome outcome = processPhoto(state, dialogs, host, photo, shared.overwrite);
+    const PhotoOutcome outcome = processPhoto(session, host, photo, shared.overwrite);
     shared.progress.finished(photo, outcome);
   }
 }
 
 }  // namespace
 
-RunResult runInParallel(MainWindowState& window, DialogValues& dialogs,
-                        const std::vector<std::string>& photos, int jobs, bool overwrite,
+RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<std::string>& photos, int jobs, bool overwrite,
                         Terminal& terminal) {
   RunResult result;
   if (photos.empty()) return result;
   // What the frame loading left here is replaced by every photo: not worth copying.
-  window.scratchBitmap = WorkImage();
+  session.state.pictures.scratchBitmap = WorkImage();
 
   const std::size_t workers =
       std::clamp<std::size_t>(std::size_t(std::max(jobs, 1)), 1, photos.size());
-  std::vector<std::unique_ptr<WorkerWindow>> copies;
+  std::vector<std::unique_ptr<Worker>> copies;
   try {
     while (copies.size() + 1 < workers)
-      copies.push_back(std::make_unique<WorkerWindow>(window, dialogs));
+      copies.push_back(std::make_unique<Worker>(session, terminal));
   } catch (const std::bad_alloc&) {
     terminal.message(kOutOfWorkMemoryMessage);  // fewer workers share the photos
   }
@@ -112,11 +112,11 @@ RunResult runInParallel(MainWindowState& window, DialogValues& dialogs,
   threads.reserve(copies.size());
   try {
     for (const auto& copy : copies)
-      threads.emplace_back([&shared, &copy] { work(copy->state, copy->dialogs, shared); });
+      threads.emplace_back([&shared, &copy] { work(copy->session, copy->host, shared); });
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the ones there are share the photos.
   }
-  work(window, dialogs, shared);  // this thread is a worker too, on the window itself
+  work(session, host, shared);  // this thread is a worker too, on the window itself
   for (std::thread& t : threads) t.join();
   terminal.finish();
   result.counts = progress.counts();

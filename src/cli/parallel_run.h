@@ -11,18 +11,18 @@
 namespace kov {
 
 class Terminal;
-struct DialogValues;
-struct MainWindowState;
+class TerminalHost;
+struct Session;
 
 struct RunResult {
   RunCounts counts;
   bool interrupted = false;  // stopped before every photo was taken
 };
 
-// The calling thread works on `window` itself, every further worker on a copy.
+// The calling thread works on `session` itself (which talks through `host`),
+// every further worker on a copy.
 // Stops taking photos once stopRequested(); the photos in progress are finished.
-RunResult runInParallel(MainWindowState& window, DialogValues& dialogs,
-                        const std::vector<std::string>& photos, int jobs, bool overwrite,
+RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<std::string>& photos, int jobs, bool overwrite,
                         Terminal& terminal);
 
 }  // namespace kov

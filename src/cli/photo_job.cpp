@@ -7,6 +7,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "cli/terminal_host.h"
 #include "pipeline/compose.h"
 #include "pipeline/save_jpeg.h"
@@ -41,9 +42,8 @@ bool specialFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-PhotoOutcome compose(MainWindowState& state, DialogValues& dialogs, TerminalHost& host,
-                     const std::string& photo) {
-  const int r = composePhoto(state, dialogs, host, photo, false, false);
+PhotoOutcome compose(Session& session, TerminalHost& host, const std::string& photo) {
+  const int r = composePhoto(session, photo, false, false);
   if (r == kComposeOk) return PhotoOutcome::Saved;
   if (r == kComposeError) return PhotoOutcome::Failed;  // the write failure is reported
   // Declined questions: a declined overwrite is a skip; declining to stop after
@@ -60,14 +60,16 @@ PhotoOutcome compose(MainWindowState& state, DialogValues& dialogs, TerminalHost
 
 }  // namespace
 
-PhotoOutcome processPhoto(MainWindowState& state, DialogValues& dialogs, TerminalHost& host,
-                          const std::string& photo, bool overwrite) {
+PhotoOutcome processPhoto(Session& session, TerminalHost& host, const std::string& photo,
+                          bool overwrite) {
+  const MainWindowState& state = session.state;
   host.beginPhoto(photo);
   if (specialFile(photo)) {
     host.report(kUnreadable);
     return PhotoOutcome::Failed;
   }
-  const std::string output = outputPathFor(state.Edit2, state.Edit1, photo);
+  const std::string output =
+      outputPathFor(state.controls.outputFolder, state.controls.photoFolder, photo);
   if (fileExists(output)) {
     if (sameFile(output, photo)) {
       host.report(
@@ -77,7 +79,7 @@ PhotoOutcome processPhoto(MainWindowState& state, DialogValues& dialogs, Termina
     if (!overwrite) return PhotoOutcome::Skipped;
   }
   try {
-    return compose(state, dialogs, host, photo);
+    return compose(session, host, photo);
   } catch (const std::bad_alloc&) {
     host.report(kOutOfWorkMemoryMessage);
   } catch (const std::exception& e) {

@@ -7,15 +7,15 @@
 namespace kov {
 
 class TerminalHost;
-struct DialogValues;
-struct MainWindowState;
+struct Session;
 
 enum class PhotoOutcome { Saved, Skipped, Failed };
 
 // Skipped: too small, or its output file exists and `overwrite` is off (the file
 // is left untouched, the photo not even read). Failed: missing, unreadable, or the
-// output could not be written; the reason is reported through `host`.
-PhotoOutcome processPhoto(MainWindowState& state, DialogValues& dialogs, TerminalHost& host,
-                          const std::string& photo, bool overwrite);
+// output could not be written; the reason is reported through `host`, the host
+// `session` talks through.
+PhotoOutcome processPhoto(Session& session, TerminalHost& host, const std::string& photo,
+                          bool overwrite);
 
 }  // namespace kov

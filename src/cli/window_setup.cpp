@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "frame/frame_load.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
@@ -16,7 +17,8 @@ constexpr ScreenSize kNoScreen{kDesignWindowWidth, kDesignWindowHeight};
 
 }  // namespace
 
-bool startWindow(MainWindowState& state, DialogValues& dialogs, Host& host) {
+bool startWindow(Session& session) {
+  auto& [state, dialogs, host] = session;
   if (!constructMainWindow(state, host, executableFolder())) return false;
   state.starting = false;
   applyAppSettings(readAppSettings(state.exeFolder + kSettingsFileName), kNoScreen, state,
@@ -28,13 +30,14 @@ std::string defaultFramePath(const MainWindowState& state) {
   return state.exeFolder + "Frame" + kPathSeparator + "frame001.ini";
 }
 
-bool loadFrame(MainWindowState& state, DialogValues& dialogs, Host& host, const std::string& path) {
+bool loadFrame(Session& session, const std::string& path) {
+  auto& [state, dialogs, host] = session;
   if (!fileExists(path)) {
     host.message(path + ": 枠ファイルがありません。(frame file not found)", "", Buttons::Ok,
                  Icon::None);
     return false;
   }
-  return loadFrameIntoWindow(state, dialogs, host, path) == kFrameLoadOk;
+  return loadFrameIntoWindow(session, path) == kFrameLoadOk;
 }
 
 }  // namespace kov

@@ -8,11 +8,12 @@
 namespace kov {
 
 class Host;
+struct Session;
 struct DialogValues;
 struct MainWindowState;
 
 // False when the window cannot be made (its message has been shown).
-bool startWindow(MainWindowState& state, DialogValues& dialogs, Host& host);
+bool startWindow(Session& session);
 
 // Frame/frame001.ini next to the program.
 std::string defaultFramePath(const MainWindowState& state);
@@ -20,6 +21,6 @@ std::string defaultFramePath(const MainWindowState& state);
 // Loads the frame file; false when it is missing or rejected. The window's own
 // messages go to `host`; a missing file, for which the window would open its
 // selection dialog, gets a message of its own.
-bool loadFrame(MainWindowState& state, DialogValues& dialogs, Host& host, const std::string& path);
+bool loadFrame(Session& session, const std::string& path);
 
 }  // namespace kov

@@ -14,27 +14,33 @@ struct MeasureFields {
 
 // Indexed by Measure; the controls' numbering is not in measure order.
 constexpr MeasureFields kMeasureFields[kMeasureCount] = {
-    {EditorField::Edit1, EditorField::Edit2},    // frame width
-    {EditorField::Edit3, EditorField::Edit4},    // frame height
-    {EditorField::Edit5, EditorField::Edit6},    // right margin
-    {EditorField::Edit7, EditorField::Edit8},    // bottom margin
-    {EditorField::Edit9, EditorField::Edit10},   // left margin
-    {EditorField::Edit11, EditorField::Edit12},  // window width
-    {EditorField::Edit13, EditorField::Edit14},  // window height
-    {EditorField::Edit15, EditorField::Edit16},  // top margin
-    {EditorField::Edit19, EditorField::Edit21},  // title X
-    {EditorField::Edit20, EditorField::Edit23},  // title Y
-    {EditorField::Edit24, EditorField::Edit25},  // date X
-    {EditorField::Edit27, EditorField::Edit26},  // date Y
-    {EditorField::Edit28, EditorField::Edit30},  // other X
-    {EditorField::Edit29, EditorField::Edit31},  // other Y
+    {EditorField::FrameWidthMm, EditorField::FrameWidthPixels},
+    {EditorField::FrameHeightMm, EditorField::FrameHeightPixels},
+    {EditorField::RightMarginMm, EditorField::RightMarginPixels},
+    {EditorField::BottomMarginMm, EditorField::BottomMarginPixels},
+    {EditorField::LeftMarginMm, EditorField::LeftMarginPixels},
+    {EditorField::WindowWidthMm, EditorField::WindowWidthPixels},
+    {EditorField::WindowHeightMm, EditorField::WindowHeightPixels},
+    {EditorField::TopMarginMm, EditorField::TopMarginPixels},
+    {EditorField::TitleXMm, EditorField::TitleXPixels},
+    {EditorField::TitleYMm, EditorField::TitleYPixels},
+    {EditorField::DateXMm, EditorField::DateXPixels},
+    {EditorField::DateYMm, EditorField::DateYPixels},
+    {EditorField::OtherXMm, EditorField::OtherXPixels},
+    {EditorField::OtherYMm, EditorField::OtherYPixels},
 };
 
 constexpr std::string_view kFieldNames[kEditorFieldCount] = {
-    "Edit1",  "Edit2",  "Edit3",  "Edit4",  "Edit5",  "Edit6",  "Edit7",  "Edit8",
-    "Edit9",  "Edit10", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15", "Edit16",
-    "Edit17", "Edit19", "Edit20", "Edit21", "Edit23", "Edit24", "Edit25", "Edit26",
-    "Edit27", "Edit28", "Edit29", "Edit30", "Edit31",
+    "FrameWidthMm",      "FrameWidthPixels",   "FrameHeightMm",
+    "FrameHeightPixels", "RightMarginMm",      "RightMarginPixels",
+    "BottomMarginMm",    "BottomMarginPixels", "LeftMarginMm",
+    "LeftMarginPixels",  "WindowWidthMm",      "WindowWidthPixels",
+    "WindowHeightMm",    "WindowHeightPixels", "TopMarginMm",
+    "TopMarginPixels",   "Resolution",         "TitleXMm",
+    "TitleYMm",          "TitleXPixels",       "TitleYPixels",
+    "DateXMm",           "DateXPixels",        "DateYPixels",
+    "DateYMm",           "OtherXMm",           "OtherYMm",
+    "OtherXPixels",      "OtherYPixels",
 };
 
 constexpr std::string_view kConvertQuestion =
@@ -45,17 +51,17 @@ constexpr std::string_view kConvertQuestion =
 std::string_view editorFieldName(EditorField field) { return kFieldNames[std::size_t(field)]; }
 EditorField millimetreField(Measure m) { return kMeasureFields[index(m)].millimetres; }
 EditorField pixelField(Measure m) { return kMeasureFields[index(m)].pixels; }
-bool isGeometryField(EditorField field) { return field <= EditorField::Edit16; }
+bool isGeometryField(EditorField field) { return field <= EditorField::TopMarginPixels; }
 
 FrameEditorState::FrameEditorState() {
-  m_fields[std::size_t(EditorField::Edit17)] = std::to_string(kDefaultResolution);
+  m_fields[std::size_t(EditorField::Resolution)] = std::to_string(kDefaultResolution);
 }
 
 void FrameEditorState::setText(EditorField field, std::string text) {
   std::string& current = m_fields[std::size_t(field)];
   if (current == text) return;  // as an edit control: no change, no change event
   current = std::move(text);
-  if (field == EditorField::Edit17) return;  // read-only, no handler
+  if (field == EditorField::Resolution) return;  // read-only, no handler
   m_settingsModified = true;
   if (isGeometryField(field)) m_geometryModified = true;
 }

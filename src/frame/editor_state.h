@@ -15,21 +15,45 @@ namespace kov {
 
 class Host;
 
-// The 28 measure fields and the resolution field Edit17.
-// clang-format off
+// The 28 measure fields and the resolution field, in the dialog's control
+// order (Edit1 to Edit31, without Edit18 and Edit22).
 enum class EditorField {
-  Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8,
-  Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16,
-  Edit17,
-  Edit19, Edit20, Edit21, Edit23, Edit24, Edit25, Edit26, Edit27, Edit28, Edit29, Edit30, Edit31,
+  FrameWidthMm,
+  FrameWidthPixels,
+  FrameHeightMm,
+  FrameHeightPixels,
+  RightMarginMm,
+  RightMarginPixels,
+  BottomMarginMm,
+  BottomMarginPixels,
+  LeftMarginMm,
+  LeftMarginPixels,
+  WindowWidthMm,
+  WindowWidthPixels,
+  WindowHeightMm,
+  WindowHeightPixels,
+  TopMarginMm,
+  TopMarginPixels,
+  Resolution,
+  TitleXMm,
+  TitleYMm,
+  TitleXPixels,
+  TitleYPixels,
+  DateXMm,
+  DateXPixels,
+  DateYPixels,
+  DateYMm,
+  OtherXMm,
+  OtherYMm,
+  OtherXPixels,
+  OtherYPixels,
 };
-// clang-format on
 inline constexpr std::size_t kEditorFieldCount = 29;
 
-std::string_view editorFieldName(EditorField field);  // "Edit1", the control's name
+std::string_view editorFieldName(EditorField field);  // "FrameWidthMm", for messages in tests
 EditorField millimetreField(Measure m);
 EditorField pixelField(Measure m);
-// Edit1 to Edit16: the frame, its margins and the window, in mm and pixels.
+// The frame, its margins and the window, in mm and pixels.
 bool isGeometryField(EditorField field);
 
 class FrameEditorState {
@@ -41,7 +65,7 @@ class FrameEditorState {
   // the field's change handler (geometry fields mark the geometry too).
   void setText(EditorField field, std::string text);
 
-  int resolution() const { return resolutionFromText(text(EditorField::Edit17)); }
+  int resolution() const { return resolutionFromText(text(EditorField::Resolution)); }
   MeasureTexts millimetreTexts() const;
   MeasureTexts pixelTexts() const;
   int pixelValue(Measure m) const { return fieldInteger(text(pixelField(m))); }

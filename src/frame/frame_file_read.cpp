@@ -103,7 +103,7 @@ void handFrameToHolders(const FrameDefinition& frame, FrameContext context, Dial
                         MainWindowState& window) {
   values.trimmingReference = frame.referencePosition;
   if (context == FrameContext::MainWindowLoad) {
-    values.settings.setTrackBar5(frame.lineSpacing);
+    values.settings.setLineSpacing(frame.lineSpacing);
     window.lineSpacingFactor = lineSpacingFactorFor(frame.lineSpacing);
   } else {
     values.captionStore.lineSpacing.setPosition(frame.lineSpacing);

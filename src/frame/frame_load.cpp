@@ -5,6 +5,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "frame/frame_check.h"
 #include "frame/frame_file.h"
 #include "pipeline/photo_load.h"
@@ -33,20 +34,20 @@ ImageKind imageKind(const std::string& path) {
 }
 
 void takeGeometry(MainWindowState& s, const FrameDefinition& f) {
-  s.frameWidth = f.frameWidth;
-  s.frameHeight = f.frameHeight;
-  s.photoWidth = f.photoWidth;
-  s.photoHeight = f.photoHeight;
-  s.leftMargin = f.leftWidth;
-  s.rightMargin = f.rightWidth;
-  s.topMargin = f.topHeight;
-  s.bottomMargin = f.bottomHeight;
-  s.titleX = f[CaptionKind::Title].positionX;
-  s.titleY = f[CaptionKind::Title].positionY;
-  s.dateX = f[CaptionKind::Date].positionX;
-  s.dateY = f[CaptionKind::Date].positionY;
-  s.otherX = f[CaptionKind::Other].positionX;
-  s.otherY = f[CaptionKind::Other].positionY;
+  s.frame.width = f.frameWidth;
+  s.frame.height = f.frameHeight;
+  s.frame.photoWidth = f.photoWidth;
+  s.frame.photoHeight = f.photoHeight;
+  s.frame.leftMargin = f.leftWidth;
+  s.frame.rightMargin = f.rightWidth;
+  s.frame.topMargin = f.topHeight;
+  s.frame.bottomMargin = f.bottomHeight;
+  s.frame.titleX = f[CaptionKind::Title].positionX;
+  s.frame.titleY = f[CaptionKind::Title].positionY;
+  s.frame.dateX = f[CaptionKind::Date].positionX;
+  s.frame.dateY = f[CaptionKind::Date].positionY;
+  s.frame.otherX = f[CaptionKind::Other].positionX;
+  s.frame.otherY = f[CaptionKind::Other].positionY;
 }
 
 }  // namespace
@@ -65,43 +66,43 @@ std::string chooseFrameFile(const MainWindowState& state, Host& host) {
 
 void computePreviewGeometry(MainWindowState& s) {
   // A preview area smaller than its margins still gets a one-pixel preview.
-  const std::int64_t aw = std::clamp(s.previewAreaWidth - 20, 1, kMaxPreviewSide);
-  const std::int64_t ah = std::clamp(s.previewAreaHeight - 20, 1, kMaxPreviewSide);
-  const std::int64_t fw = s.frameWidth, fh = s.frameHeight;
+  const std::int64_t aw = std::clamp(s.controls.previewAreaWidth - 20, 1, kMaxPreviewSide);
+  const std::int64_t ah = std::clamp(s.controls.previewAreaHeight - 20, 1, kMaxPreviewSide);
+  const std::int64_t fw = s.frame.width, fh = s.frame.height;
   std::int64_t num, den;
   if (aw * fh < ah * fw) {
-    s.previewWidth = int(aw);
-    s.previewHeight = int(fh * aw / fw);
+    s.preview.width = int(aw);
+    s.preview.height = int(fh * aw / fw);
     num = aw;
     den = fw;
   } else {
-    s.previewWidth = int(fw * ah / fh);
-    s.previewHeight = int(ah);
+    s.preview.width = int(fw * ah / fh);
+    s.preview.height = int(ah);
     num = ah;
     den = fh;
   }
   auto scale = [num, den](int v) { return int(std::int64_t(v) * num / den); };
-  s.previewPhotoWidth = scale(s.photoWidth);
-  s.previewPhotoHeight = scale(s.photoHeight);
-  s.previewLeftMargin = scale(s.leftMargin);
-  s.previewRightMargin = scale(s.rightMargin);
-  s.previewTopMargin = scale(s.topMargin);
-  s.previewBottomMargin = scale(s.bottomMargin);
-  s.previewTitleX = scale(s.titleX);
-  s.previewTitleY = scale(s.titleY);
-  s.previewDateX = scale(s.dateX);
-  s.previewDateY = scale(s.dateY);
-  s.previewOtherX = scale(s.otherX);
-  s.previewOtherY = scale(s.otherY);
-  if (s.previewLeftMargin + s.previewPhotoWidth + s.previewRightMargin != s.previewWidth)
-    s.previewPhotoWidth = s.previewWidth - s.previewLeftMargin - s.previewRightMargin;
-  if (s.previewTopMargin + s.previewPhotoHeight + s.previewBottomMargin != s.previewHeight)
-    s.previewPhotoHeight = s.previewHeight - s.previewTopMargin - s.previewBottomMargin;
+  s.preview.photoWidth = scale(s.frame.photoWidth);
+  s.preview.photoHeight = scale(s.frame.photoHeight);
+  s.preview.leftMargin = scale(s.frame.leftMargin);
+  s.preview.rightMargin = scale(s.frame.rightMargin);
+  s.preview.topMargin = scale(s.frame.topMargin);
+  s.preview.bottomMargin = scale(s.frame.bottomMargin);
+  s.preview.titleX = scale(s.frame.titleX);
+  s.preview.titleY = scale(s.frame.titleY);
+  s.preview.dateX = scale(s.frame.dateX);
+  s.preview.dateY = scale(s.frame.dateY);
+  s.preview.otherX = scale(s.frame.otherX);
+  s.preview.otherY = scale(s.frame.otherY);
+  if (s.preview.leftMargin + s.preview.photoWidth + s.preview.rightMargin != s.preview.width)
+    s.preview.photoWidth = s.preview.width - s.preview.leftMargin - s.preview.rightMargin;
+  if (s.preview.topMargin + s.preview.photoHeight + s.preview.bottomMargin != s.preview.height)
+    s.preview.photoHeight = s.preview.height - s.preview.topMargin - s.preview.bottomMargin;
 }
 
-int loadFrameIntoWindow(MainWindowState& state, DialogValues& dialogs, Host& host,
-                        const std::string& path) {
-  state.Edit3.clear();
+int loadFrameIntoWindow(Session& session, const std::string& path) {
+  auto& [state, dialogs, host] = session;
+  state.controls.frameImagePath.clear();
   const std::string taken = !path.empty() && fileExists(path) ? path : chooseFrameFile(state, host);
   if (taken.empty() || !fileExists(taken)) return kFrameLoadRejected;
 
@@ -120,41 +121,42 @@ int loadFrameIntoWindow(MainWindowState& state, DialogValues& dialogs, Host& hos
   if (kind == ImageKind::Other)
     host.message(kNotTgaOrBmpMessage, state.windowCaption, Buttons::Ok, Icon::None);
   computePreviewGeometry(state);
-  state.frameHasAlpha = kind == ImageKind::Tga;
+  state.frame.hasAlpha = kind == ImageKind::Tga;
 
-  WorkImage black(state.previewWidth, state.previewHeight);
+  WorkImage black(state.preview.width, state.preview.height);
   host.showPicture(PictureTarget::FramePreview, black);
-  state.scratchBitmap.resize(1, 1);
-  state.scratchBitmap.fill(kBlack);
-  state.displayBitmap.transparentColour = kBlack;
-  state.displayBitmap.transparent = false;
+  state.pictures.scratchBitmap.resize(1, 1);
+  state.pictures.scratchBitmap.fill(kBlack);
+  state.pictures.displayBitmap.transparentColour = kBlack;
+  state.pictures.displayBitmap.transparent = false;
 
   // A frame image that cannot be read leaves the new geometry without an image,
   // so the processing commands see no frame until one is accepted.
   if (kind == ImageKind::Bmp) {
-    if (readBmpFile(frame.imagePath, state.scratchBitmap) != kBmpOk) {
-      host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath,
-                   state.windowCaption, Buttons::Ok, Icon::None);
+    if (readBmpFile(frame.imagePath, state.pictures.scratchBitmap) != kBmpOk) {
+      host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath, state.windowCaption,
+                   Buttons::Ok, Icon::None);
       return kFrameLoadBmpFailed;
     }
-    state.scratchBitmap.transparent = false;
+    state.pictures.scratchBitmap.transparent = false;
   } else if (kind == ImageKind::Tga) {
-    if (readTgaImage(frame.imagePath, state.scratchBitmap, state.frameAlpha) != kTgaOk) {
-      host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath,
-                   state.windowCaption, Buttons::Ok, Icon::None);
+    if (readTgaImage(frame.imagePath, state.pictures.scratchBitmap, state.pictures.frameAlpha) !=
+        kTgaOk) {
+      host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath, state.windowCaption,
+                   Buttons::Ok, Icon::None);
       return kFrameLoadTgaFailed;
     }
   }
-  if (kind != ImageKind::Other) showFitted(state, host, state.scratchBitmap);
+  if (kind != ImageKind::Other) showFitted(state, host, state.pictures.scratchBitmap);
 
-  state.frameBitmap = state.scratchBitmap;
-  state.frameBitmap.transparentColour = kBlack;
-  state.frameBitmap.transparent = true;
-  state.framePreviewBitmap.reset(state.previewWidth, state.previewHeight);
-  state.framePreviewBitmap.transparent = false;
-  plainStretch(state.scratchBitmap, state.framePreviewBitmap);
+  state.pictures.frameBitmap = state.pictures.scratchBitmap;
+  state.pictures.frameBitmap.transparentColour = kBlack;
+  state.pictures.frameBitmap.transparent = true;
+  state.pictures.framePreviewBitmap.reset(state.preview.width, state.preview.height);
+  state.pictures.framePreviewBitmap.transparent = false;
+  plainStretch(state.pictures.scratchBitmap, state.pictures.framePreviewBitmap);
 
-  state.Edit3 = frame.imagePath;
+  state.controls.frameImagePath = frame.imagePath;
   state.frameFilePath = taken;
   state.captionsChangedTemporarily = false;
   return kFrameLoadOk;

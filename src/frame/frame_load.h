@@ -9,6 +9,7 @@
 namespace kov {
 
 class Host;
+struct Session;
 struct DialogValues;
 struct MainWindowState;
 
@@ -23,8 +24,7 @@ inline constexpr std::string_view kFrameImageUnreadableMessage =
     "枠画像ファイルを読み込めませんでした。\n";
 
 // An empty path, or one naming no file, opens the selection dialog.
-int loadFrameIntoWindow(MainWindowState& state, DialogValues& dialogs, Host& host,
-                        const std::string& path);
+int loadFrameIntoWindow(Session& session, const std::string& path);
 
 // The frame file selection dialog, shown again until a name ending in ".ini"
 // is chosen; empty when cancelled.

@@ -5,6 +5,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "captions/caption_preview.h"
 #include "frame/frame_load.h"
 #include "pipeline/alpha_blend.h"
@@ -22,14 +23,14 @@ constexpr PictureTarget kCaptionTargets[3] = {
 // Draws the three caption previews; `placeholder` stands in for empty texts.
 void drawCaptionPreviews(MainWindowState& state, const DialogValues& dialogs, Host& host,
                          bool placeholder) {
-  const int anchorsY[3] = {state.titleY, state.dateY, state.otherY};
+  const int anchorsY[3] = {state.frame.titleY, state.frame.dateY, state.frame.otherY};
   const CaptionStore& store = dialogs.captionStore;
   const bool vertical[3] = {store.titleVertical, store.dateOtherVertical, store.dateOtherVertical};
   for (int i = 0; i < 3; ++i) {
     const CaptionSettings& caption = store.captions[i];
     const std::string_view text =
         placeholder && caption.text.empty() ? kEmptyCaptionPlaceholder : caption.text;
-    CaptionImage& image = state.captionImages[i];
+    CaptionImage& image = state.controls.captionImages[i];
     previewCaption(state, host, image.picture, anchorsY[i], angleValue(caption.angleText),
                    vertical[i], text, caption.font);
     image.width = image.picture.width();
@@ -40,50 +41,56 @@ void drawCaptionPreviews(MainWindowState& state, const DialogValues& dialogs, Ho
 
 }  // namespace
 
-void drawFramePreview(MainWindowState& state, const DialogValues& dialogs, Host& host) {
-  state.displayBitmap.transparent = false;
-  state.frameBitmap.transparent = false;
-  if (state.frameHasAlpha) {
-    state.composeBitmap.reset(state.previewWidth, state.previewHeight);
-    state.composeBitmap.fill(kBlack);
-    blendWithAlpha(state.previewWidth, state.previewHeight, state.framePreviewBitmap,
-                   state.composeBitmap, state.frameAlpha, state.frameWidth, state.frameHeight);
-    showFitted(state, host, state.composeBitmap);
+void drawFramePreview(Session& session) {
+  auto& [state, dialogs, host] = session;
+  state.pictures.displayBitmap.transparent = false;
+  state.pictures.frameBitmap.transparent = false;
+  if (state.frame.hasAlpha) {
+    state.pictures.composeBitmap.reset(state.preview.width, state.preview.height);
+    state.pictures.composeBitmap.fill(kBlack);
+    blendWithAlpha(state.preview.width, state.preview.height, state.pictures.framePreviewBitmap,
+                   state.pictures.composeBitmap, state.pictures.frameAlpha, state.frame.width,
+                   state.frame.height);
+    showFitted(state, host, state.pictures.composeBitmap);
   } else {
-    showFitted(state, host, state.frameBitmap);
+    showFitted(state, host, state.pictures.frameBitmap);
   }
 
   drawCaptionPreviews(state, dialogs, host, true);
-  if (state.frameWidth <= 0) return;  // no frame yet: nothing to place the captions by
-  const float s = float(state.previewWidth) / float(state.frameWidth);
-  const int anchors[3][2] = {
-      {state.titleX, state.titleY}, {state.dateX, state.dateY}, {state.otherX, state.otherY}};
+  if (state.frame.width <= 0) return;  // no frame yet: nothing to place the captions by
+  const float s = float(state.preview.width) / float(state.frame.width);
+  const int anchors[3][2] = {{state.frame.titleX, state.frame.titleY},
+                             {state.frame.dateX, state.frame.dateY},
+                             {state.frame.otherX, state.frame.otherY}};
   for (int i = 0; i < 3; ++i) {
-    CaptionImage& image = state.captionImages[i];
-    image.top = int(std::trunc(float(anchors[i][1]) * s)) - state.scrollY;
-    image.left = int(std::trunc(float(anchors[i][0]) * s)) - image.width / 2 - state.scrollX;
+    CaptionImage& image = state.controls.captionImages[i];
+    image.top = int(std::trunc(float(anchors[i][1]) * s)) - state.controls.scrollY;
+    image.left =
+        int(std::trunc(float(anchors[i][0]) * s)) - image.width / 2 - state.controls.scrollX;
   }
 }
 
-void applyFrameToWindow(MainWindowState& state, DialogValues& dialogs, Host& host) {
+void applyFrameToWindow(Session& session) {
+  auto& [state, dialogs, host] = session;
   state.busy = true;
-  drawFramePreview(state, dialogs, host);
-  if (state.photoList.empty()) {
+  drawFramePreview(session);
+  if (state.photos.paths.empty()) {
     drawCaptionPreviews(state, dialogs, host, false);
-  } else if (std::size_t(state.photoIndex) < state.photoList.size() &&
-             !state.photoList[std::size_t(state.photoIndex)].empty()) {
-    state.loadedPhotoPath.clear();
-    if (loadPhoto(state, host, state.photoList[std::size_t(state.photoIndex)]) == kLoadOk) {
-      state.displayBitmap.transparent = false;
-      refreshPreview(state, dialogs, host);
+  } else if (std::size_t(state.photos.index) < state.photos.paths.size() &&
+             !state.photos.paths[std::size_t(state.photos.index)].empty()) {
+    state.photos.loadedPath.clear();
+    if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) == kLoadOk) {
+      state.pictures.displayBitmap.transparent = false;
+      refreshPreview(session);
     }
   }
   state.busy = false;
 }
 
-void selectFrameCommand(MainWindowState& state, DialogValues& dialogs, Host& host) {
-  loadFrameIntoWindow(state, dialogs, host, "");
-  applyFrameToWindow(state, dialogs, host);
+void selectFrameCommand(Session& session) {
+  auto& [state, dialogs, host] = session;
+  loadFrameIntoWindow(session, "");
+  applyFrameToWindow(session);
 }
 
 }  // namespace kov

@@ -7,6 +7,7 @@
 namespace kov {
 
 class Host;
+struct Session;
 struct DialogValues;
 struct MainWindowState;
 
@@ -15,12 +16,12 @@ inline constexpr std::string_view kEmptyCaptionPlaceholder = "[　　]";
 
 // The frame image (a TGA frame blended over black) and the caption images,
 // drawn and placed.
-void drawFramePreview(MainWindowState& state, const DialogValues& dialogs, Host& host);
+void drawFramePreview(Session& session);
 
 // The frame preview, then the current photo in it.
-void applyFrameToWindow(MainWindowState& state, DialogValues& dialogs, Host& host);
+void applyFrameToWindow(Session& session);
 
 // "枠選択": always asks for the frame file, then applies whatever is in force.
-void selectFrameCommand(MainWindowState& state, DialogValues& dialogs, Host& host);
+void selectFrameCommand(Session& session);
 
 }  // namespace kov

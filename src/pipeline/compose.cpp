@@ -6,6 +6,7 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
+#include "app/session.h"
 #include "captions/caption_draw.h"
 #include "pipeline/alpha_blend.h"
 #include "pipeline/draw_picture.h"
@@ -42,28 +43,30 @@ bool missingInput(MainWindowState& s, Host& host, const std::string& path, bool 
     host.message(message, s.windowCaption, Buttons::Ok, Icon::None);
     return true;
   };
-  if (s.Edit1.empty()) return stop(kNoPhotoFolderMessage);
-  if (!preview && !path.empty() && s.Edit2.empty()) return stop(kNoOutputFolderMessage);
-  if (s.Edit3.empty()) return stop(kNoFrameMessage);
-  if (s.frameWidth < 1 || s.frameHeight < 1) return stop(kNoFrameMessage);
+  if (s.controls.photoFolder.empty()) return stop(kNoPhotoFolderMessage);
+  if (!preview && !path.empty() && s.controls.outputFolder.empty())
+    return stop(kNoOutputFolderMessage);
+  if (s.controls.frameImagePath.empty()) return stop(kNoFrameMessage);
+  if (s.frame.width < 1 || s.frame.height < 1) return stop(kNoFrameMessage);
   return false;
 }
 
 // The frame over the placed photo on a red canvas, at full or preview size.
 void composeFrame(MainWindowState& s, bool preview) {
-  const int width = preview ? s.previewWidth : s.frameWidth;
-  const int height = preview ? s.previewHeight : s.frameHeight;
-  WorkImage& frame = preview ? s.framePreviewBitmap : s.frameBitmap;
+  const int width = preview ? s.preview.width : s.frame.width;
+  const int height = preview ? s.preview.height : s.frame.height;
+  WorkImage& frame = preview ? s.pictures.framePreviewBitmap : s.pictures.frameBitmap;
   frame.transparentColour = kBlack;
-  s.composeBitmap.reset(width, height);
-  s.composeBitmap.fill(kBackground);
-  drawPicture(s.scratchBitmap, s.composeBitmap, preview ? s.previewLeftMargin : s.leftMargin,
-              preview ? s.previewTopMargin : s.topMargin);
-  if (s.frameHasAlpha)
-    blendWithAlpha(width, height, frame, s.composeBitmap, s.frameAlpha, s.frameWidth,
-                   s.frameHeight);
+  s.pictures.composeBitmap.reset(width, height);
+  s.pictures.composeBitmap.fill(kBackground);
+  drawPicture(s.pictures.scratchBitmap, s.pictures.composeBitmap,
+              preview ? s.preview.leftMargin : s.frame.leftMargin,
+              preview ? s.preview.topMargin : s.frame.topMargin);
+  if (s.frame.hasAlpha)
+    blendWithAlpha(width, height, frame, s.pictures.composeBitmap, s.pictures.frameAlpha,
+                   s.frame.width, s.frame.height);
   else
-    drawPictureKeyed(frame, s.composeBitmap, 0, 0, kBlack);
+    drawPictureKeyed(frame, s.pictures.composeBitmap, 0, 0, kBlack);
 }
 
 // The captions where their images lie on the preview, scaled back to frame pixels.
@@ -72,41 +75,43 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
   const bool vertical[3] = {store.titleVertical, store.dateOtherVertical, store.dateOtherVertical};
   for (int i = 0; i < 3; ++i) {
     const CaptionSettings& caption = store.captions[i];
-    if (blank(caption.text) || s.previewWidth <= 0) continue;
-    const CaptionImage& image = s.captionImages[i];
+    if (blank(caption.text) || s.preview.width <= 0) continue;
+    const CaptionImage& image = s.controls.captionImages[i];
     // An exact quotient of whole numbers, truncated toward zero.
-    const int x = int((std::int64_t(image.left) + s.scrollX) * s.frameWidth / s.previewWidth);
-    const int y = int((std::int64_t(image.top) + s.scrollY) * s.frameWidth / s.previewWidth);
-    drawCaption(s, dialogs.settings, s.frameWidth, angleValue(caption.angleText), vertical[i],
-                caption.text, caption.font, s.composeBitmap, y, x, s.frameHeight);
+    const int x =
+        int((std::int64_t(image.left) + s.controls.scrollX) * s.frame.width / s.preview.width);
+    const int y =
+        int((std::int64_t(image.top) + s.controls.scrollY) * s.frame.width / s.preview.width);
+    drawCaption(s, dialogs.settings, s.frame.width, angleValue(caption.angleText), vertical[i],
+                caption.text, caption.font, s.pictures.composeBitmap, y, x, s.frame.height);
   }
 }
 
 // Writes the result, asking once per run before replacing an existing file.
 int writeResult(MainWindowState& s, const DialogValues& dialogs, Host& host,
                 const std::string& path) {
-  const std::string out = outputPathFor(s.Edit2, s.Edit1, path);
+  const std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
   if (!s.overwriteConfirmed && fileExists(out)) {
     const Answer a = host.message("既に同名のファイルが存在します。\n上書きして宜しいですか？",
                                   s.windowCaption, Buttons::YesNo, Icon::None);
     if (a != Answer::Yes) return kComposeSkipped;
     s.overwriteConfirmed = true;
   }
-  const int saved = saveJpeg(host, s.windowCaption, out, s.composeBitmap,
-                             dialogs.settings.TrackBar4().position());
+  const int saved = saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
+                             dialogs.settings.jpegQuality().position());
   return saved == kSaveOk ? kComposeOk : kComposeError;
 }
 
 }  // namespace
 
-int composePhoto(MainWindowState& state, DialogValues& dialogs, Host& host, const std::string& path,
-                 bool show, bool preview) {
+int composePhoto(Session& session, const std::string& path, bool show, bool preview) {
+  auto& [state, dialogs, host] = session;
   if (missingInput(state, host, path, preview)) return kComposeStop;
   BusyCursor cursor(host);
-  state.statusPanels[1] = path;
+  state.controls.statusPanels[1] = path;
   host.setStatusText(1, path);
 
-  const int prepared = preparePhoto(state, dialogs, host, path, preview);
+  const int prepared = preparePhoto(session, path, preview);
   if (prepared < 0) return prepared;
 
   composeFrame(state, preview);
@@ -115,16 +120,18 @@ int composePhoto(MainWindowState& state, DialogValues& dialogs, Host& host, cons
     drawCaptions(state, dialogs);
     if (!path.empty()) result = writeResult(state, dialogs, host, path);
   }
-  state.composeBitmap.transparent = false;
-  if (show) showFitted(state, host, state.composeBitmap);
+  state.pictures.composeBitmap.transparent = false;
+  if (show) showFitted(state, host, state.pictures.composeBitmap);
   return result;
 }
 
-void refreshPreview(MainWindowState& state, DialogValues& dialogs, Host& host) {
+void refreshPreview(Session& session) {
+  auto& [state, dialogs, host] = session;
   state.abortRequested = false;
-  if (state.photoIndex < 0 || std::size_t(state.photoIndex) >= state.photoList.size()) return;
-  if (state.photoList[std::size_t(state.photoIndex)].empty()) return;
-  composePhoto(state, dialogs, host, "", true, true);
+  if (state.photos.index < 0 || std::size_t(state.photos.index) >= state.photos.paths.size())
+    return;
+  if (state.photos.paths[std::size_t(state.photos.index)].empty()) return;
+  composePhoto(session, "", true, true);
 }
 
 }  // namespace kov

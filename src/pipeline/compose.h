@@ -8,6 +8,7 @@
 namespace kov {
 
 class Host;
+struct Session;
 class WorkImage;
 struct DialogValues;
 struct MainWindowState;
@@ -19,10 +20,9 @@ constexpr int kComposeError = -3;    // no photo to redraw, or the output could 
 
 // `path` empty: the photo held is composed again. `preview`: at preview size,
 // without captions, never written. `show`: the result goes to the frame preview.
-int composePhoto(MainWindowState& state, DialogValues& dialogs, Host& host, const std::string& path,
-                 bool show, bool preview);
+int composePhoto(Session& session, const std::string& path, bool show, bool preview);
 
 // Composes the current photo at preview size and shows it.
-void refreshPreview(MainWindowState& state, DialogValues& dialogs, Host& host);
+void refreshPreview(Session& session);
 
 }  // namespace kov

@@ -29,40 +29,42 @@ void swapPixels(WorkImage& a, WorkImage& b) {
 }
 
 void makePreview(MainWindowState& state, Host& host) {
-  const PictureSize size =
-      previewPhotoSize(state, state.photoBitmap.width(), state.photoBitmap.height());
-  if (state.CheckBox4 && reduceHighQuality(state, host, state.photoBitmap, state.photoPreviewBitmap,
-                                           size.height, size.width) == kReduceOk)
+  const PictureSize size = previewPhotoSize(state, state.pictures.photoBitmap.width(),
+                                            state.pictures.photoBitmap.height());
+  if (state.controls.highQualityPreview &&
+      reduceHighQuality(state, host, state.pictures.photoBitmap, state.pictures.photoPreviewBitmap,
+                        size.height, size.width) == kReduceOk)
     return;
-  state.photoPreviewBitmap.reset(size.width, size.height);
-  state.photoPreviewBitmap.fill(kWhite);
-  plainStretch(state.photoBitmap, state.photoPreviewBitmap);
+  state.pictures.photoPreviewBitmap.reset(size.width, size.height);
+  state.pictures.photoPreviewBitmap.fill(kWhite);
+  plainStretch(state.pictures.photoBitmap, state.pictures.photoPreviewBitmap);
 }
 
 int decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
-  WorkImage& scratch = state.scratchBitmap;
+  WorkImage& scratch = state.pictures.scratchBitmap;
   JpegInfo info;
   if (decodeJpegFile(path, scratch, &info) != kJpegOk) return kLoadDecodeFailed;
   // Upright before anything looks at its orientation: a phone's portrait photo
   // is often stored sideways with a tag saying so.
   if (info.orientation != 1) {
-    applyExifOrientation(scratch, state.photoBitmap, info.orientation);
-    swapPixels(scratch, state.photoBitmap);
+    applyExifOrientation(scratch, state.pictures.photoBitmap, info.orientation);
+    swapPixels(scratch, state.pictures.photoBitmap);
   }
-  state.loadedPhotoPath = path;
+  state.photos.loadedPath = path;
   host.pumpEvents();
 
   const int w = scratch.width();
   const int h = scratch.height();
   const bool photoPortrait = h > w;
-  const bool framePortrait = state.frameWidth < state.frameHeight;
+  const bool framePortrait = state.frame.width < state.frame.height;
   if (photoPortrait != framePortrait) {
-    state.photoBitmap.reset(h, w);
-    if (turnQuarter(scratch, state.photoBitmap) != kTurnOk) state.photoBitmap.fill(kWhite);
+    state.pictures.photoBitmap.reset(h, w);
+    if (turnQuarter(scratch, state.pictures.photoBitmap) != kTurnOk)
+      state.pictures.photoBitmap.fill(kWhite);
     // A turned photo of 10 pixels or less stays unturned in scratchBitmap.
     reloadScratch(state, false);
   } else {
-    copyPixels(scratch, state.photoBitmap);
+    copyPixels(scratch, state.pictures.photoBitmap);
   }
   makePreview(state, host);
   return kLoadOk;
@@ -73,18 +75,18 @@ int decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) 
 int loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
   // An empty path is never the photo held, even while nothing is held.
   if (path.empty()) return kLoadEmptyPath;
-  if (path == state.loadedPhotoPath) {
+  if (path == state.photos.loadedPath) {
     try {
-      copyPixels(state.photoBitmap, state.scratchBitmap);
+      copyPixels(state.pictures.photoBitmap, state.pictures.scratchBitmap);
     } catch (const std::bad_alloc&) {
-      state.loadedPhotoPath.clear();
+      state.photos.loadedPath.clear();
       return kLoadDecodeFailed;
     }
     return kLoadOk;
   }
   if (!fileExists(path)) return kLoadNoFile;
 
-  state.loadedPhotoPath.clear();
+  state.photos.loadedPath.clear();
   int result = kLoadDecodeFailed;
   try {
     result = decodeAndPlace(state, host, path);
@@ -92,30 +94,31 @@ int loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
     result = kLoadDecodeFailed;  // the photo cannot be held: as good as unreadable
   }
   if (result != kLoadOk) {
-    state.loadedPhotoPath.clear();
-    state.scratchBitmap.reset(1, 1);
-    state.scratchBitmap.fill(kWhite);
+    state.photos.loadedPath.clear();
+    state.pictures.scratchBitmap.reset(1, 1);
+    state.pictures.scratchBitmap.fill(kWhite);
   }
   return result;
 }
 
 int reloadScratch(MainWindowState& state, bool preview) {
-  const WorkImage& source = preview ? state.photoPreviewBitmap : state.photoBitmap;
+  const WorkImage& source =
+      preview ? state.pictures.photoPreviewBitmap : state.pictures.photoBitmap;
   if (source.width() <= 10 || source.height() <= 10) return kReloadTooSmall;
-  copyPixels(source, state.scratchBitmap);
+  copyPixels(source, state.pictures.scratchBitmap);
   return preview ? kReloadPreview : kReloadFull;
 }
 
 PictureSize previewPhotoSize(const MainWindowState& state, int photoWidth, int photoHeight) {
   if (photoWidth < 1 || photoHeight < 1) return {};
-  const std::int64_t m = std::max({state.previewPhotoWidth, state.previewPhotoHeight, 0});
+  const std::int64_t m = std::max({state.preview.photoWidth, state.preview.photoHeight, 0});
   if (photoHeight < photoWidth) return {int(m), int(m * photoHeight / photoWidth)};
   return {int(photoWidth * m / photoHeight), int(m)};
 }
 
 void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, int controlWidth,
                 int controlHeight) {
-  if (&picture == &state.displayBitmap) {  // showing the display picture itself
+  if (&picture == &state.pictures.displayBitmap) {  // showing the display picture itself
     const WorkImage copy = picture;
     showFitted(state, host, copy, controlWidth, controlHeight);
     return;
@@ -124,7 +127,7 @@ void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, in
   const std::int64_t H = std::max(controlHeight, 0);
   const std::int64_t gw = picture.width();
   const std::int64_t gh = picture.height();
-  WorkImage& display = state.displayBitmap;
+  WorkImage& display = state.pictures.displayBitmap;
   display.reset(int(W), int(H));
   display.fill(makeColour(128, 128, 128));
   if (W > 0 && H > 0 && gw > 0 && gh > 0) {
@@ -142,7 +145,7 @@ void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, in
 }
 
 void showFitted(MainWindowState& state, Host& host, const WorkImage& picture) {
-  showFitted(state, host, picture, state.previewWidth, state.previewHeight);
+  showFitted(state, host, picture, state.preview.width, state.preview.height);
 }
 
 }  // namespace kov

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "pipeline/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/reduce_high_quality.h"
@@ -35,20 +36,22 @@ bool tooSmall(int w, int h) { return (w <= 320 && h <= 240) || (w <= 240 && h <=
 
 }  // namespace
 
-int preparePhoto(MainWindowState& state, const DialogValues& dialogs, Host& host,
-                 const std::string& path, bool preview) {
+int preparePhoto(Session& session, const std::string& path, bool preview) {
+  auto& [state, dialogs, host] = session;
   if (!path.empty()) {
     if (!fileExists(path)) return askWhetherToStop(state, host, kMissingQuestion, path);
-    state.scratchBitmap.reset(1, 1);
-    state.scratchBitmap.fill(kWhite);
+    state.pictures.scratchBitmap.reset(1, 1);
+    state.pictures.scratchBitmap.fill(kWhite);
     if (loadPhoto(state, host, path) < 0)
       return askWhetherToStop(state, host, kUnreadableQuestion, path);
-    if (tooSmall(state.scratchBitmap.width(), state.scratchBitmap.height())) return kPrepareSkip;
+    if (tooSmall(state.pictures.scratchBitmap.width(), state.pictures.scratchBitmap.height()))
+      return kPrepareSkip;
   } else if (reloadScratch(state, preview) == kReloadTooSmall) {
     return kPrepareNothingHeld;
   }
-  const WorkImage& source = preview ? state.photoPreviewBitmap : state.photoBitmap;
-  return placePhoto(state, dialogs, host, source, preview) == kPlaceOk ? kPrepareOk : kPrepareStop;
+  const WorkImage& source =
+      preview ? state.pictures.photoPreviewBitmap : state.pictures.photoBitmap;
+  return placePhoto(session, source, preview) == kPlaceOk ? kPrepareOk : kPrepareStop;
 }
 
 PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference) {
@@ -82,26 +85,27 @@ PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference)
   return part;
 }
 
-int placePhoto(MainWindowState& state, const DialogValues& dialogs, Host& host,
-               const WorkImage& source, bool preview) {
-  const int tw = preview ? state.previewPhotoWidth : state.photoWidth;
-  const int th = preview ? state.previewPhotoHeight : state.photoHeight;
+int placePhoto(Session& session, const WorkImage& source, bool preview) {
+  auto& [state, dialogs, host] = session;
+  const int tw = preview ? state.preview.photoWidth : state.frame.photoWidth;
+  const int th = preview ? state.preview.photoHeight : state.frame.photoHeight;
   if (tw < 1 || th < 1) {  // no window to fill
-    state.scratchBitmap.reset(std::max(tw, 0), std::max(th, 0));
+    state.pictures.scratchBitmap.reset(std::max(tw, 0), std::max(th, 0));
     return kPlaceOk;
   }
   const PhotoPart part =
       photoPart(source.width(), source.height(), tw, th, dialogs.trimmingReference);
-  WorkImage& cut = state.composeBitmap;
-  copyPixels(state.scratchBitmap, part.left, part.top, part.width, part.height, cut);
+  WorkImage& cut = state.pictures.composeBitmap;
+  copyPixels(state.pictures.scratchBitmap, part.left, part.top, part.width, part.height, cut);
 
   // Without the high-quality reduction, as if it had refused: the plain stretch.
   int r = kReduceNotSmaller;
-  if (state.CheckBox3) {
+  if (state.controls.highQualityReduction) {
     r = reduceHighQuality(state, host, cut, th, tw);
-    if (r == kReduceOk || r == kReduceAborted) copyPixels(cut, 0, 0, tw, th, state.scratchBitmap);
+    if (r == kReduceOk || r == kReduceAborted)
+      copyPixels(cut, 0, 0, tw, th, state.pictures.scratchBitmap);
     if (r == kReduceAborted) {
-      state.statusPanels[0].clear();
+      state.controls.statusPanels[0].clear();
       host.setStatusText(0, "");
       return kPlaceAborted;
     }
@@ -118,11 +122,11 @@ int placePhoto(MainWindowState& state, const DialogValues& dialogs, Host& host,
       height = int(std::int64_t(part.height) * tw / part.width);
     }
   }
-  WorkImage& stretched = state.captionBitmap;
+  WorkImage& stretched = state.pictures.captionBitmap;
   stretched.reset(tw, th);
   stretched.fill(kWhite);
   plainStretch(cut, stretched, width, height);
-  copyPixels(stretched, state.scratchBitmap);
+  copyPixels(stretched, state.pictures.scratchBitmap);
   return kPlaceOk;
 }
 

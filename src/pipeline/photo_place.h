@@ -12,6 +12,7 @@
 namespace kov {
 
 class Host;
+struct Session;
 struct MainWindowState;
 
 constexpr int kPrepareOk = 0;            // the placed photo is in scratchBitmap
@@ -22,8 +23,7 @@ constexpr int kPrepareNothingHeld = -3;  // an empty path and no photo to reuse
 // With a path, loads that photo (asking whether to stop when it is missing or
 // unreadable); with an empty path, reuses the photo held. Then places it at
 // preview size (preview) or full size.
-int preparePhoto(MainWindowState& state, const DialogValues& dialogs, Host& host,
-                 const std::string& path, bool preview);
+int preparePhoto(Session& session, const std::string& path, bool preview);
 
 constexpr int kPlaceOk = 0;
 constexpr int kPlaceAborted = -1;
@@ -42,7 +42,6 @@ PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference)
 // whose size alone is read) and leaves it scaled to the window in scratchBitmap:
 // the high-quality reduction when CheckBox3 is on and it accepts, else the plain
 // stretch. kPlaceAborted when the reduction was stopped.
-int placePhoto(MainWindowState& state, const DialogValues& dialogs, Host& host,
-               const WorkImage& source, bool preview);
+int placePhoto(Session& session, const WorkImage& source, bool preview);
 
 }  // namespace kov

@@ -301,7 +301,7 @@ int reduceHighQuality(MainWindowState& state, Host& host, const WorkImage& sourc
     return kReduceOk;
   }
 
-  std::vector<std::int32_t>& plane = state.workPlane;
+  std::vector<std::int32_t>& plane = state.pictures.workPlane;
   const std::size_t pixels = std::size_t(dw) * std::size_t(dh);
   if (plane.size() < pixels) plane.resize(pixels);
   const int r = averagePass(state, host, source, dw, dh, plane.data());

@@ -25,7 +25,7 @@ constexpr int kReduceEmpty = -16;       // a side of the source or the target be
 // empties it otherwise. Lets events run through `host` and stops with
 // kReduceAborted when state.abortRequested is set: before the second pass the
 // bitmap is unchanged, during it the bitmap has the target size, partly written.
-// Every refusal leaves the bitmap unchanged. Sharpens when state.CheckBox2 is on.
+// Every refusal leaves the bitmap unchanged. Sharpens when state.controls.sharpen is on.
 int reduceHighQuality(MainWindowState& state, Host& host, WorkImage& bitmap, int targetHeight,
                       int targetWidth);
 

@@ -129,9 +129,9 @@ int sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap, int width
   if (width < 1 || height < 1) return kSharpenOk;
   bitmap.reset(width, height);
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
-  if (state.workPlane.size() < pixels) state.workPlane.resize(pixels, 0);
-  const std::int32_t* plane = state.workPlane.data();
-  const bool sharpen = state.CheckBox2;
+  if (state.pictures.workPlane.size() < pixels) state.pictures.workPlane.resize(pixels, 0);
+  const std::int32_t* plane = state.pictures.workPlane.data();
+  const bool sharpen = state.controls.sharpen;
   auto rowOf = [&](int y) { return plane + std::size_t(y) * std::size_t(width); };
 
   const std::size_t n = std::size_t(width);

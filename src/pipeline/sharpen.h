@@ -14,9 +14,9 @@ struct MainWindowState;
 constexpr int kSharpenOk = 0;
 constexpr int kSharpenAborted = -2;
 
-// Reads `width` x `height` packed pixels 0x00RRGGBB from state.workPlane, row
+// Reads `width` x `height` packed pixels 0x00RRGGBB from state.pictures.workPlane, row
 // by row (pixel (x, y) at y * width + x), and writes them into `bitmap`, made
-// width x height. Sharpens when state.CheckBox2 is on. Stops with
+// width x height. Sharpens when state.controls.sharpen is on. Stops with
 // kSharpenAborted when state.abortRequested is set: the rows before written,
 // the rest white.
 int sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap, int width, int height);

@@ -25,14 +25,22 @@ TEST(AppSettings, ValuesAreLimitedToTheirRanges) {
     int AppSettings::*field;
     int expected;
   } cases[] = {
-      {"Bar4=0", &AppSettings::bar4, 1},         {"Bar4=250", &AppSettings::bar4, 100},
-      {"Bar4=-3", &AppSettings::bar4, 1},        {"Bar4=75", &AppSettings::bar4, 75},
-      {"Bar5=101", &AppSettings::bar5, 100},     {"Bar5=-1", &AppSettings::bar5, 0},
-      {"Bar6=0", &AppSettings::bar6, 1},         {"Bar6=95", &AppSettings::bar6, 90},
-      {"Bar7=7", &AppSettings::bar7, 3},         {"Bar7=-2", &AppSettings::bar7, 0},
-      {"Bar4=abc", &AppSettings::bar4, 90},      {"Bar5=1.5", &AppSettings::bar5, 10},
-      {"Bar6=", &AppSettings::bar6, 1},          {"Bar7=0x2", &AppSettings::bar7, 0},
-      {"bar4 = \"60\"", &AppSettings::bar4, 60}, {"WindowPosX=x", &AppSettings::windowPosX, -999},
+      {"Bar4=0", &AppSettings::jpegQuality, 1},
+      {"Bar4=250", &AppSettings::jpegQuality, 100},
+      {"Bar4=-3", &AppSettings::jpegQuality, 1},
+      {"Bar4=75", &AppSettings::jpegQuality, 75},
+      {"Bar5=101", &AppSettings::lineSpacing, 100},
+      {"Bar5=-1", &AppSettings::lineSpacing, 0},
+      {"Bar6=0", &AppSettings::inactiveTransparency, 1},
+      {"Bar6=95", &AppSettings::inactiveTransparency, 90},
+      {"Bar7=7", &AppSettings::blurPattern, 3},
+      {"Bar7=-2", &AppSettings::blurPattern, 0},
+      {"Bar4=abc", &AppSettings::jpegQuality, 90},
+      {"Bar5=1.5", &AppSettings::lineSpacing, 10},
+      {"Bar6=", &AppSettings::inactiveTransparency, 1},
+      {"Bar7=0x2", &AppSettings::blurPattern, 0},
+      {"bar4 = \"60\"", &AppSettings::jpegQuality, 60},
+      {"WindowPosX=x", &AppSettings::windowPosX, -999},
   };
   for (const Case& c : cases) {
     const auto s = readFrom(std::string("[config]\r\n") + c.line + "\r\n");
@@ -49,17 +57,17 @@ TEST(AppSettings, NoFileDiffersFromAFileWithMissingKeys) {
     MainWindowState window;
     SettingsValues values(window);
     applyAppSettings(std::nullopt, kScreen, window, values);
-    EXPECT_EQ(values.TrackBar4().position(), 90);
-    EXPECT_EQ(values.TrackBar5().position(), 10);
-    EXPECT_EQ(values.TrackBar6().position(), 2);
-    EXPECT_EQ(values.TrackBar7().position(), 1);
+    EXPECT_EQ(values.jpegQuality().position(), 90);
+    EXPECT_EQ(values.lineSpacing().position(), 10);
+    EXPECT_EQ(values.inactiveTransparency().position(), 2);
+    EXPECT_EQ(values.blurPattern().position(), 1);
     EXPECT_EQ(window.inactiveTransparency, 0);
     EXPECT_EQ(values.windowAlpha(), 255);
     EXPECT_FALSE(values.ownAlphaBlend());
     EXPECT_EQ(window.lineSpacingFactor, 1.1f);
     EXPECT_EQ(window.outputFolderPrefix, "TA");
-    EXPECT_EQ(window.windowLeft, (1920 - 946) / 2);
-    EXPECT_EQ(window.windowTop, (1080 - 745) / 2);
+    EXPECT_EQ(window.controls.windowLeft, (1920 - 946) / 2);
+    EXPECT_EQ(window.controls.windowTop, (1080 - 745) / 2);
   }
   {  // an empty file: every default, and transparency 1
     const auto s = readFrom("");
@@ -67,9 +75,9 @@ TEST(AppSettings, NoFileDiffersFromAFileWithMissingKeys) {
     MainWindowState window;
     SettingsValues values(window);
     applyAppSettings(s, kScreen, window, values);
-    EXPECT_EQ(values.TrackBar4().position(), 90);
-    EXPECT_EQ(values.TrackBar6().position(), 1);
-    EXPECT_EQ(values.TrackBar7().position(), 0);
+    EXPECT_EQ(values.jpegQuality().position(), 90);
+    EXPECT_EQ(values.inactiveTransparency().position(), 1);
+    EXPECT_EQ(values.blurPattern().position(), 0);
     EXPECT_EQ(window.inactiveTransparency, 1);
     EXPECT_EQ(values.windowAlpha(), 252);
     EXPECT_TRUE(values.ownAlphaBlend());
@@ -84,12 +92,12 @@ TEST(AppSettings, StoredValuesReachTheBarsAndTheCopies) {
   MainWindowState window;
   SettingsValues values(window);
   applyAppSettings(s, kScreen, window, values);
-  EXPECT_EQ(values.TrackBar4().position(), 75);
-  EXPECT_EQ(values.TrackBar5().position(), 0);
+  EXPECT_EQ(values.jpegQuality().position(), 75);
+  EXPECT_EQ(values.lineSpacing().position(), 0);
   EXPECT_EQ(window.lineSpacingFactor, 1.0f);
   EXPECT_EQ(values.windowAlpha(), 25);
   EXPECT_EQ(window.inactiveTransparency, 90);
-  EXPECT_EQ(values.TrackBar7().position(), 3);
+  EXPECT_EQ(values.blurPattern().position(), 3);
   EXPECT_EQ(window.outputFolderPrefix, "出力_");
 }
 
@@ -138,11 +146,11 @@ TEST(AppSettings, WritingANewFileGivesTheEightKeysInOrder) {
   test::TempDir dir;
   MainWindowState window;
   SettingsValues values(window);
-  window.windowLeft = 10;
-  window.windowTop = -20;
-  window.windowWidth = 1000;
-  window.windowHeight = 800;
-  values.setTrackBar4(0);
+  window.controls.windowLeft = 10;
+  window.controls.windowTop = -20;
+  window.controls.windowWidth = 1000;
+  window.controls.windowHeight = 800;
+  values.setJpegQuality(0);
   ASSERT_TRUE(writeAppSettings(dir.file("kov.ini"), values, window));
   EXPECT_EQ(dir.read("kov.ini"),
             "[Config]\r\nBar4=0\r\nBar5=10\r\nBar6=2\r\nBar7=1\r\nWindowPosX=10\r\n"
@@ -165,7 +173,7 @@ TEST(AppSettings, WritingKeepsThePrefixAndEveryOtherLine) {
   const auto again = readAppSettings(dir.file("kov.ini"));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->preSaveFolderName, "写真_");
-  EXPECT_EQ(again->bar4, 12);
+  EXPECT_EQ(again->jpegQuality, 12);
 }
 
 TEST(AppSettings, AnUnwritableFolderIsSilentlyLeftAlone) {

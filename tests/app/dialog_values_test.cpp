@@ -30,10 +30,10 @@ TEST(DialogValues, StartValues) {
   EXPECT_EQ(values.trimmingReference, TrimmingReference::Top);
 
   const SettingsValues& s = values.settings;
-  EXPECT_EQ(s.TrackBar4().position(), 90);
-  EXPECT_EQ(s.TrackBar5().position(), 10);
-  EXPECT_EQ(s.TrackBar6().position(), 2);
-  EXPECT_EQ(s.TrackBar7().position(), 1);
+  EXPECT_EQ(s.jpegQuality().position(), 90);
+  EXPECT_EQ(s.lineSpacing().position(), 10);
+  EXPECT_EQ(s.inactiveTransparency().position(), 2);
+  EXPECT_EQ(s.blurPattern().position(), 1);
   EXPECT_EQ(s.windowAlpha(), 255);
   EXPECT_FALSE(s.ownAlphaBlend());
   EXPECT_EQ(window.lineSpacingFactor, 1.1f);
@@ -52,26 +52,26 @@ TEST(DialogValues, AngleTextsReadAsIntegersOrZero) {
 TEST(DialogValues, TrackBarsKeepToTheirRanges) {
   MainWindowState window;
   SettingsValues s(window);
-  s.setTrackBar4(-5);
-  EXPECT_EQ(s.TrackBar4().position(), 0);
-  s.setTrackBar4(250);
-  EXPECT_EQ(s.TrackBar4().position(), 100);
-  s.setTrackBar6(0);
-  EXPECT_EQ(s.TrackBar6().position(), 1);
-  s.setTrackBar7(9);
-  EXPECT_EQ(s.TrackBar7().position(), 3);
+  s.setJpegQuality(-5);
+  EXPECT_EQ(s.jpegQuality().position(), 0);
+  s.setJpegQuality(250);
+  EXPECT_EQ(s.jpegQuality().position(), 100);
+  s.setInactiveTransparency(0);
+  EXPECT_EQ(s.inactiveTransparency().position(), 1);
+  s.setBlurPattern(9);
+  EXPECT_EQ(s.blurPattern().position(), 3);
 }
 
 TEST(DialogValues, LineSpacingHandlerKeepsTheFactor) {
   MainWindowState window;
   SettingsValues s(window);
-  s.setTrackBar5(0);
+  s.setLineSpacing(0);
   EXPECT_EQ(window.lineSpacingFactor, 1.0f);
-  s.setTrackBar5(100);
+  s.setLineSpacing(100);
   EXPECT_EQ(window.lineSpacingFactor, 2.0f);
-  s.setTrackBar5(10);
+  s.setLineSpacing(10);
   EXPECT_EQ(window.lineSpacingFactor, 1.1f);
-  s.setTrackBar5(35);
+  s.setLineSpacing(35);
   EXPECT_EQ(window.lineSpacingFactor, static_cast<float>(35 * 0.01 + 1));
 }
 
@@ -82,7 +82,7 @@ TEST(DialogValues, TransparencyHandlerGivesTheFiveWindowsTheirOpacity) {
   for (const Case& c : cases) {
     MainWindowState window;
     SettingsValues s(window);
-    s.setTrackBar6(c.percent);
+    s.setInactiveTransparency(c.percent);
     // Position 2 is where the bar starts: no change, no handler.
     EXPECT_EQ(window.inactiveTransparency, c.percent == 2 ? 0 : c.percent);
     EXPECT_EQ(s.windowAlpha(), c.percent == 2 ? 255 : c.alpha);
@@ -96,7 +96,7 @@ TEST(DialogValues, TransparencyHandlerGivesTheFiveWindowsTheirOpacity) {
 TEST(DialogValues, CloseButtonEndsTheDialogsOwnTranslucency) {
   MainWindowState window;
   SettingsValues s(window);
-  s.setTrackBar6(90);
+  s.setInactiveTransparency(90);
   EXPECT_TRUE(s.ownAlphaBlend());
   s.closeButtonClicked();
   EXPECT_FALSE(s.ownAlphaBlend());

@@ -15,8 +15,8 @@ TEST(MainWindowState, ConstructionGivesTheStartValues) {
   EXPECT_TRUE(state.starting);
   EXPECT_EQ(state.windowCaption, "Kovanta");
   EXPECT_EQ(state.exeFolder, "/opt/kovanta/");
-  EXPECT_EQ(state.frameWidth, 0);
-  EXPECT_EQ(state.frameHeight, 0);
+  EXPECT_EQ(state.frame.width, 0);
+  EXPECT_EQ(state.frame.height, 0);
   EXPECT_FALSE(state.frameSelected());
   EXPECT_EQ(state.lineSpacingFactor, 1.1f);
   EXPECT_EQ(state.inactiveTransparency, 0);
@@ -24,32 +24,33 @@ TEST(MainWindowState, ConstructionGivesTheStartValues) {
   EXPECT_FALSE(state.abortRequested);
   EXPECT_FALSE(state.overwriteConfirmed);
   EXPECT_FALSE(state.captionsChangedTemporarily);
-  EXPECT_TRUE(state.loadedPhotoPath.empty());
+  EXPECT_TRUE(state.photos.loadedPath.empty());
   EXPECT_TRUE(state.frameFilePath.empty());
-  EXPECT_EQ(state.photoIndex, 0);
-  for (const WorkImage* b : {&state.scratchBitmap, &state.displayBitmap, &state.captionBitmap,
-                             &state.composeBitmap, &state.frameBitmap, &state.framePreviewBitmap,
-                             &state.photoBitmap, &state.photoPreviewBitmap}) {
+  EXPECT_EQ(state.photos.index, 0);
+  for (const WorkImage* b : {&state.pictures.scratchBitmap, &state.pictures.displayBitmap,
+                             &state.pictures.captionBitmap, &state.pictures.composeBitmap,
+                             &state.pictures.frameBitmap, &state.pictures.framePreviewBitmap,
+                             &state.pictures.photoBitmap, &state.pictures.photoPreviewBitmap}) {
     EXPECT_EQ(b->width(), 10);
     EXPECT_EQ(b->height(), 10);
   }
-  EXPECT_FALSE(state.CheckBox1);
-  EXPECT_FALSE(state.CheckBox2);
-  EXPECT_TRUE(state.CheckBox3);
-  EXPECT_FALSE(state.CheckBox4);
-  EXPECT_TRUE(state.CheckBox5);
-  EXPECT_EQ(state.windowWidth, 946);
-  EXPECT_EQ(state.windowHeight, 745);
+  EXPECT_FALSE(state.controls.searchSubfolders);
+  EXPECT_FALSE(state.controls.sharpen);
+  EXPECT_TRUE(state.controls.highQualityReduction);
+  EXPECT_FALSE(state.controls.highQualityPreview);
+  EXPECT_TRUE(state.controls.smoothCaptions);
+  EXPECT_EQ(state.controls.windowWidth, 946);
+  EXPECT_EQ(state.controls.windowHeight, 745);
 }
 
 TEST(MainWindowState, AFrameCountsAsSelectedOnlyWithImageAndSize) {
   MainWindowState state;
-  state.frameWidth = 2244;
-  state.frameHeight = 2918;
+  state.frame.width = 2244;
+  state.frame.height = 2918;
   EXPECT_FALSE(state.frameSelected());  // a failed load empties Edit3 but keeps the geometry
-  state.Edit3 = "/frames/a.bmp";
+  state.controls.frameImagePath = "/frames/a.bmp";
   EXPECT_TRUE(state.frameSelected());
-  state.frameHeight = 0;
+  state.frame.height = 0;
   EXPECT_FALSE(state.frameSelected());
 }
 

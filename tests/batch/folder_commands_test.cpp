@@ -9,6 +9,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "batch/folder_scan.h"
 #include "frame/frame_check.h"
 #include "frame/frame_file.h"
@@ -32,15 +33,15 @@ constexpr FieldRect kEdit2{100, 80, 300, 20};
 // holding a third photo), a frame accepted and the prefix "TA".
 class FolderCommandsTest : public ::testing::Test {
  protected:
-  FolderCommandsTest() : dialogs(state) {
+  FolderCommandsTest() {
     constructMainWindow(state, host, dir.path() + "/");
     state.windowCaption = "Kovanta";
     state.outputFolderPrefix = "TA";
-    state.Edit3 = dir.file("frame.bmp");
-    state.frameWidth = 120;
-    state.frameHeight = 160;
-    state.previewPhotoWidth = 30;
-    state.previewPhotoHeight = 40;
+    state.controls.frameImagePath = dir.file("frame.bmp");
+    state.frame.width = 120;
+    state.frame.height = 160;
+    state.preview.photoWidth = 30;
+    state.preview.photoHeight = 40;
     fs::create_directories(dir.file("Event/sub"));
     writePhoto("Event/a.jpg");
     writePhoto("Event/b.jpg");
@@ -66,8 +67,9 @@ class FolderCommandsTest : public ::testing::Test {
 
   test::TempDir dir;
   test::ScriptedHost host;
-  MainWindowState state;
-  DialogValues dialogs;
+  Session session{host};
+  MainWindowState& state = session.state;
+  DialogValues& dialogs = session.dialogs;
 };
 
 TEST_F(FolderCommandsTest, BrowsingThePhotoFolderProposesASubFolderAndShowsTheCounts) {
@@ -83,23 +85,23 @@ TEST_F(FolderCommandsTest, BrowsingThePhotoFolderProposesASubFolderAndShowsTheCo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    state.Edit2.clear();
+    state.controls.outputFolder.clear();
     host.chooseNext(c.chosen);
     EXPECT_EQ(browsePhotoFolder(state, host), kBrowseOk);
-    EXPECT_EQ(state.Edit1, c.edit1);
-    EXPECT_EQ(state.Edit2, c.edit2);
+    EXPECT_EQ(state.controls.photoFolder, c.edit1);
+    EXPECT_EQ(state.controls.outputFolder, c.edit2);
   }
   host.chooseNext(event());
   browsePhotoFolder(state, host);
   EXPECT_EQ(host.status[0].back(), "サブフォルダ数 1  全ファイル数 3   JPEGファイル数 2");
-  EXPECT_EQ(state.statusPanels[0], host.status[0].back());
+  EXPECT_EQ(state.controls.statusPanels[0], host.status[0].back());
   EXPECT_TRUE(host.messages.empty());
 
   // An output folder already given stays.
-  state.Edit2 = "/kept/";
+  state.controls.outputFolder = "/kept/";
   host.chooseNext(dir.path());
   browsePhotoFolder(state, host);
-  EXPECT_EQ(state.Edit2, "/kept/");
+  EXPECT_EQ(state.controls.outputFolder, "/kept/");
   EXPECT_TRUE(host.allAnswersUsed());
 }
 
@@ -122,13 +124,13 @@ TEST_F(FolderCommandsTest, BrowsersTakeNothingWhenCancelledOrTheFolderIsUnusable
     for (const Case& c : cases) {
       SCOPED_TRACE(c.chosen.value_or("(cancelled)"));
       host.messages.clear();
-      state.Edit1 = "/photos/";
-      state.Edit2 = "/out/";
+      state.controls.photoFolder = "/photos/";
+      state.controls.outputFolder = "/out/";
       host.chooseNext(c.chosen);
       EXPECT_EQ(browse(), kBrowseNotTaken);
       EXPECT_EQ(messageTexts(), c.message ? Paths{std::string(kUnusableFolderMessage)} : Paths{});
-      EXPECT_EQ(state.Edit1, "/photos/");
-      EXPECT_EQ(state.Edit2, "/out/");
+      EXPECT_EQ(state.controls.photoFolder, "/photos/");
+      EXPECT_EQ(state.controls.outputFolder, "/out/");
     }
   }
   EXPECT_TRUE(host.status[0].empty());
@@ -137,77 +139,77 @@ TEST_F(FolderCommandsTest, BrowsersTakeNothingWhenCancelledOrTheFolderIsUnusable
 TEST_F(FolderCommandsTest, BrowsingTheOutputFolderCountsNothing) {
   host.chooseNext(event());
   EXPECT_EQ(browseOutputFolder(state, host), kBrowseOk);
-  EXPECT_EQ(state.Edit2, event() + "/");
-  EXPECT_EQ(state.Edit1, "");
-  EXPECT_EQ(state.jpegCount, 0);
+  EXPECT_EQ(state.controls.outputFolder, event() + "/");
+  EXPECT_EQ(state.controls.photoFolder, "");
+  EXPECT_EQ(state.photos.jpegCount, 0);
   EXPECT_TRUE(host.status[0].empty());
 }
 
 TEST_F(FolderCommandsTest, PhotoSelectionBuildsTheListAndShowsTheFirstPhoto) {
   host.chooseNext(event());
-  state.photoIndex = 3;
+  state.photos.index = 3;
   host.progress.clear();
-  bitBtn6Click(state, dialogs, host);
-  EXPECT_EQ(state.photoList, eventPhotos());
-  EXPECT_EQ(state.photoIndex, 0);
-  EXPECT_EQ(state.loadedPhotoPath, dir.file("Event/a.jpg"));
-  EXPECT_TRUE(state.buttons.processing);
+  choosePhotoFolder(session);
+  EXPECT_EQ(state.photos.paths, eventPhotos());
+  EXPECT_EQ(state.photos.index, 0);
+  EXPECT_EQ(state.photos.loadedPath, dir.file("Event/a.jpg"));
+  EXPECT_TRUE(state.controls.buttons.processing);
   EXPECT_EQ(host.progress, std::vector<int>{0});
   EXPECT_EQ(host.status[1].back(), dir.file("Event/a.jpg"));
-  EXPECT_EQ(state.statusPanels[1], dir.file("Event/a.jpg"));
+  EXPECT_EQ(state.controls.statusPanels[1], dir.file("Event/a.jpg"));
   EXPECT_FALSE(state.busy);
   EXPECT_TRUE(host.messages.empty());
 
   // Cancelled: the list is still rebuilt from Edit1, now with the sub-folder.
-  state.CheckBox1 = true;
+  state.controls.searchSubfolders = true;
   host.chooseNext(std::nullopt);
-  bitBtn1Click(state, dialogs, host);
-  EXPECT_EQ(state.photoList.size(), 3u);
-  EXPECT_EQ(state.photoList[2], dir.file("Event/sub/c.jpg"));
+  photoFolderBrowseButton(session);
+  EXPECT_EQ(state.photos.paths.size(), 3u);
+  EXPECT_EQ(state.photos.paths[2], dir.file("Event/sub/c.jpg"));
   EXPECT_EQ(host.folderBrowsers, 2);
 }
 
 TEST_F(FolderCommandsTest, PhotoSelectionWithoutAFrameSaysSoAndKeepsTheList) {
-  state.Edit3.clear();
-  state.photoList = {"previous.jpg"};
+  state.controls.frameImagePath.clear();
+  state.photos.paths = {"previous.jpg"};
   host.chooseNext(event());
-  bitBtn6Click(state, dialogs, host);
+  choosePhotoFolder(session);
   EXPECT_EQ(messageTexts(), Paths{std::string(kNoFrameMessage)});
-  EXPECT_EQ(state.photoList, Paths{"previous.jpg"});
-  EXPECT_FALSE(state.buttons.processing);
+  EXPECT_EQ(state.photos.paths, Paths{"previous.jpg"});
+  EXPECT_FALSE(state.controls.buttons.processing);
   EXPECT_TRUE(host.status[1].empty());
 }
 
 TEST_F(FolderCommandsTest, ButtonsDoNothingWhileBusy) {
   state.busy = true;
-  bitBtn1Click(state, dialogs, host);
-  bitBtn13Click(state, host);
-  state.Edit1 = event();
-  edit1Exit(state, dialogs, host);
+  photoFolderBrowseButton(session);
+  outputFolderBrowseButton(session);
+  state.controls.photoFolder = event();
+  photoFolderFieldLeft(session);
   EXPECT_EQ(host.folderBrowsers, 0);
-  EXPECT_TRUE(state.photoList.empty());
+  EXPECT_TRUE(state.photos.paths.empty());
   EXPECT_TRUE(state.busy);
 
   state.busy = false;
   host.chooseNext(dir.path());
-  bitBtn13Click(state, host);
-  EXPECT_EQ(state.Edit2, dir.path() + "/");
+  outputFolderBrowseButton(session);
+  EXPECT_EQ(state.controls.outputFolder, dir.path() + "/");
   EXPECT_FALSE(state.busy);
 }
 
 TEST_F(FolderCommandsTest, LeavingEdit1BuildsTheListQuietly) {
-  edit1Exit(state, dialogs, host);  // empty: nothing at all
+  photoFolderFieldLeft(session);  // empty: nothing at all
   EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(state.busy);
-  EXPECT_TRUE(state.buttons.commands);
+  EXPECT_TRUE(state.controls.buttons.commands);
 
-  state.Edit1 = event();
-  edit1Exit(state, dialogs, host);
-  EXPECT_EQ(state.photoList, eventPhotos());
-  EXPECT_TRUE(state.buttons.processing);
-  EXPECT_EQ(state.Edit2, "");  // no proposal
+  state.controls.photoFolder = event();
+  photoFolderFieldLeft(session);
+  EXPECT_EQ(state.photos.paths, eventPhotos());
+  EXPECT_TRUE(state.controls.buttons.processing);
+  EXPECT_EQ(state.controls.outputFolder, "");  // no proposal
   EXPECT_TRUE(host.status[0].empty());
-  EXPECT_TRUE(std::find(host.status[1].begin(), host.status[1].end(), state.photoList[0]) ==
+  EXPECT_TRUE(std::find(host.status[1].begin(), host.status[1].end(), state.photos.paths[0]) ==
               host.status[1].end());
   EXPECT_TRUE(host.progress.empty());
   EXPECT_FALSE(state.busy);
@@ -228,14 +230,14 @@ TEST_F(FolderCommandsTest, DropOntoTheOutputFieldSetsOnlyTheOutputFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dropped);
-    state.Edit1 = "/photos";
-    state.Edit2 = "/old/";
-    state.photoList = {"previous.jpg"};
+    state.controls.photoFolder = "/photos";
+    state.controls.outputFolder = "/old/";
+    state.photos.paths = {"previous.jpg"};
     pointerAt(c.x, c.y);
-    handleDroppedFiles(state, dialogs, host, {c.dropped}, true, kEdit2);
-    EXPECT_EQ(state.Edit2, c.edit2);
-    EXPECT_EQ(state.Edit1, "/photos");
-    EXPECT_EQ(state.photoList, Paths{"previous.jpg"});
+    handleDroppedFiles(session, {c.dropped}, true, kEdit2);
+    EXPECT_EQ(state.controls.outputFolder, c.edit2);
+    EXPECT_EQ(state.controls.photoFolder, "/photos");
+    EXPECT_EQ(state.photos.paths, Paths{"previous.jpg"});
   }
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(host.status[0].empty());
@@ -243,12 +245,12 @@ TEST_F(FolderCommandsTest, DropOntoTheOutputFieldSetsOnlyTheOutputFolder) {
 
 TEST_F(FolderCommandsTest, DroppedFolderBecomesThePhotoFolderWithASiblingProposal) {
   pointerAt(401, 80);  // just right of the output field
-  handleDroppedFiles(state, dialogs, host, {event(), dir.file("ignored")}, true, kEdit2);
-  EXPECT_EQ(state.Edit1, event());
-  EXPECT_EQ(state.Edit2, dir.file("TAEvent"));
+  handleDroppedFiles(session, {event(), dir.file("ignored")}, true, kEdit2);
+  EXPECT_EQ(state.controls.photoFolder, event());
+  EXPECT_EQ(state.controls.outputFolder, dir.file("TAEvent"));
   EXPECT_EQ(host.status[0], Paths{"サブフォルダ数 1  全ファイル数 3   JPEGファイル数 2"});
-  EXPECT_EQ(state.photoList, eventPhotos());
-  EXPECT_TRUE(state.buttons.processing);
+  EXPECT_EQ(state.photos.paths, eventPhotos());
+  EXPECT_TRUE(state.controls.buttons.processing);
   EXPECT_EQ(host.progress, std::vector<int>{0});
   EXPECT_EQ(host.status[1].back(), dir.file("Event/a.jpg"));
   EXPECT_FALSE(state.busy);
@@ -256,39 +258,39 @@ TEST_F(FolderCommandsTest, DroppedFolderBecomesThePhotoFolderWithASiblingProposa
 }
 
 TEST_F(FolderCommandsTest, DroppedFileElsewhereGivesAnEmptyList) {
-  state.photoList = {"previous.jpg"};
-  state.Edit2 = "/out/";
-  handleDroppedFiles(state, dialogs, host, {dir.file("Event/a.jpg")}, true, kEdit2);
-  EXPECT_EQ(state.Edit1, dir.file("Event/a.jpg"));
-  EXPECT_EQ(state.Edit2, "/out/");
+  state.photos.paths = {"previous.jpg"};
+  state.controls.outputFolder = "/out/";
+  handleDroppedFiles(session, {dir.file("Event/a.jpg")}, true, kEdit2);
+  EXPECT_EQ(state.controls.photoFolder, dir.file("Event/a.jpg"));
+  EXPECT_EQ(state.controls.outputFolder, "/out/");
   EXPECT_EQ(host.status[0], Paths{"サブフォルダ数 0  全ファイル数 0   JPEGファイル数 0"});
-  EXPECT_TRUE(state.photoList.empty());
+  EXPECT_TRUE(state.photos.paths.empty());
   EXPECT_EQ(messageTexts(), Paths{std::string(kNoJpegMessage)});
-  EXPECT_FALSE(state.buttons.processing);
+  EXPECT_FALSE(state.controls.buttons.processing);
 }
 
 TEST_F(FolderCommandsTest, DropWhileBusyOnlySetsTheFields) {
   state.busy = true;
-  handleDroppedFiles(state, dialogs, host, {event()}, true, kEdit2);
-  EXPECT_EQ(state.Edit1, event());
-  EXPECT_EQ(state.jpegCount, 2);
-  EXPECT_TRUE(state.photoList.empty());
+  handleDroppedFiles(session, {event()}, true, kEdit2);
+  EXPECT_EQ(state.controls.photoFolder, event());
+  EXPECT_EQ(state.photos.jpegCount, 2);
+  EXPECT_TRUE(state.photos.paths.empty());
   EXPECT_TRUE(state.busy);
   EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(FolderCommandsTest, DropOutsideTheClientAreaRebuildsFromTheCurrentFolder) {
-  state.Edit1 = event();
-  handleDroppedFiles(state, dialogs, host, {dir.file("other")}, false, kEdit2);
-  EXPECT_EQ(state.Edit1, event());
-  EXPECT_EQ(state.Edit2, "");
-  EXPECT_EQ(state.photoList, eventPhotos());
+  state.controls.photoFolder = event();
+  handleDroppedFiles(session, {dir.file("other")}, false, kEdit2);
+  EXPECT_EQ(state.controls.photoFolder, event());
+  EXPECT_EQ(state.controls.outputFolder, "");
+  EXPECT_EQ(state.photos.paths, eventPhotos());
 
-  state.Edit1.clear();
-  state.photoList = {"previous.jpg"};
-  handleDroppedFiles(state, dialogs, host, {}, true, kEdit2);
+  state.controls.photoFolder.clear();
+  state.photos.paths = {"previous.jpg"};
+  handleDroppedFiles(session, {}, true, kEdit2);
   EXPECT_EQ(messageTexts(), Paths{std::string(kNoPhotoFolderMessage)});
-  EXPECT_EQ(state.photoList, Paths{"previous.jpg"});
+  EXPECT_EQ(state.photos.paths, Paths{"previous.jpg"});
 }
 
 // The frames shipped next to the executables, as the build placed them.

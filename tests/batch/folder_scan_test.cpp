@@ -8,6 +8,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "pipeline/photo_load.h"
 #include "platform/jpeg_codec.h"
 
@@ -27,12 +28,12 @@ struct Listing {
 
 Listing listOf(const std::string& folder, bool subfolders) {
   MainWindowState state;
-  state.CheckBox1 = subfolders;
+  state.controls.searchSubfolders = subfolders;
   Listing r;
   listJpegFiles(state, folder, r.list);
-  r.subfolders = state.subfolderCount;
-  r.files = state.fileCount;
-  r.jpegs = state.jpegCount;
+  r.subfolders = state.photos.subfolderCount;
+  r.files = state.photos.fileCount;
+  r.jpegs = state.photos.jpegCount;
   return r;
 }
 
@@ -129,13 +130,13 @@ TEST(ListJpegFiles, CountFolderStartsFromZeroAndAddsNothingToAList) {
   test::TempDir dir;
   makeFiles(dir, {"a.jpg", "b.txt", "s/c.jpg"});
   MainWindowState state;
-  state.subfolderCount = state.fileCount = state.jpegCount = 7;
-  state.photoList = {"kept"};
+  state.photos.subfolderCount = state.photos.fileCount = state.photos.jpegCount = 7;
+  state.photos.paths = {"kept"};
   countFolder(state, dir.path());
-  EXPECT_EQ(state.subfolderCount, 1);
-  EXPECT_EQ(state.fileCount, 2);
-  EXPECT_EQ(state.jpegCount, 1);
-  EXPECT_EQ(state.photoList, Paths{"kept"});
+  EXPECT_EQ(state.photos.subfolderCount, 1);
+  EXPECT_EQ(state.photos.fileCount, 2);
+  EXPECT_EQ(state.photos.jpegCount, 1);
+  EXPECT_EQ(state.photos.paths, Paths{"kept"});
 }
 
 TEST(FileNameOrder, CaseInsensitiveByUpperCasedUtf16Units) {
@@ -165,15 +166,15 @@ TEST(FileNameOrder, CaseInsensitiveByUpperCasedUtf16Units) {
 
 class PhotoListTest : public ::testing::Test {
  protected:
-  PhotoListTest() : dialogs(state) {
+  PhotoListTest() {
     constructMainWindow(state, host, dir.path() + "/");
     state.windowCaption = "Kovanta";
-    state.Edit1 = dir.file("photos");
-    state.Edit3 = dir.file("frame001.bmp");
-    state.frameWidth = 120;
-    state.frameHeight = 160;
-    state.previewPhotoWidth = 30;
-    state.previewPhotoHeight = 40;
+    state.controls.photoFolder = dir.file("photos");
+    state.controls.frameImagePath = dir.file("frame001.bmp");
+    state.frame.width = 120;
+    state.frame.height = 160;
+    state.preview.photoWidth = 30;
+    state.preview.photoHeight = 40;
     fs::create_directory(dir.file("photos"));
   }
 
@@ -187,8 +188,9 @@ class PhotoListTest : public ::testing::Test {
 
   test::TempDir dir;
   test::ScriptedHost host;
-  MainWindowState state;
-  DialogValues dialogs;
+  Session session{host};
+  MainWindowState& state = session.state;
+  DialogValues& dialogs = session.dialogs;
 };
 
 TEST_F(PhotoListTest, ChecksInOrderAndKeepsTheListWhenStoppedEarly) {
@@ -208,14 +210,14 @@ TEST_F(PhotoListTest, ChecksInOrderAndKeepsTheListWhenStoppedEarly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host.messages.clear();
-    state.photoList = {"previous.jpg"};
-    state.Edit1 = c.edit1;
-    state.Edit3 = c.edit3;
-    state.frameWidth = c.frameWidth;
-    state.frameHeight = c.frameHeight;
+    state.photos.paths = {"previous.jpg"};
+    state.controls.photoFolder = c.edit1;
+    state.controls.frameImagePath = c.edit3;
+    state.frame.width = c.frameWidth;
+    state.frame.height = c.frameHeight;
     EXPECT_EQ(buildPhotoList(state, host), c.result);
     EXPECT_EQ(messageTexts(), Paths{std::string(c.message)});
-    EXPECT_EQ(state.photoList, Paths{"previous.jpg"});
+    EXPECT_EQ(state.photos.paths, Paths{"previous.jpg"});
   }
 }
 
@@ -223,23 +225,23 @@ TEST_F(PhotoListTest, NothingFoundEmptiesTheList) {
   dir.write("photos/readme.txt", "x");
   for (const std::string& folder : {dir.file("photos"), dir.file("missing")}) {
     host.messages.clear();
-    state.photoList = {"previous.jpg"};
-    state.Edit1 = folder;
+    state.photos.paths = {"previous.jpg"};
+    state.controls.photoFolder = folder;
     EXPECT_EQ(buildPhotoList(state, host), kBuildNoJpeg);
     EXPECT_EQ(messageTexts(), Paths{std::string(kNoJpegMessage)});
-    EXPECT_TRUE(state.photoList.empty());
+    EXPECT_TRUE(state.photos.paths.empty());
   }
-  EXPECT_EQ(state.fileCount, 0);  // the missing folder's counts
+  EXPECT_EQ(state.photos.fileCount, 0);  // the missing folder's counts
 }
 
 TEST_F(PhotoListTest, BuildsTheListFromEdit1) {
   writePhoto("photos/b.jpg");
   writePhoto("photos/A.jpg");
-  state.subfolderCount = state.fileCount = state.jpegCount = 9;
+  state.photos.subfolderCount = state.photos.fileCount = state.photos.jpegCount = 9;
   EXPECT_EQ(buildPhotoList(state, host), kBuildOk);
-  EXPECT_EQ(state.photoList, (Paths{dir.file("photos/A.jpg"), dir.file("photos/b.jpg")}));
-  EXPECT_EQ(state.jpegCount, 2);
-  EXPECT_EQ(state.fileCount, 2);
+  EXPECT_EQ(state.photos.paths, (Paths{dir.file("photos/A.jpg"), dir.file("photos/b.jpg")}));
+  EXPECT_EQ(state.photos.jpegCount, 2);
+  EXPECT_EQ(state.photos.fileCount, 2);
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -247,22 +249,22 @@ TEST_F(PhotoListTest, LoadFirstPhotoEnablesProcessingOnlyWhenTheFirstLoads) {
   writePhoto("photos/good.jpg");
   dir.write("photos/broken.jpg", "not a JPEG");
 
-  state.photoIndex = 4;
-  state.photoList = {dir.file("photos/broken.jpg"), dir.file("photos/good.jpg")};
-  EXPECT_EQ(loadFirstPhoto(state, dialogs, host), kLoadDecodeFailed);
-  EXPECT_EQ(state.photoIndex, 0);
-  EXPECT_FALSE(state.buttons.processing);
+  state.photos.index = 4;
+  state.photos.paths = {dir.file("photos/broken.jpg"), dir.file("photos/good.jpg")};
+  EXPECT_EQ(loadFirstPhoto(session), kLoadDecodeFailed);
+  EXPECT_EQ(state.photos.index, 0);
+  EXPECT_FALSE(state.controls.buttons.processing);
 
-  state.photoList.clear();
-  EXPECT_EQ(loadFirstPhoto(state, dialogs, host), kLoadEmptyPath);
-  EXPECT_FALSE(state.buttons.processing);
+  state.photos.paths.clear();
+  EXPECT_EQ(loadFirstPhoto(session), kLoadEmptyPath);
+  EXPECT_FALSE(state.controls.buttons.processing);
 
-  state.photoIndex = 4;
-  state.photoList = {dir.file("photos/good.jpg"), dir.file("photos/broken.jpg")};
-  EXPECT_EQ(loadFirstPhoto(state, dialogs, host), kLoadOk);
-  EXPECT_EQ(state.photoIndex, 0);
-  EXPECT_EQ(state.loadedPhotoPath, dir.file("photos/good.jpg"));
-  EXPECT_TRUE(state.buttons.processing);
+  state.photos.index = 4;
+  state.photos.paths = {dir.file("photos/good.jpg"), dir.file("photos/broken.jpg")};
+  EXPECT_EQ(loadFirstPhoto(session), kLoadOk);
+  EXPECT_EQ(state.photos.index, 0);
+  EXPECT_EQ(state.photos.loadedPath, dir.file("photos/good.jpg"));
+  EXPECT_TRUE(state.controls.buttons.processing);
   EXPECT_TRUE(host.messages.empty());
 }
 

@@ -132,8 +132,8 @@ TEST(DrawCaption, UsesTheMainWindowsLayerAndSpacingAndTheBlurPatternOfTheMoment)
   const FontHolder font = captionFont(-24, makeColour(0, 0, 128));
   const std::string text = "設定\\n次第";
   for (int pattern : {0, 3}) {
-    settings.setTrackBar7(pattern);
-    settings.setTrackBar5(50);
+    settings.setBlurPattern(pattern);
+    settings.setLineSpacing(50);
     WorkImage drawn = picture;
     drawCaption(window, settings, drawn.width(), 0, false, text, font, drawn, 12, 15,
                 drawn.height());
@@ -141,10 +141,10 @@ TEST(DrawCaption, UsesTheMainWindowsLayerAndSpacingAndTheBlurPatternOfTheMoment)
     WorkImage layer;
     drawCaptionOn(expected, layer, 15, 12, 0, text, font, 1.5f, pattern);
     EXPECT_TRUE(samePixels(drawn, expected)) << pattern;
-    EXPECT_EQ(window.captionBitmap.width(), 200);
-    EXPECT_EQ(window.captionBitmap.height(), 120);
-    EXPECT_TRUE(window.captionBitmap.transparent);
-    EXPECT_EQ(window.captionBitmap.transparentColour, kWhite);
+    EXPECT_EQ(window.pictures.captionBitmap.width(), 200);
+    EXPECT_EQ(window.pictures.captionBitmap.height(), 120);
+    EXPECT_TRUE(window.pictures.captionBitmap.transparent);
+    EXPECT_EQ(window.pictures.captionBitmap.transparentColour, kWhite);
   }
 }
 

@@ -29,9 +29,9 @@ CaptionBlock measured(const std::string& text, int angle = 0, float s = 1.1f) {
 class CaptionPreview : public ::testing::Test {
  protected:
   CaptionPreview() {
-    window.frameWidth = 2400;
-    window.frameHeight = 1800;
-    window.previewWidth = 600;  // scale 0.25
+    window.frame.width = 2400;
+    window.frame.height = 1800;
+    window.preview.width = 600;  // scale 0.25
   }
 
   MainWindowState window;
@@ -49,8 +49,8 @@ TEST_F(CaptionPreview, TheImageIsTheCaptionsBoxAtThePreviewScale) {
   EXPECT_TRUE(image.transparent);
   EXPECT_EQ(image.transparentColour, kWhite);
   // The full-size box is kept on the caption layer.
-  EXPECT_EQ(window.captionBitmap.width(), block.blockWidth);
-  EXPECT_EQ(window.captionBitmap.height(), 77);
+  EXPECT_EQ(window.pictures.captionBitmap.width(), block.blockWidth);
+  EXPECT_EQ(window.pictures.captionBitmap.height(), 77);
   int coloured = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
@@ -62,10 +62,10 @@ TEST_F(CaptionPreview, TheImageIsTheCaptionsBoxAtThePreviewScale) {
 }
 
 TEST_F(CaptionPreview, AtFullScaleTheImageIsTheDrawnBox) {
-  window.previewWidth = window.frameWidth;
+  window.preview.width = window.frame.width;
   const std::string text = "等倍\\n二行目です";
   previewCaption(window, host, image, 0, 0, false, text, captionFont());
-  ASSERT_TRUE(samePixels(image, window.captionBitmap));
+  ASSERT_TRUE(samePixels(image, window.pictures.captionBitmap));
   // Every line centred in the block, from the box's top.
   const Font f(captionLogicalFont(captionFont(), 0));
   const CaptionBlock block = measureCaption(f, text, 1.1f);
@@ -102,8 +102,8 @@ TEST_F(CaptionPreview, AnEmptyTextGivesAZeroWideImage) {
 
 TEST_F(CaptionPreview, AZeroFrameBlanksTheImageAndSaysSo) {
   for (auto [w, h] : {std::pair{0, 1800}, std::pair{2400, 0}}) {
-    window.frameWidth = w;
-    window.frameHeight = h;
+    window.frame.width = w;
+    window.frame.height = h;
     image = WorkImage(5, 4);
     image.fill(kBlack);
     host.messages.clear();
@@ -158,7 +158,7 @@ TEST_F(CaptionPreview, TheDialogReadsTheEditorsFieldsWithDefaults) {
 
 TEST_F(CaptionPreview, EachWindowUsesItsOwnLineSpacing) {
   const std::string text = "一行目\\n二行目";
-  window.previewWidth = window.frameWidth;  // scale 1
+  window.preview.width = window.frame.width;  // scale 1
   window.lineSpacingFactor = lineSpacingFactorFor(10);
   previewCaption(window, host, image, 0, 0, false, text, captionFont());
   EXPECT_EQ(image.height(), 161);

@@ -18,6 +18,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "batch/batch_driver.h"
 #include "batch/folder_scan.h"
 #include "frame/frame_file.h"
@@ -267,16 +268,15 @@ TEST_F(KovantaBatch, WritesWhatTheDesktopWholeFolderRunWrites) {
     writePhoto(photo(numbered("d", i)), 640 + 200 * i, 480 + 350 * (i % 2), i);
 
   test::ScriptedHost host;
-  MainWindowState state;
-  DialogValues dialogs(state);
+  Session session(host);
+  MainWindowState& state = session.state;
   ASSERT_TRUE(constructMainWindow(state, host, kExeFolder + "/"));
-  ASSERT_EQ(loadFrameIntoWindow(state, dialogs, host, kExeFolder + "/Frame/frame001.ini"),
-            kFrameLoadOk);
-  drawFramePreview(state, dialogs, host);
-  state.Edit1 = photos();
-  state.Edit2 = dir.file("desktop");
-  listJpegFiles(state, state.Edit1, state.photoList);
-  const RunCounts counts = wholeFolderRun(state, dialogs, host);
+  ASSERT_EQ(loadFrameIntoWindow(session, kExeFolder + "/Frame/frame001.ini"), kFrameLoadOk);
+  drawFramePreview(session);
+  state.controls.photoFolder = photos();
+  state.controls.outputFolder = dir.file("desktop");
+  listJpegFiles(state, state.controls.photoFolder, state.photos.paths);
+  const RunCounts counts = wholeFolderRun(session);
   ASSERT_EQ(counts.saved, 4);
 
   const ProcessResult r = run({"-j", "3", photos(), out()});

@@ -31,10 +31,10 @@ std::ostream& operator<<(std::ostream& os, const Flags& f) {
 
 TEST(EditorState, StartsEmptyAt300Dpi) {
   FrameEditorState editor;
-  EXPECT_EQ(editor.text(F::Edit17), "300");
+  EXPECT_EQ(editor.text(F::Resolution), "300");
   EXPECT_EQ(editor.resolution(), 300);
   for (std::size_t i = 0; i < kEditorFieldCount; ++i)
-    if (F(i) != F::Edit17) {
+    if (F(i) != F::Resolution) {
       EXPECT_EQ(editor.text(F(i)), "") << editorFieldName(F(i));
     }
   EXPECT_EQ(flagsOf(editor), (Flags{false, false, false}));
@@ -48,13 +48,20 @@ TEST(EditorState, MeasuresAndTheirControls) {
     const char* pixels;
     bool geometry;
   } rows[] = {
-      {M::FrameWidth, "Edit1", "Edit2", true},     {M::FrameHeight, "Edit3", "Edit4", true},
-      {M::RightMargin, "Edit5", "Edit6", true},    {M::BottomMargin, "Edit7", "Edit8", true},
-      {M::LeftMargin, "Edit9", "Edit10", true},    {M::WindowWidth, "Edit11", "Edit12", true},
-      {M::WindowHeight, "Edit13", "Edit14", true}, {M::TopMargin, "Edit15", "Edit16", true},
-      {M::TitleX, "Edit19", "Edit21", false},      {M::TitleY, "Edit20", "Edit23", false},
-      {M::DateX, "Edit24", "Edit25", false},       {M::DateY, "Edit27", "Edit26", false},
-      {M::OtherX, "Edit28", "Edit30", false},      {M::OtherY, "Edit29", "Edit31", false},
+      {M::FrameWidth, "FrameWidthMm", "FrameWidthPixels", true},
+      {M::FrameHeight, "FrameHeightMm", "FrameHeightPixels", true},
+      {M::RightMargin, "RightMarginMm", "RightMarginPixels", true},
+      {M::BottomMargin, "BottomMarginMm", "BottomMarginPixels", true},
+      {M::LeftMargin, "LeftMarginMm", "LeftMarginPixels", true},
+      {M::WindowWidth, "WindowWidthMm", "WindowWidthPixels", true},
+      {M::WindowHeight, "WindowHeightMm", "WindowHeightPixels", true},
+      {M::TopMargin, "TopMarginMm", "TopMarginPixels", true},
+      {M::TitleX, "TitleXMm", "TitleXPixels", false},
+      {M::TitleY, "TitleYMm", "TitleYPixels", false},
+      {M::DateX, "DateXMm", "DateXPixels", false},
+      {M::DateY, "DateYMm", "DateYPixels", false},
+      {M::OtherX, "OtherXMm", "OtherXPixels", false},
+      {M::OtherY, "OtherYMm", "OtherYPixels", false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(editorFieldName(millimetreField(r.measure)), r.millimetres);
@@ -62,8 +69,8 @@ TEST(EditorState, MeasuresAndTheirControls) {
     EXPECT_EQ(isGeometryField(millimetreField(r.measure)), r.geometry) << r.millimetres;
     EXPECT_EQ(isGeometryField(pixelField(r.measure)), r.geometry) << r.pixels;
   }
-  EXPECT_EQ(editorFieldName(F::Edit17), "Edit17");
-  EXPECT_FALSE(isGeometryField(F::Edit17));
+  EXPECT_EQ(editorFieldName(F::Resolution), "Resolution");
+  EXPECT_FALSE(isGeometryField(F::Resolution));
 }
 
 // Each event from two starting points: every flag clear, and every flag set.
@@ -75,13 +82,16 @@ TEST(EditorState, FlagEvents) {
     Effect settings, geometry, offer;
   } events[] = {
       {"shown", [](auto& e) { e.shown(); }, Cleared, Cleared, Cleared},
-      {"mm geometry typed", [](auto& e) { e.setText(F::Edit1, "211"); }, Set, Set, Kept},
-      {"pixel geometry typed", [](auto& e) { e.setText(F::Edit16, "237"); }, Set, Set, Kept},
-      {"mm position typed", [](auto& e) { e.setText(F::Edit27, "1"); }, Set, Kept, Kept},
-      {"pixel position typed", [](auto& e) { e.setText(F::Edit31, "1"); }, Set, Kept, Kept},
-      {"field emptied", [](auto& e) { e.setText(F::Edit21, ""); }, Set, Kept, Kept},
-      {"same text again", [](auto& e) { e.setText(F::Edit2, e.text(F::Edit2)); }, Kept, Kept, Kept},
-      {"resolution written", [](auto& e) { e.setText(F::Edit17, "600"); }, Kept, Kept, Kept},
+      {"mm geometry typed", [](auto& e) { e.setText(F::FrameWidthMm, "211"); }, Set, Set, Kept},
+      {"pixel geometry typed", [](auto& e) { e.setText(F::TopMarginPixels, "237"); }, Set, Set,
+       Kept},
+      {"mm position typed", [](auto& e) { e.setText(F::DateYMm, "1"); }, Set, Kept, Kept},
+      {"pixel position typed", [](auto& e) { e.setText(F::OtherYPixels, "1"); }, Set, Kept, Kept},
+      {"field emptied", [](auto& e) { e.setText(F::TitleXPixels, ""); }, Set, Kept, Kept},
+      {"same text again",
+       [](auto& e) { e.setText(F::FrameWidthPixels, e.text(F::FrameWidthPixels)); }, Kept, Kept,
+       Kept},
+      {"resolution written", [](auto& e) { e.setText(F::Resolution, "600"); }, Kept, Kept, Kept},
       {"caption setting changed", [](auto& e) { e.captionSettingChanged(); }, Set, Kept, Kept},
       {"new design", [](auto& e) { e.newDesign(); }, Cleared, Cleared, Set},
       {"load finished", [](auto& e) { e.loadFinished(); }, Cleared, Cleared, Set},
@@ -123,22 +133,22 @@ TEST(EditorState, LoadFillsPixelsAndMillimetres) {
   EXPECT_EQ(flagsOf(editor), (Flags{false, false, false}));
 
   // At another resolution the millimetres follow it; the pixels do not.
-  editor.setText(F::Edit17, "600");
+  editor.setText(F::Resolution, "600");
   editor.loadAccepted("/frames/a4.ini", kA4Pixels);
-  EXPECT_EQ(editor.text(F::Edit1), "104");
-  EXPECT_EQ(editor.text(F::Edit2), "2480");
+  EXPECT_EQ(editor.text(F::FrameWidthMm), "104");
+  EXPECT_EQ(editor.text(F::FrameWidthPixels), "2480");
 }
 
 TEST(EditorState, NewDesignEmptiesTheMeasuresOnly) {
   FrameEditorState editor;
-  editor.setText(F::Edit17, "350");
+  editor.setText(F::Resolution, "350");
   editor.loadAccepted("/frames/a4.ini", kA4Pixels);
   editor.newDesign();
   for (std::size_t i = 0; i < kEditorFieldCount; ++i)
-    if (F(i) != F::Edit17) {
+    if (F(i) != F::Resolution) {
       EXPECT_EQ(editor.text(F(i)), "") << editorFieldName(F(i));
     }
-  EXPECT_EQ(editor.text(F::Edit17), "350");
+  EXPECT_EQ(editor.text(F::Resolution), "350");
   EXPECT_EQ(editor.editedFramePath(), "");
 }
 
@@ -208,10 +218,10 @@ TEST(EditorState, PositionOnlyConversionMarksNoGeometry) {
   ASSERT_EQ(flagsOf(editor), (Flags{false, true, true}));
   editor.shown();
 
-  editor.setText(F::Edit19, "10");
+  editor.setText(F::TitleXMm, "10");
   host.answer(Answer::Yes);
   editor.convertMillimetresToPixels(host, "");
-  EXPECT_EQ(editor.text(F::Edit21), "118");
+  EXPECT_EQ(editor.text(F::TitleXPixels), "118");
   EXPECT_EQ(flagsOf(editor), (Flags{true, false, false}));
 }
 
@@ -221,31 +231,31 @@ TEST(EditorState, LoadedMillimetresDoNotConvertBack) {
   pixels[index(M::WindowWidth)] = 3543;
   FrameEditorState editor;
   editor.loadAccepted("/frames/wide.ini", pixels);
-  EXPECT_EQ(editor.text(F::Edit1), "299");
+  EXPECT_EQ(editor.text(F::FrameWidthMm), "299");
   test::ScriptedHost host;
   host.answer(Answer::Yes);
   editor.convertMillimetresToPixels(host, "");
-  EXPECT_EQ(editor.text(F::Edit2), "3531");
-  EXPECT_EQ(editor.text(F::Edit12), "3531");
+  EXPECT_EQ(editor.text(F::FrameWidthPixels), "3531");
+  EXPECT_EQ(editor.text(F::WindowWidthPixels), "3531");
 }
 
 TEST(EditorState, CaptionPositionWritesItsFourFields) {
   FrameEditorState editor;
   editor.setCaptionPosition(CaptionKind::Title, 1240, 100);
-  EXPECT_EQ(editor.text(F::Edit19), "104");
-  EXPECT_EQ(editor.text(F::Edit21), "1240");
-  EXPECT_EQ(editor.text(F::Edit20), "8");
-  EXPECT_EQ(editor.text(F::Edit23), "100");
+  EXPECT_EQ(editor.text(F::TitleXMm), "104");
+  EXPECT_EQ(editor.text(F::TitleXPixels), "1240");
+  EXPECT_EQ(editor.text(F::TitleYMm), "8");
+  EXPECT_EQ(editor.text(F::TitleYPixels), "100");
   editor.setCaptionPosition(CaptionKind::Date, 12, 2480);
-  EXPECT_EQ(editor.text(F::Edit24), "1");
-  EXPECT_EQ(editor.text(F::Edit25), "12");
-  EXPECT_EQ(editor.text(F::Edit27), "209");
-  EXPECT_EQ(editor.text(F::Edit26), "2480");
+  EXPECT_EQ(editor.text(F::DateXMm), "1");
+  EXPECT_EQ(editor.text(F::DateXPixels), "12");
+  EXPECT_EQ(editor.text(F::DateYMm), "209");
+  EXPECT_EQ(editor.text(F::DateYPixels), "2480");
   editor.setCaptionPosition(CaptionKind::Other, 0, 11);
-  EXPECT_EQ(editor.text(F::Edit28), "0");
-  EXPECT_EQ(editor.text(F::Edit30), "0");
-  EXPECT_EQ(editor.text(F::Edit29), "0");
-  EXPECT_EQ(editor.text(F::Edit31), "11");
+  EXPECT_EQ(editor.text(F::OtherXMm), "0");
+  EXPECT_EQ(editor.text(F::OtherXPixels), "0");
+  EXPECT_EQ(editor.text(F::OtherYMm), "0");
+  EXPECT_EQ(editor.text(F::OtherYPixels), "11");
   EXPECT_EQ(flagsOf(editor), (Flags{true, false, false}));
 }
 

@@ -310,7 +310,7 @@ TEST(FrameFile, HoldersGetTheValuesEvenOfARejectedFile) {
   EXPECT_EQ(title.angleText, "-30");
   EXPECT_EQ(values.captionStore[CaptionKind::Date].text, "");
   EXPECT_EQ(values.trimmingReference, TrimmingReference::Centre);
-  EXPECT_EQ(values.settings.TrackBar5().position(), 20);
+  EXPECT_EQ(values.settings.lineSpacing().position(), 20);
   EXPECT_EQ(window.lineSpacingFactor, 1.2f);
   EXPECT_EQ(values.captionStore.lineSpacing.position(), 10)
       << "the main window moves the settings' bar";

@@ -4,6 +4,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "platform/bmp_codec.h"
 #include "platform/cp932.h"
 
@@ -50,46 +51,45 @@ std::string tgaBytes(int width, int height) {
 struct Fixture {
   test::TempDir dir;
   test::ScriptedHost host;
-  MainWindowState state;
-  DialogValues dialogs{state};
+  Session session{host};
+  MainWindowState& state = session.state;
+  DialogValues& dialogs = session.dialogs;
   Fixture() {
     state.windowCaption = "Kovanta";
     state.exeFolder = dir.path() + "/";
   }
-  int load(const std::string& name) {
-    return loadFrameIntoWindow(state, dialogs, host, dir.file(name));
-  }
+  int load(const std::string& name) { return loadFrameIntoWindow(session, dir.file(name)); }
 };
 
 TEST(FrameLoad, AcceptsABmpFrame) {
   Fixture f;
   f.dir.write("a.ini", frameText("a.bmp"));
   ASSERT_TRUE(writeBmpFile(f.dir.file("a.bmp"), frameImage()));
-  f.state.previewAreaWidth = 140;  // available 120 x 100: limited by the height
-  f.state.previewAreaHeight = 120;
+  f.state.controls.previewAreaWidth = 140;  // available 120 x 100: limited by the height
+  f.state.controls.previewAreaHeight = 120;
   ASSERT_EQ(f.load("a.ini"), kFrameLoadOk);
   EXPECT_TRUE(f.host.messages.empty());
   const MainWindowState& s = f.state;
-  EXPECT_EQ(s.Edit3, f.dir.file("a.bmp"));
+  EXPECT_EQ(s.controls.frameImagePath, f.dir.file("a.bmp"));
   EXPECT_EQ(s.frameFilePath, f.dir.file("a.ini"));
   EXPECT_TRUE(s.frameSelected());
-  EXPECT_EQ(s.frameWidth, 40);
-  EXPECT_EQ(s.bottomMargin, 20);
-  EXPECT_EQ(s.titleY, 45);
-  EXPECT_EQ(s.dateX, 30);
-  EXPECT_FALSE(s.frameHasAlpha);
-  EXPECT_EQ(s.previewWidth, 66);  // 40 * 100 / 60
-  EXPECT_EQ(s.previewHeight, 100);
-  EXPECT_TRUE(samePixels(s.frameBitmap, frameImage()));
-  EXPECT_TRUE(s.frameBitmap.transparent);
-  EXPECT_EQ(s.frameBitmap.transparentColour, kBlack);
-  EXPECT_EQ(s.framePreviewBitmap.width(), 66);
-  EXPECT_EQ(s.framePreviewBitmap.height(), 100);
-  EXPECT_EQ(s.framePreviewBitmap.pixel(0, 0), makeColour(10, 120, 200));
-  EXPECT_EQ(s.framePreviewBitmap.pixel(33, 40), kBlack);
+  EXPECT_EQ(s.frame.width, 40);
+  EXPECT_EQ(s.frame.bottomMargin, 20);
+  EXPECT_EQ(s.frame.titleY, 45);
+  EXPECT_EQ(s.frame.dateX, 30);
+  EXPECT_FALSE(s.frame.hasAlpha);
+  EXPECT_EQ(s.preview.width, 66);  // 40 * 100 / 60
+  EXPECT_EQ(s.preview.height, 100);
+  EXPECT_TRUE(samePixels(s.pictures.frameBitmap, frameImage()));
+  EXPECT_TRUE(s.pictures.frameBitmap.transparent);
+  EXPECT_EQ(s.pictures.frameBitmap.transparentColour, kBlack);
+  EXPECT_EQ(s.pictures.framePreviewBitmap.width(), 66);
+  EXPECT_EQ(s.pictures.framePreviewBitmap.height(), 100);
+  EXPECT_EQ(s.pictures.framePreviewBitmap.pixel(0, 0), makeColour(10, 120, 200));
+  EXPECT_EQ(s.pictures.framePreviewBitmap.pixel(33, 40), kBlack);
   EXPECT_EQ(f.dialogs.captionStore[CaptionKind::Title].text, "卒業");
   EXPECT_EQ(f.dialogs.trimmingReference, TrimmingReference::Bottom);
-  EXPECT_EQ(f.dialogs.settings.TrackBar5().position(), 40);
+  EXPECT_EQ(f.dialogs.settings.lineSpacing().position(), 40);
   EXPECT_EQ(s.lineSpacingFactor, 1.4f);
 }
 
@@ -105,20 +105,20 @@ TEST(FrameLoad, PreviewGeometry) {
   };
   for (const Case& c : cases) {
     MainWindowState s;
-    s.frameWidth = c.frameW;
-    s.frameHeight = c.frameH;
-    s.leftMargin = c.left;
-    s.photoWidth = c.photoW;
-    s.rightMargin = c.right;
-    s.photoHeight = c.frameH;
-    s.previewAreaWidth = c.areaW;
-    s.previewAreaHeight = c.areaH;
+    s.frame.width = c.frameW;
+    s.frame.height = c.frameH;
+    s.frame.leftMargin = c.left;
+    s.frame.photoWidth = c.photoW;
+    s.frame.rightMargin = c.right;
+    s.frame.photoHeight = c.frameH;
+    s.controls.previewAreaWidth = c.areaW;
+    s.controls.previewAreaHeight = c.areaH;
     computePreviewGeometry(s);
-    EXPECT_EQ(s.previewWidth, c.previewW) << c.frameW << "x" << c.frameH;
-    EXPECT_EQ(s.previewHeight, c.previewH);
-    EXPECT_EQ(s.previewLeftMargin, c.previewLeft);
-    EXPECT_EQ(s.previewPhotoWidth, c.previewPhotoW);
-    EXPECT_EQ(s.previewPhotoHeight, s.previewHeight);
+    EXPECT_EQ(s.preview.width, c.previewW) << c.frameW << "x" << c.frameH;
+    EXPECT_EQ(s.preview.height, c.previewH);
+    EXPECT_EQ(s.preview.leftMargin, c.previewLeft);
+    EXPECT_EQ(s.preview.photoWidth, c.previewPhotoW);
+    EXPECT_EQ(s.preview.photoHeight, s.preview.height);
   }
 }
 
@@ -132,9 +132,9 @@ TEST(FrameLoad, ARejectedFrameKeepsTheOldGeometryButItsCaptions) {
   ASSERT_EQ(f.host.messages.size(), 1u);
   EXPECT_EQ(f.host.messages[0].text, "枠画像ファイルが存在しません。\n");
   EXPECT_EQ(f.host.messages[0].caption, "");
-  EXPECT_EQ(f.state.frameWidth, 40);
+  EXPECT_EQ(f.state.frame.width, 40);
   EXPECT_EQ(f.state.frameFilePath, f.dir.file("a.ini"));
-  EXPECT_TRUE(f.state.Edit3.empty());
+  EXPECT_TRUE(f.state.controls.frameImagePath.empty());
   EXPECT_FALSE(f.state.frameSelected());
   EXPECT_EQ(f.dialogs.captionStore[CaptionKind::Title].text, "卒業")
       << "handed over before the check";
@@ -155,11 +155,11 @@ TEST(FrameLoad, AnImageNeitherTgaNorBmpLeavesASingleBlackPixel) {
   ASSERT_EQ(f.host.messages.size(), 1u);
   EXPECT_EQ(f.host.messages[0].text, "枠画像はTGAもしくはBMPファイル形式で保存して下さい。");
   EXPECT_EQ(f.host.messages[0].caption, "Kovanta");
-  EXPECT_EQ(f.state.frameBitmap.width(), 1);
-  EXPECT_EQ(f.state.frameBitmap.pixel(0, 0), kBlack);
-  EXPECT_EQ(f.state.framePreviewBitmap.width(), f.state.previewWidth);
-  EXPECT_EQ(f.state.framePreviewBitmap.pixel(f.state.previewWidth - 1, 0), kBlack);
-  EXPECT_EQ(f.state.Edit3, f.dir.file("photo.jpg"));
+  EXPECT_EQ(f.state.pictures.frameBitmap.width(), 1);
+  EXPECT_EQ(f.state.pictures.frameBitmap.pixel(0, 0), kBlack);
+  EXPECT_EQ(f.state.pictures.framePreviewBitmap.width(), f.state.preview.width);
+  EXPECT_EQ(f.state.pictures.framePreviewBitmap.pixel(f.state.preview.width - 1, 0), kBlack);
+  EXPECT_EQ(f.state.controls.frameImagePath, f.dir.file("photo.jpg"));
 }
 
 TEST(FrameLoad, AnUnreadableImageGivesTheNewGeometryButNoFrame) {
@@ -167,8 +167,8 @@ TEST(FrameLoad, AnUnreadableImageGivesTheNewGeometryButNoFrame) {
   f.dir.write("a.ini", frameText("a.bmp"));
   f.dir.write("a.bmp", "BM damaged");
   EXPECT_EQ(f.load("a.ini"), kFrameLoadBmpFailed);
-  EXPECT_EQ(f.state.frameWidth, 40);
-  EXPECT_TRUE(f.state.Edit3.empty());
+  EXPECT_EQ(f.state.frame.width, 40);
+  EXPECT_TRUE(f.state.controls.frameImagePath.empty());
   EXPECT_TRUE(f.state.frameFilePath.empty());
   ASSERT_EQ(f.host.messages.size(), 1u);
   EXPECT_EQ(f.host.messages[0].text,
@@ -184,11 +184,11 @@ TEST(FrameLoad, ATgaOfTheSameNameIsPreferredAndBringsItsAlpha) {
   f.dir.write("a.ini", frameText("a.bmp"));
   f.dir.write("a.tga", tgaBytes(40, 60));
   ASSERT_EQ(f.load("a.ini"), kFrameLoadOk);
-  EXPECT_EQ(f.state.Edit3, f.dir.file("a.tga"));
-  EXPECT_TRUE(f.state.frameHasAlpha);
-  EXPECT_EQ(f.state.frameAlpha.at(0, 0), 255);
-  EXPECT_EQ(f.state.frameAlpha.at(15, 15), 0);
-  EXPECT_EQ(f.state.frameBitmap.pixel(0, 0), makeColour(150, 100, 50));
+  EXPECT_EQ(f.state.controls.frameImagePath, f.dir.file("a.tga"));
+  EXPECT_TRUE(f.state.frame.hasAlpha);
+  EXPECT_EQ(f.state.pictures.frameAlpha.at(0, 0), 255);
+  EXPECT_EQ(f.state.pictures.frameAlpha.at(15, 15), 0);
+  EXPECT_EQ(f.state.pictures.frameBitmap.pixel(0, 0), makeColour(150, 100, 50));
 }
 
 TEST(FrameLoad, TheSelectionDialogTakesOnlyLowerCaseIni) {
@@ -197,7 +197,7 @@ TEST(FrameLoad, TheSelectionDialogTakesOnlyLowerCaseIni) {
   ASSERT_TRUE(writeBmpFile(f.dir.file("a.bmp"), frameImage()));
   f.host.chooseNext(f.dir.file("A.INI"));
   f.host.chooseNext(f.dir.file("a.ini"));
-  ASSERT_EQ(loadFrameIntoWindow(f.state, f.dialogs, f.host, ""), kFrameLoadOk);
+  ASSERT_EQ(loadFrameIntoWindow(f.session, ""), kFrameLoadOk);
   ASSERT_EQ(f.host.fileDialogs.size(), 2u);
   EXPECT_EQ(f.host.fileDialogs[0].title, "フレーム設定ファイルの読み込み");
   EXPECT_EQ(f.host.fileDialogs[0].initialFolder, f.dir.path() + "/Frame/");
@@ -205,9 +205,8 @@ TEST(FrameLoad, TheSelectionDialogTakesOnlyLowerCaseIni) {
   EXPECT_EQ(f.state.frameFilePath, f.dir.file("a.ini")) << "the file accepted";
 
   f.host.chooseNext(std::nullopt);
-  EXPECT_EQ(loadFrameIntoWindow(f.state, f.dialogs, f.host, f.dir.file("gone.ini")),
-            kFrameLoadRejected);
-  EXPECT_TRUE(f.state.Edit3.empty());
+  EXPECT_EQ(loadFrameIntoWindow(f.session, f.dir.file("gone.ini")), kFrameLoadRejected);
+  EXPECT_TRUE(f.state.controls.frameImagePath.empty());
   EXPECT_TRUE(f.host.messages.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "frame/frame_preview.h"
 #include "pipeline/photo_load.h"
 #include "platform/file_util.h"
+
 #include "support/framed_window.h"
 
 namespace kov {
@@ -19,11 +20,11 @@ using Fixture = test::FramedWindow;
 TEST(Compose, TheFrameLiesOverThePlacedPhotoOnRed) {
   Fixture f;
   const std::string path = f.photo("a.jpg");
-  ASSERT_EQ(composePhoto(f.state, f.dialogs, f.host, path, false, false), kComposeOk);
-  const WorkImage& out = f.state.composeBitmap;
+  ASSERT_EQ(composePhoto(f.session, path, false, false), kComposeOk);
+  const WorkImage& out = f.state.pictures.composeBitmap;
   ASSERT_EQ(out.width(), 600);
   ASSERT_EQ(out.height(), 800);
-  const WorkImage& placed = f.state.scratchBitmap;  // the photo as placed into the window
+  const WorkImage& placed = f.state.pictures.scratchBitmap;  // the photo as placed into the window
   ASSERT_EQ(placed.width(), 400);
   ASSERT_EQ(placed.height(), 500);
   for (int y = 0; y < 500; ++y)
@@ -32,7 +33,7 @@ TEST(Compose, TheFrameLiesOverThePlacedPhotoOnRed) {
   EXPECT_EQ(out.pixel(11, 10), makeColour(0, 0, 1)) << "(0, 0, 1) is frame";
   EXPECT_EQ(out.pixel(0, 799), makeColour(20, 40, 220));
   EXPECT_TRUE(fileExists(f.dir.file("out/a.jpg")));
-  EXPECT_EQ(f.state.statusPanels[1], path);
+  EXPECT_EQ(f.state.controls.statusPanels[1], path);
   EXPECT_TRUE(f.host.messages.empty());
   EXPECT_FALSE(f.host.busyCursor);
 }
@@ -40,28 +41,29 @@ TEST(Compose, TheFrameLiesOverThePlacedPhotoOnRed) {
 TEST(Compose, ATitleIsDrawnOnlyWhenItHasText) {
   Fixture f;
   const std::string path = f.photo("a.jpg");
-  ASSERT_EQ(composePhoto(f.state, f.dialogs, f.host, path, false, false), kComposeOk);
-  const WorkImage without = f.state.composeBitmap;
+  ASSERT_EQ(composePhoto(f.session, path, false, false), kComposeOk);
+  const WorkImage without = f.state.pictures.composeBitmap;
   f.dialogs.captionStore[CaptionKind::Title].text = "  ";
-  ASSERT_EQ(composePhoto(f.state, f.dialogs, f.host, "", false, false), kComposeOk);
-  EXPECT_TRUE(samePixels(f.state.composeBitmap, without)) << "blanks draw nothing";
+  ASSERT_EQ(composePhoto(f.session, "", false, false), kComposeOk);
+  EXPECT_TRUE(samePixels(f.state.pictures.composeBitmap, without)) << "blanks draw nothing";
   f.dialogs.captionStore[CaptionKind::Title].text = "運動会";
   f.dialogs.captionStore[CaptionKind::Title].font.colour = makeColour(0, 200, 0);
-  drawFramePreview(f.state, f.dialogs, f.host);
-  ASSERT_EQ(composePhoto(f.state, f.dialogs, f.host, "", false, false), kComposeOk);
+  drawFramePreview(f.session);
+  ASSERT_EQ(composePhoto(f.session, "", false, false), kComposeOk);
   int green = 0;
   for (int y = 600; y < 800; ++y)
-    for (int x = 0; x < 600; ++x) green += f.state.composeBitmap.pixel(x, y) == makeColour(0, 200, 0);
+    for (int x = 0; x < 600; ++x)
+      green += f.state.pictures.composeBitmap.pixel(x, y) == makeColour(0, 200, 0);
   EXPECT_GT(green, 100) << "the title lies below its anchor in the bottom margin";
 }
 
 TEST(Compose, PreviewModeComposesAtPreviewSizeAndWritesNothing) {
   Fixture f;
-  f.state.photoList = {f.photo("a.jpg")};
-  ASSERT_EQ(loadPhoto(f.state, f.host, f.state.photoList[0]), kLoadOk);
-  refreshPreview(f.state, f.dialogs, f.host);
-  EXPECT_EQ(f.state.composeBitmap.width(), f.state.previewWidth);
-  EXPECT_EQ(f.state.composeBitmap.height(), f.state.previewHeight);
+  f.state.photos.paths = {f.photo("a.jpg")};
+  ASSERT_EQ(loadPhoto(f.state, f.host, f.state.photos.paths[0]), kLoadOk);
+  refreshPreview(f.session);
+  EXPECT_EQ(f.state.pictures.composeBitmap.width(), f.state.preview.width);
+  EXPECT_EQ(f.state.pictures.composeBitmap.height(), f.state.preview.height);
   EXPECT_FALSE(folderExists(f.dir.file("out")));
   ASSERT_FALSE(f.host.pictures.empty());
   EXPECT_EQ(f.host.pictures.back().first, PictureTarget::FramePreview);
@@ -72,16 +74,15 @@ TEST(Compose, MissingInputsStopWithTheirMessages) {
     std::function<void(MainWindowState&)> change;
     const char* message;
   } cases[] = {
-      {[](auto& s) { s.Edit1.clear(); }, "入力フォルダが指定されていません。"},
-      {[](auto& s) { s.Edit2.clear(); }, "出力フォルダが指定されていません。"},
-      {[](auto& s) { s.Edit3.clear(); }, "枠ファイルが指定されていません。"},
-      {[](auto& s) { s.frameHeight = 0; }, "枠ファイルが指定されていません。"},
+      {[](auto& s) { s.controls.photoFolder.clear(); }, "入力フォルダが指定されていません。"},
+      {[](auto& s) { s.controls.outputFolder.clear(); }, "出力フォルダが指定されていません。"},
+      {[](auto& s) { s.controls.frameImagePath.clear(); }, "枠ファイルが指定されていません。"},
+      {[](auto& s) { s.frame.height = 0; }, "枠ファイルが指定されていません。"},
   };
   for (const auto& c : cases) {
     Fixture f;
     c.change(f.state);
-    EXPECT_EQ(composePhoto(f.state, f.dialogs, f.host, f.dir.file("photos/x.jpg"), true, false),
-              kComposeStop);
+    EXPECT_EQ(composePhoto(f.session, f.dir.file("photos/x.jpg"), true, false), kComposeStop);
     ASSERT_EQ(f.host.messages.size(), 1u);
     EXPECT_EQ(f.host.messages[0].text, c.message);
     EXPECT_EQ(f.host.messages[0].caption, "Kovanta");
@@ -95,15 +96,15 @@ TEST(Compose, OverwritingIsAskedOncePerRunAndDecliningSkips) {
   f.dir.write("out/a.jpg", "old a");
   f.dir.write("out/b.jpg", "old b");
   f.host.answer(Answer::No);
-  EXPECT_EQ(composePhoto(f.state, f.dialogs, f.host, a, false, false), kComposeSkipped);
+  EXPECT_EQ(composePhoto(f.session, a, false, false), kComposeSkipped);
   EXPECT_EQ(f.dir.read("out/a.jpg"), "old a");
   EXPECT_EQ(f.host.messages.back().text,
             "既に同名のファイルが存在します。\n上書きして宜しいですか？");
   EXPECT_EQ(f.host.messages.back().buttons, Buttons::YesNo);
   f.host.answer(Answer::Yes);
-  EXPECT_EQ(composePhoto(f.state, f.dialogs, f.host, a, false, false), kComposeOk);
+  EXPECT_EQ(composePhoto(f.session, a, false, false), kComposeOk);
   EXPECT_NE(f.dir.read("out/a.jpg"), "old a");
-  EXPECT_EQ(composePhoto(f.state, f.dialogs, f.host, b, false, false), kComposeOk);
+  EXPECT_EQ(composePhoto(f.session, b, false, false), kComposeOk);
   EXPECT_NE(f.dir.read("out/b.jpg"), "old b");
   EXPECT_EQ(f.host.messages.size(), 2u);
 }
@@ -111,14 +112,14 @@ TEST(Compose, OverwritingIsAskedOncePerRunAndDecliningSkips) {
 TEST(Compose, SubFoldersAreKeptAndAFailedWriteIsAnError) {
   Fixture f;
   const std::string inner = f.photo("day2/a.jpg");
-  ASSERT_EQ(composePhoto(f.state, f.dialogs, f.host, inner, false, false), kComposeOk);
+  ASSERT_EQ(composePhoto(f.session, inner, false, false), kComposeOk);
   EXPECT_TRUE(fileExists(f.dir.file("out/day2/a.jpg")));
 
   f.dir.write("blocked", "a file where the output folder should be");
-  f.state.Edit2 = f.dir.file("blocked");
-  EXPECT_EQ(composePhoto(f.state, f.dialogs, f.host, f.photo("b.jpg"), false, false),
-            kComposeError);
-  EXPECT_EQ(f.host.messages.back().text, "保存先フォルダを作成出来ません。\n" + f.dir.file("blocked"));
+  f.state.controls.outputFolder = f.dir.file("blocked");
+  EXPECT_EQ(composePhoto(f.session, f.photo("b.jpg"), false, false), kComposeError);
+  EXPECT_EQ(f.host.messages.back().text,
+            "保存先フォルダを作成出来ません。\n" + f.dir.file("blocked"));
 }
 
 }  // namespace

@@ -53,10 +53,10 @@ class PhotoLoadTest : public ::testing::Test {
  protected:
   // A landscape 3000 x 2000 frame with a 400 x 300 preview window, or portrait.
   void frame(int width, int height) {
-    state.frameWidth = width;
-    state.frameHeight = height;
-    state.previewPhotoWidth = width >= height ? 400 : 300;
-    state.previewPhotoHeight = width >= height ? 300 : 400;
+    state.frame.width = width;
+    state.frame.height = height;
+    state.preview.photoWidth = width >= height ? 400 : 300;
+    state.preview.photoHeight = width >= height ? 300 : 400;
   }
   std::string photo(const std::string& name, const WorkImage& image, int orientation = 0) {
     dir.write(name, jpegBytes(image, orientation));
@@ -83,35 +83,35 @@ TEST_F(PhotoLoadTest, ResultsForMissingEmptyAndUnreadablePaths) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(loadPhoto(state, host, c.path), c.result) << c.path;
-    EXPECT_EQ(state.loadedPhotoPath, "");
+    EXPECT_EQ(state.photos.loadedPath, "");
   }
-  EXPECT_EQ(state.scratchBitmap.width(), 1);  // as made before decoding
-  EXPECT_EQ(state.scratchBitmap.height(), 1);
+  EXPECT_EQ(state.pictures.scratchBitmap.width(), 1);  // as made before decoding
+  EXPECT_EQ(state.pictures.scratchBitmap.height(), 1);
 }
 
 TEST_F(PhotoLoadTest, TheSamePathAgainOnlyCopiesThePhotoHeld) {
   frame(3000, 2000);
   const std::string path = photo("a.jpg", noise(40, 30, 1));
   ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
-  EXPECT_EQ(state.loadedPhotoPath, path);
-  EXPECT_TRUE(samePixels(state.scratchBitmap, state.photoBitmap));
+  EXPECT_EQ(state.photos.loadedPath, path);
+  EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, state.pictures.photoBitmap));
   EXPECT_GE(host.pumps, 1);
 
   // Gone from the disk and marked in memory: the second load decodes nothing.
   std::filesystem::remove(path);
-  state.photoBitmap.setPixel(0, 0, makeColour(1, 2, 3));
-  const WorkImage preview = state.photoPreviewBitmap;
-  state.scratchBitmap = WorkImage(2, 2);
+  state.pictures.photoBitmap.setPixel(0, 0, makeColour(1, 2, 3));
+  const WorkImage preview = state.pictures.photoPreviewBitmap;
+  state.pictures.scratchBitmap = WorkImage(2, 2);
   ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
-  EXPECT_TRUE(samePixels(state.scratchBitmap, state.photoBitmap));
-  EXPECT_EQ(state.scratchBitmap.pixel(0, 0), makeColour(1, 2, 3));
-  EXPECT_TRUE(samePixels(state.photoPreviewBitmap, preview));
+  EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, state.pictures.photoBitmap));
+  EXPECT_EQ(state.pictures.scratchBitmap.pixel(0, 0), makeColour(1, 2, 3));
+  EXPECT_TRUE(samePixels(state.pictures.photoPreviewBitmap, preview));
 
   // A failed load forgets the photo held.
   ASSERT_EQ(loadPhoto(state, host, dir.file("missing.jpg")), kLoadNoFile);
   dir.write("bad.jpg", "xx");
   ASSERT_EQ(loadPhoto(state, host, dir.file("bad.jpg")), kLoadDecodeFailed);
-  EXPECT_EQ(state.loadedPhotoPath, "");
+  EXPECT_EQ(state.photos.loadedPath, "");
 }
 
 TEST_F(PhotoLoadTest, ThePhotoIsTurnedWhenItsOrientationDiffersFromTheFrames) {
@@ -139,8 +139,8 @@ TEST_F(PhotoLoadTest, ThePhotoIsTurnedWhenItsOrientationDiffersFromTheFrames) {
       expected.reset(plain.height(), plain.width());
       ASSERT_EQ(turnQuarter(plain, expected), kTurnOk);
     }
-    EXPECT_TRUE(samePixels(state.photoBitmap, expected)) << c.w << "x" << c.h;
-    EXPECT_TRUE(samePixels(state.scratchBitmap, expected)) << c.w << "x" << c.h;
+    EXPECT_TRUE(samePixels(state.pictures.photoBitmap, expected)) << c.w << "x" << c.h;
+    EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, expected)) << c.w << "x" << c.h;
   }
 }
 
@@ -149,14 +149,14 @@ TEST_F(PhotoLoadTest, AFewPixelsTurnedStayUnturnedInScratch) {
   frame(3000, 2000);
   const std::string path = photo("tiny.jpg", noise(8, 12, 3));
   ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
-  EXPECT_EQ(state.photoBitmap.width(), 12);
-  EXPECT_EQ(state.photoBitmap.height(), 8);
-  EXPECT_TRUE(samePixels(state.scratchBitmap, decoded(path)));
+  EXPECT_EQ(state.pictures.photoBitmap.width(), 12);
+  EXPECT_EQ(state.pictures.photoBitmap.height(), 8);
+  EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, decoded(path)));
 }
 
 TEST_F(PhotoLoadTest, PreviewSizeFollowsTheLongerSideOfTheWindow) {
-  state.previewPhotoWidth = 400;
-  state.previewPhotoHeight = 300;
+  state.preview.photoWidth = 400;
+  state.preview.photoHeight = 300;
   struct Case {
     int w, h;
     PictureSize expected;
@@ -171,30 +171,31 @@ TEST_F(PhotoLoadTest, PreviewSizeFollowsTheLongerSideOfTheWindow) {
 
 TEST_F(PhotoLoadTest, ThePreviewIsStretchedOrReducedAsAsked) {
   frame(3000, 2000);
-  state.previewPhotoWidth = 20;  // a 64 x 48 photo previews at 20 x 15
-  state.previewPhotoHeight = 14;
+  state.preview.photoWidth = 20;  // a 64 x 48 photo previews at 20 x 15
+  state.preview.photoHeight = 14;
   const std::string path = photo("p.jpg", noise(64, 48, 5));
   for (bool highQuality : {false, true}) {
-    state.CheckBox4 = highQuality;
-    state.loadedPhotoPath.clear();
+    state.controls.highQualityPreview = highQuality;
+    state.photos.loadedPath.clear();
     ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
-    WorkImage expected = state.photoBitmap;
+    WorkImage expected = state.pictures.photoBitmap;
     if (highQuality) {
       MainWindowState other;
       ASSERT_EQ(reduceHighQuality(other, host, expected, 15, 20), kReduceOk);
     } else {
       expected.reset(20, 15);
-      plainStretch(state.photoBitmap, expected);
+      plainStretch(state.pictures.photoBitmap, expected);
     }
-    EXPECT_TRUE(samePixels(state.photoPreviewBitmap, expected)) << "high quality " << highQuality;
+    EXPECT_TRUE(samePixels(state.pictures.photoPreviewBitmap, expected))
+        << "high quality " << highQuality;
   }
   // A preview larger than the photo is refused by the reduction and stretched.
-  state.previewPhotoWidth = 100;
-  state.loadedPhotoPath.clear();
+  state.preview.photoWidth = 100;
+  state.photos.loadedPath.clear();
   ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
   WorkImage expected(100, 75);
-  plainStretch(state.photoBitmap, expected);
-  EXPECT_TRUE(samePixels(state.photoPreviewBitmap, expected));
+  plainStretch(state.pictures.photoBitmap, expected);
+  EXPECT_TRUE(samePixels(state.pictures.photoPreviewBitmap, expected));
 }
 
 TEST_F(PhotoLoadTest, ExifOrientationIsAppliedBeforeTheFramesOrientationIsLookedAt) {
@@ -211,7 +212,7 @@ TEST_F(PhotoLoadTest, ExifOrientationIsAppliedBeforeTheFramesOrientationIsLooked
     }
     const std::string path = photo("o" + std::to_string(orientation) + ".jpg", stored, orientation);
     ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
-    EXPECT_TRUE(samePixels(state.photoBitmap, expected)) << "orientation " << orientation;
+    EXPECT_TRUE(samePixels(state.pictures.photoBitmap, expected)) << "orientation " << orientation;
   }
 }
 
@@ -234,16 +235,16 @@ TEST_F(PhotoLoadTest, CameraPhotosTaggedSidewaysStandUpright) {
       frame(2000, 3000);
     }
     ASSERT_EQ(loadPhoto(state, host, upright), kLoadOk);
-    const WorkImage reference = state.photoBitmap;
+    const WorkImage reference = state.pictures.photoBitmap;
     ASSERT_EQ(loadPhoto(state, host, sideways), kLoadOk);
-    ASSERT_EQ(state.photoBitmap.width(), reference.width()) << scene;
-    ASSERT_EQ(state.photoBitmap.height(), reference.height()) << scene;
+    ASSERT_EQ(state.pictures.photoBitmap.width(), reference.width()) << scene;
+    ASSERT_EQ(state.pictures.photoBitmap.height(), reference.height()) << scene;
     // Alike but for the two files' JPEG losses and the figure drawn into each
     // scene (about 15 apart on average); upside down, as the tag unread would
     // leave it after the turn into the frame, they are 55 and more apart.
     WorkImage halfTurned;
-    applyExifOrientation(state.photoBitmap, halfTurned, 3);
-    EXPECT_LT(meanDifference(state.photoBitmap, reference), 25.0) << scene;
+    applyExifOrientation(state.pictures.photoBitmap, halfTurned, 3);
+    EXPECT_LT(meanDifference(state.pictures.photoBitmap, reference), 25.0) << scene;
     EXPECT_GT(meanDifference(halfTurned, reference), 40.0) << scene;
   }
 }
@@ -277,15 +278,15 @@ TEST(ShowFittedTest, DrawsThePictureAtItsProportionsOnGrey) {
     showFitted(state, host, picture, c.controlW, c.controlH);
     ASSERT_EQ(host.targets.size(), 1u);
     EXPECT_EQ(host.targets[0], PictureTarget::FramePreview);
-    ASSERT_TRUE(samePixels(host.shown, state.displayBitmap));
-    ASSERT_EQ(state.displayBitmap.width(), c.controlW);
-    ASSERT_EQ(state.displayBitmap.height(), c.controlH);
+    ASSERT_TRUE(samePixels(host.shown, state.pictures.displayBitmap));
+    ASSERT_EQ(state.pictures.displayBitmap.width(), c.controlW);
+    ASSERT_EQ(state.pictures.displayBitmap.height(), c.controlH);
     for (int y = 0; y < c.controlH; ++y)
       for (int x = 0; x < c.controlW; ++x) {
         const bool drawn = x < c.drawnW && y < c.drawnH;
         const Colour expected = drawn ? picture.pixel(x * c.gw / c.drawnW, y * c.gh / c.drawnH)
                                       : makeColour(128, 128, 128);
-        ASSERT_EQ(state.displayBitmap.pixel(x, y), expected)
+        ASSERT_EQ(state.pictures.displayBitmap.pixel(x, y), expected)
             << c.gw << "x" << c.gh << " in " << c.controlW << "x" << c.controlH << " at " << x
             << "," << y;
       }
@@ -294,16 +295,16 @@ TEST(ShowFittedTest, DrawsThePictureAtItsProportionsOnGrey) {
 
 TEST(ShowFittedTest, TheFramePreviewHasThePreviewSize) {
   MainWindowState state;
-  state.previewWidth = 60;
-  state.previewHeight = 40;
+  state.preview.width = 60;
+  state.preview.height = 40;
   PreviewHost host;
   showFitted(state, host, noise(10, 10, 2));
   EXPECT_EQ(host.shown.width(), 60);
   EXPECT_EQ(host.shown.height(), 40);
   // Showing the display picture itself works from a copy.
-  const WorkImage before = state.displayBitmap;
-  showFitted(state, host, state.displayBitmap);
-  EXPECT_TRUE(samePixels(state.displayBitmap, before));
+  const WorkImage before = state.pictures.displayBitmap;
+  showFitted(state, host, state.pictures.displayBitmap);
+  EXPECT_TRUE(samePixels(state.pictures.displayBitmap, before));
 }
 
 }  // namespace

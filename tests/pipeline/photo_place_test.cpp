@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main_window_state.h"
+#include "app/session.h"
 #include "pipeline/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/reduce_high_quality.h"
@@ -20,14 +21,14 @@ namespace {
 
 class PhotoPlaceTest : public ::testing::Test {
  protected:
-  PhotoPlaceTest() : dialogs(state) {
+  PhotoPlaceTest() {
     state.windowCaption = "Kovanta";
-    state.frameWidth = 3000;
-    state.frameHeight = 2000;
-    state.photoWidth = 150;
-    state.photoHeight = 100;
-    state.previewPhotoWidth = 60;
-    state.previewPhotoHeight = 40;
+    state.frame.width = 3000;
+    state.frame.height = 2000;
+    state.frame.photoWidth = 150;
+    state.frame.photoHeight = 100;
+    state.preview.photoWidth = 60;
+    state.preview.photoHeight = 40;
   }
   std::string photo(const std::string& name, const WorkImage& image) {
     std::string bytes;
@@ -37,16 +38,16 @@ class PhotoPlaceTest : public ::testing::Test {
   }
   // Places `picture` held as the full-size photo into the full-size window.
   int place(const WorkImage& picture) {
-    state.photoBitmap = picture;
-    state.scratchBitmap = picture;
-    return placePhoto(state, dialogs, host, state.photoBitmap, false);
+    state.pictures.photoBitmap = picture;
+    state.pictures.scratchBitmap = picture;
+    return placePhoto(session, state.pictures.photoBitmap, false);
   }
   // What the high-quality path gives for a part of `picture`.
   WorkImage reduced(const WorkImage& picture, const PhotoPart& part, int tw, int th) {
     WorkImage cut;
     copyPixels(picture, part.left, part.top, part.width, part.height, cut);
     MainWindowState other;
-    other.CheckBox2 = state.CheckBox2;
+    other.controls.sharpen = state.controls.sharpen;
     EXPECT_EQ(reduceHighQuality(other, host, cut, th, tw), kReduceOk);
     return cut;
   }
@@ -58,9 +59,10 @@ class PhotoPlaceTest : public ::testing::Test {
     return out;
   }
 
-  MainWindowState state;
-  DialogValues dialogs;
   ScriptedHost host;
+  Session session{host};
+  MainWindowState& state = session.state;
+  DialogValues& dialogs = session.dialogs;
   TempDir dir;
 };
 
@@ -93,26 +95,27 @@ TEST_F(PhotoPlaceTest, ThePartIsReducedWithHighQualityOrStretched) {
   const PhotoPart part = photoPart(400, 300, 150, 100, TrimmingReference::Centre);
   ASSERT_EQ(part, (PhotoPart{0, 17, 400, 266}));
   for (bool sharpen : {false, true}) {
-    state.CheckBox2 = sharpen;
-    state.CheckBox3 = true;
+    state.controls.sharpen = sharpen;
+    state.controls.highQualityReduction = true;
     ASSERT_EQ(place(picture), kPlaceOk);
-    EXPECT_TRUE(samePixels(state.scratchBitmap, reduced(picture, part, 150, 100)));
+    EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, reduced(picture, part, 150, 100)));
     // Without the high-quality reduction: stretched, never sharpened.
-    state.CheckBox3 = false;
+    state.controls.highQualityReduction = false;
     ASSERT_EQ(place(picture), kPlaceOk);
-    EXPECT_TRUE(samePixels(state.scratchBitmap, stretched(picture, part, 150, 100)));
+    EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, stretched(picture, part, 150, 100)));
   }
 }
 
 TEST_F(PhotoPlaceTest, APhotoSmallerThanTheWindowIsStretchedOverIt) {
   // 800 x 600 in 1500 x 1000, top: the part 800 x 533 is an enlargement (-15).
-  state.photoWidth = 1500;
-  state.photoHeight = 1000;
+  state.frame.photoWidth = 1500;
+  state.frame.photoHeight = 1000;
   dialogs.trimmingReference = TrimmingReference::Top;
   const WorkImage picture = noise(800, 600, 2);
   ASSERT_EQ(place(picture), kPlaceOk);
   EXPECT_EQ(state.reductionMessage, "拡大なので高画質圧縮を中断しました。");
-  EXPECT_TRUE(samePixels(state.scratchBitmap, stretched(picture, {0, 0, 800, 533}, 1500, 1000)));
+  EXPECT_TRUE(
+      samePixels(state.pictures.scratchBitmap, stretched(picture, {0, 0, 800, 533}, 1500, 1000)));
 }
 
 TEST_F(PhotoPlaceTest, PartsOfOtherProportionsKeepThemAndTheRestIsWhite) {
@@ -120,39 +123,39 @@ TEST_F(PhotoPlaceTest, PartsOfOtherProportionsKeepThemAndTheRestIsWhite) {
   // short), 327 against 333 hundredths, which the reduction refuses (-10). The
   // part is stretched at its own proportions to 9 x 3; the last column is white,
   // whatever was there before.
-  state.photoWidth = 10;
-  state.photoHeight = 3;
+  state.frame.photoWidth = 10;
+  state.frame.photoHeight = 3;
   dialogs.trimmingReference = TrimmingReference::Centre;
-  state.captionBitmap = WorkImage(10, 3);
-  state.captionBitmap.fill(makeColour(255, 0, 0));
+  state.pictures.captionBitmap = WorkImage(10, 3);
+  state.pictures.captionBitmap.fill(makeColour(255, 0, 0));
   const WorkImage picture = noise(200, 11, 3);
   ASSERT_EQ(place(picture), kPlaceOk);
   EXPECT_EQ(state.reductionMessage.rfind("比率が違うので", 0), 0u) << state.reductionMessage;
-  ASSERT_EQ(state.scratchBitmap.width(), 10);
-  ASSERT_EQ(state.scratchBitmap.height(), 3);
+  ASSERT_EQ(state.pictures.scratchBitmap.width(), 10);
+  ASSERT_EQ(state.pictures.scratchBitmap.height(), 3);
   const WorkImage part = stretched(picture, {82, 0, 36, 11}, 9, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 10; ++x)
-      EXPECT_EQ(state.scratchBitmap.pixel(x, y), x < 9 ? part.pixel(x, y) : kWhite)
+      EXPECT_EQ(state.pictures.scratchBitmap.pixel(x, y), x < 9 ? part.pixel(x, y) : kWhite)
           << x << "," << y;
 }
 
 TEST_F(PhotoPlaceTest, AnAbortedReductionStopsAndClearsTheFirstStatusPanel) {
-  state.statusPanels[0] = "処理中";
+  state.controls.statusPanels[0] = "処理中";
   state.abortRequested = true;
   const WorkImage picture = noise(400, 300, 4);
   ASSERT_EQ(place(picture), kPlaceAborted);
-  EXPECT_EQ(state.statusPanels[0], "");
+  EXPECT_EQ(state.controls.statusPanels[0], "");
   ASSERT_EQ(host.status[0].size(), 1u);
   EXPECT_EQ(host.status[0][0], "");
   // The window-sized top left of the part, unreduced.
   WorkImage expected;
   copyPixels(picture, 0, 0, 150, 100, expected);  // part at top 0 (top reference)
-  EXPECT_TRUE(samePixels(state.scratchBitmap, expected));
+  EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, expected));
   // The same through the preparation: stop.
   const std::string path = photo("a.jpg", picture);
   state.abortRequested = true;
-  EXPECT_EQ(preparePhoto(state, dialogs, host, path, false), kPrepareStop);
+  EXPECT_EQ(preparePhoto(session, path, false), kPrepareStop);
 }
 
 TEST_F(PhotoPlaceTest, PhotosOf320By240OrLessAreSkipped) {
@@ -166,10 +169,10 @@ TEST_F(PhotoPlaceTest, PhotosOf320By240OrLessAreSkipped) {
   for (const Case& c : cases) {
     const std::string path =
         photo(std::to_string(c.w) + "x" + std::to_string(c.h) + ".jpg", noise(c.w, c.h, 5));
-    EXPECT_EQ(preparePhoto(state, dialogs, host, path, false), c.result) << c.w << "x" << c.h;
+    EXPECT_EQ(preparePhoto(session, path, false), c.result) << c.w << "x" << c.h;
     if (c.result == kPrepareOk) {
-      EXPECT_EQ(state.scratchBitmap.width(), 150);
-      EXPECT_EQ(state.scratchBitmap.height(), 100);
+      EXPECT_EQ(state.pictures.scratchBitmap.width(), 150);
+      EXPECT_EQ(state.pictures.scratchBitmap.height(), 100);
     }
   }
   EXPECT_TRUE(host.messages.empty());
@@ -194,7 +197,7 @@ TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosAskWhetherToStop) {
     host.messages.clear();
     host.answer(c.answer);
     const std::string path = dir.file(c.name);
-    EXPECT_EQ(preparePhoto(state, dialogs, host, path, false), c.result);
+    EXPECT_EQ(preparePhoto(session, path, false), c.result);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, c.question + path);
     EXPECT_EQ(host.messages[0].caption, "Kovanta");
@@ -206,20 +209,21 @@ TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosAskWhetherToStop) {
 
 TEST_F(PhotoPlaceTest, AnEmptyPathRedrawsThePhotoHeld) {
   // Nothing held (the start-up 10 x 10 pictures): nothing to redraw.
-  state.photoBitmap = WorkImage(10, 10);
-  state.photoPreviewBitmap = WorkImage(10, 10);
-  EXPECT_EQ(preparePhoto(state, dialogs, host, "", false), kPrepareNothingHeld);
-  EXPECT_EQ(preparePhoto(state, dialogs, host, "", true), kPrepareNothingHeld);
+  state.pictures.photoBitmap = WorkImage(10, 10);
+  state.pictures.photoPreviewBitmap = WorkImage(10, 10);
+  EXPECT_EQ(preparePhoto(session, "", false), kPrepareNothingHeld);
+  EXPECT_EQ(preparePhoto(session, "", true), kPrepareNothingHeld);
 
   const WorkImage picture = noise(400, 300, 6);
   ASSERT_EQ(loadPhoto(state, host, photo("p.jpg", picture)), kLoadOk);  // preview 60 x 45
   dialogs.trimmingReference = TrimmingReference::Centre;
-  ASSERT_EQ(preparePhoto(state, dialogs, host, "", true), kPrepareOk);
+  ASSERT_EQ(preparePhoto(session, "", true), kPrepareOk);
   const PhotoPart part = photoPart(60, 45, 60, 40, TrimmingReference::Centre);
-  EXPECT_TRUE(samePixels(state.scratchBitmap, reduced(state.photoPreviewBitmap, part, 60, 40)));
-  ASSERT_EQ(preparePhoto(state, dialogs, host, "", false), kPrepareOk);
-  EXPECT_EQ(state.scratchBitmap.width(), 150);
-  EXPECT_EQ(state.scratchBitmap.height(), 100);
+  EXPECT_TRUE(samePixels(state.pictures.scratchBitmap,
+                         reduced(state.pictures.photoPreviewBitmap, part, 60, 40)));
+  ASSERT_EQ(preparePhoto(session, "", false), kPrepareOk);
+  EXPECT_EQ(state.pictures.scratchBitmap.width(), 150);
+  EXPECT_EQ(state.pictures.scratchBitmap.height(), 100);
 }
 
 }  // namespace

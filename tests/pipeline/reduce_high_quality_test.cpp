@@ -131,7 +131,7 @@ TEST_F(ReduceTest, MatchesThePlainReductionOnRandomPictures) {
   for (const Size& s : sizes) {
     const WorkImage source = randomImage(s.sw, s.sh, rng);
     for (bool sharpen : {false, true}) {
-      state.CheckBox2 = sharpen;
+      state.controls.sharpen = sharpen;
       WorkImage bitmap = source;
       ASSERT_EQ(reduce(bitmap, s.dw, s.dh), kReduceOk)
           << s.sw << "x" << s.sh << " -> " << s.dw << "x" << s.dh;

@@ -65,8 +65,8 @@ class SharpenTest : public ::testing::Test {
  protected:
   // Runs the pass over `rows` (row-major packed pixels) and returns the bitmap.
   WorkImage run(const std::vector<std::int32_t>& rowMajor, int width, int height, bool sharpen) {
-    state.workPlane = rowMajor;
-    state.CheckBox2 = sharpen;
+    state.pictures.workPlane = rowMajor;
+    state.controls.sharpen = sharpen;
     WorkImage bitmap(width, height);
     bitmap.fill(kWhite);
     EXPECT_EQ(sharpenPass(state, host, bitmap, width, height), kSharpenOk);
@@ -193,7 +193,7 @@ TEST_F(SharpenTest, EveryCentreAgainstEveryNeighbourMatchesThePlainPass) {
 }
 
 TEST_F(SharpenTest, AnAbortBeforeTheFirstRowLeavesTheBitmapWhite) {
-  state.workPlane.assign(16, packed(1, 2, 3));
+  state.pictures.workPlane.assign(16, packed(1, 2, 3));
   state.abortRequested = true;
   WorkImage bitmap(4, 4);  // black
   EXPECT_EQ(sharpenPass(state, host, bitmap, 4, 4), kSharpenAborted);

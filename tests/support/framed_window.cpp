@@ -25,13 +25,13 @@ FramedWindow::FramedWindow() {
                                   "Leftwidth=100\r\nRightwidth=100\r\nTopheight=100\r\n"
                                   "Bottomheight=200\r\nFontPositionX=300\r\n"
                                   "FontPositionY=650\r\n[Title]\r\nText=\r\n"));
-  EXPECT_EQ(loadFrameIntoWindow(state, dialogs, host, dir.file("f.ini")), kFrameLoadOk);
+  EXPECT_EQ(loadFrameIntoWindow(session, dir.file("f.ini")), kFrameLoadOk);
   dialogs.captionStore[CaptionKind::Title].text = "";
   dialogs.captionStore[CaptionKind::Date].text = "";
-  drawFramePreview(state, dialogs, host);
+  drawFramePreview(session);
   createFolders(dir.file("photos"));
-  state.Edit1 = dir.file("photos");
-  state.Edit2 = dir.file("out");
+  state.controls.photoFolder = dir.file("photos");
+  state.controls.outputFolder = dir.file("out");
   host.pictures.clear();
 }
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "app/dialog_values.h"
-#include "app/main_window_state.h"
+#include "app/session.h"
+
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -25,8 +25,9 @@ class FramedWindow {
 
   TempDir dir;
   ScriptedHost host;
-  MainWindowState state;
-  DialogValues dialogs{state};
+  Session session{host};
+  MainWindowState& state = session.state;
+  DialogValues& dialogs = session.dialogs;
 };
 
 }  // namespace kov::test

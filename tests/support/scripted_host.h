@@ -3,6 +3,7 @@
 // queue; a question nobody scripted fails the test.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@ class ScriptedHost : public Host {
 
   Answer message(std::string_view text, std::string_view caption, Buttons buttons,
                  Icon icon) override;
-  void pumpEvents() override { ++pumps; }
+  void pumpEvents() override {
+    ++pumps;
+    if (onPump) onPump();
+  }
   void setBusyCursor(bool busy) override { busyCursor = busy; }
   void setStatusText(int panel, std::string_view text) override;
   void setProgress(int percent) override { progress.push_back(percent); }
@@ -43,6 +47,7 @@ class ScriptedHost : public Host {
   std::vector<std::pair<PictureTarget, WorkImage>> pictures;  // every picture shown
   int folderBrowsers = 0;
   int pumps = 0;
+  std::function<void()> onPump;  // what the user does while events are handled
   bool busyCursor = false;
 
   // The texts of all messages, each checked to be an OK box titled `caption`.
