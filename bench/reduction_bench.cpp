@@ -164,7 +164,8 @@ void BM_ExifHalfTurn24MP(benchmark::State& state) {
 BENCHMARK(BM_ExifHalfTurn24MP)->Unit(benchmark::kMillisecond);
 
 // A frame of the window's size, landscape (the photo stays as it is) or portrait (the photo
-// is turned); the preview built plainly (CheckBox4 off, as at start) or with the reduction.
+// is turned); the preview built plainly (high-quality preview off, as at start) or with the
+// reduction.
 void BM_LoadPhoto24MP(benchmark::State& state) {
   const std::string& path = photoPath();
   if (path.empty()) {

@@ -57,9 +57,8 @@ class TrackBar {
   int m_min, m_max, m_pos;
 };
 
-// The caption settings dialog (TForm4): texts Edit4/Edit9/Edit7, fonts of
-// Edit22/Edit10/Edit12, angles Edit2/Edit3/Edit8, CheckBox4 and CheckBox5,
-// and its own line spacing TrackBar5.
+// The caption settings dialog (TForm4): the three captions' texts, fonts and
+// angles, the vertical flags and its own line spacing.
 struct CaptionStore {
   CaptionStore();
   std::array<CaptionSettings, 3> captions;

@@ -1,6 +1,6 @@
 #pragma once
 // The processing commands: the whole folder, one photo, skip, abort and the
-// high-quality preview, walking photoList with photoIndex.
+// high-quality preview, walking the photo list.
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Choosing the photo folder and the output folder: the folder browsers, folders
-// dropped onto the window, typing into Edit1, and the commands behind them.
+// dropped onto the window, typing into the photo folder field, and the commands behind them.
 
 #include <string>
 #include <string_view>
@@ -19,10 +19,10 @@ inline constexpr std::string_view kUnusableFolderMessage =
 constexpr int kBrowseOk = 0;
 constexpr int kBrowseNotTaken = -1;  // cancelled, or the folder cannot be used (message shown)
 
-// The folder browser for Edit1: takes the folder with a trailing separator,
-// proposes an output folder when Edit2 is empty and shows the folder's counts.
+// The folder browser for the photo folder: takes the folder with a trailing separator,
+// proposes an output folder when none is given and shows the folder's counts.
 int browsePhotoFolder(MainWindowState& state, Host& host);
-// The folder browser for Edit2.
+// The folder browser for the output folder.
 int browseOutputFolder(MainWindowState& state, Host& host);
 
 // A control's rectangle in the window's client coordinates.
@@ -40,18 +40,18 @@ struct FieldRect {
 // Files or folders dropped on the window. Only the first path counts: dropped
 // while the pointer last moved over `edit2` (dropPointX/Y) it becomes the
 // output folder and nothing else happens; elsewhere it becomes the photo folder.
-// Unless busy, the photo list is then rebuilt from Edit1, also after a drop
+// Unless busy, the photo list is then rebuilt from the photo folder, also after a drop
 // outside the client area or without paths.
 void handleDroppedFiles(Session& session, const std::vector<std::string>& paths, bool inClientArea,
                         const FieldRect& edit2);
 
-// "写真選択": the browser, then the list from Edit1 whatever the browser gave.
+// "写真選択": the browser, then the list from the photo folder whatever the browser gave.
 void choosePhotoFolder(Session& session);
-// The button beside Edit1: "写真選択" unless busy.
+// The browse button beside the photo folder field: "写真選択" unless busy.
 void photoFolderBrowseButton(Session& session);
-// The button beside Edit2: the output folder browser unless busy.
+// The browse button beside the output folder field: the output folder browser unless busy.
 void outputFolderBrowseButton(Session& session);
-// Leaving Edit1 after typing: the list from Edit1 unless busy or empty.
+// Leaving the photo folder field after typing: the list from the folder unless busy or empty.
 void photoFolderFieldLeft(Session& session);
 
 }  // namespace kov

@@ -19,7 +19,7 @@ inline constexpr std::string_view kNoJpegMessage = "写真フォルダにJPEGフ
 
 // Appends to `list` the files of `folder` whose names end in ".jpg" in any case
 // (hidden ones too), in the order Windows lists a folder (fileNameLess). With
-// CheckBox1 every sub-folder is searched at its place in that order, depth
+// searchSubfolders every sub-folder is searched at its place in that order, depth
 // first; a folder reached again through a link is not searched twice. Adds every
 // sub-folder, file and JPEG file seen to the three counts. A folder that cannot
 // be read adds nothing.
@@ -34,11 +34,11 @@ std::string folderCountsText(const MainWindowState& state);
 void showFolderCounts(MainWindowState& state, Host& host);
 
 constexpr int kBuildOk = 0;
-constexpr int kBuildNoPhotoFolder = -1;  // Edit1 empty: the list stays
+constexpr int kBuildNoPhotoFolder = -1;  // no photo folder: the list stays
 constexpr int kBuildNoFrame = -2;        // no frame accepted: the list stays
 constexpr int kBuildNoJpeg = -3;         // nothing found: the list is emptied
 
-// Rebuilds photoList from Edit1, or says why not.
+// Rebuilds the photo list from the photo folder, or says why not.
 int buildPhotoList(MainWindowState& state, Host& host);
 
 // photoIndex back to 0; when the first photo loads, the preview shows it and the

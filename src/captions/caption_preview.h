@@ -26,8 +26,8 @@ inline constexpr int kDialogDefaultFrameHeight = 1200;
 struct DialogPreviewFrame {
   std::string_view frameWidthText;   // the editor's pixel field of the frame width
   std::string_view frameHeightText;  // the editor's pixel field of the frame height
-  int lineSpacingPercent = 10;       // the dialog's own line spacing (TrackBar5)
-  int framePictureWidth = 0;         // width of the dialog's frame picture (Image1)
+  int lineSpacingPercent = 10;       // the dialog's own line spacing
+  int framePictureWidth = 0;         // width of the dialog's frame picture
 };
 
 // PreviewCaption: for the main window, at previewWidth / frameWidth with lineSpacingFactor.

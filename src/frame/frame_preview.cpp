@@ -88,7 +88,6 @@ void applyFrameToWindow(Session& session) {
 }
 
 void selectFrameCommand(Session& session) {
-  auto& [state, dialogs, host] = session;
   loadFrameIntoWindow(session, "");
   applyFrameToWindow(session);
 }

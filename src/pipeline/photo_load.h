@@ -19,7 +19,7 @@ constexpr int kLoadDecodeFailed = -2;  // not a JPEG we can read (damaged, too l
 // Decodes `path` (its EXIF orientation applied), turns it a quarter turn when its
 // orientation differs from the frame's, and leaves it in photoBitmap, a copy in
 // scratchBitmap and a preview-sized copy in photoPreviewBitmap (reduced with the
-// high-quality reduction when CheckBox4 is on, else stretched plainly). Asking
+// high-quality reduction when the high-quality preview is on, else stretched plainly). Asking
 // again for state.photos.loadedPath only copies photoBitmap into scratchBitmap.
 int loadPhoto(MainWindowState& state, Host& host, const std::string& path);
 

@@ -40,7 +40,7 @@ PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference)
 
 // Cuts the part out of scratchBitmap (which holds the same picture as `source`,
 // whose size alone is read) and leaves it scaled to the window in scratchBitmap:
-// the high-quality reduction when CheckBox3 is on and it accepts, else the plain
+// the high-quality reduction when the high-quality reduction is on and it accepts, else the plain
 // stretch. kPlaceAborted when the reduction was stopped.
 int placePhoto(Session& session, const WorkImage& source, bool preview);
 

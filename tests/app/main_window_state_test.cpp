@@ -47,7 +47,8 @@ TEST(MainWindowState, AFrameCountsAsSelectedOnlyWithImageAndSize) {
   MainWindowState state;
   state.frame.width = 2244;
   state.frame.height = 2918;
-  EXPECT_FALSE(state.frameSelected());  // a failed load empties Edit3 but keeps the geometry
+  EXPECT_FALSE(
+      state.frameSelected());  // a failed load empties the frame image path but keeps the geometry
   state.controls.frameImagePath = "/frames/a.bmp";
   EXPECT_TRUE(state.frameSelected());
   state.frame.height = 0;

@@ -160,7 +160,7 @@ TEST_F(FolderCommandsTest, PhotoSelectionBuildsTheListAndShowsTheFirstPhoto) {
   EXPECT_FALSE(state.busy);
   EXPECT_TRUE(host.messages.empty());
 
-  // Cancelled: the list is still rebuilt from Edit1, now with the sub-folder.
+  // Cancelled: the list is still rebuilt from the photo folder, now with the sub-folder.
   state.controls.searchSubfolders = true;
   host.chooseNext(std::nullopt);
   photoFolderBrowseButton(session);
