@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "batch/batch_driver.h"
 #include "batch/folder_scan.h"
+#include "batch/window_commands.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
@@ -121,8 +122,7 @@ int runBatchCommand(const BatchOptions& o) {
     return kExitUsage;
   }
 
-  const RunResult result =
-      runInParallel(session, host, photos, jobCount(o), o.overwrite, terminal);
+  const RunResult result = runInParallel(session, host, photos, jobCount(o), o.overwrite, terminal);
   printOutcome(result);
   return result.counts.errors > 0 || result.interrupted ? kExitFailed : kExitOk;
 }

@@ -4,6 +4,7 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
+#include "batch/window_commands.h"
 #include "frame/frame_load.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
@@ -20,14 +21,8 @@ constexpr ScreenSize kNoScreen{kDesignWindowWidth, kDesignWindowHeight};
 bool startWindow(Session& session) {
   auto& [state, dialogs, host] = session;
   if (!constructMainWindow(state, host, executableFolder())) return false;
-  state.starting = false;
-  applyAppSettings(readAppSettings(state.exeFolder + kSettingsFileName), kNoScreen, state,
-                   dialogs.settings);
+  readSettingsAtFirstShow(session, kNoScreen);
   return true;
-}
-
-std::string defaultFramePath(const MainWindowState& state) {
-  return state.exeFolder + "Frame" + kPathSeparator + "frame001.ini";
 }
 
 bool loadFrame(Session& session, const std::string& path) {

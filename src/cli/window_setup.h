@@ -15,9 +15,6 @@ struct MainWindowState;
 // False when the window cannot be made (its message has been shown).
 bool startWindow(Session& session);
 
-// Frame/frame001.ini next to the program.
-std::string defaultFramePath(const MainWindowState& state);
-
 // Loads the frame file; false when it is missing or rejected. The window's own
 // messages go to `host`; a missing file, for which the window would open its
 // selection dialog, gets a message of its own.

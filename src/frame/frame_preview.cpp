@@ -20,13 +20,13 @@ namespace {
 constexpr PictureTarget kCaptionTargets[3] = {
     PictureTarget::TitleCaption, PictureTarget::DateCaption, PictureTarget::OtherCaption};
 
-// Draws the three caption previews; `placeholder` stands in for empty texts.
+// Draws the first `count` caption previews; `placeholder` stands in for empty texts.
 void drawCaptionPreviews(MainWindowState& state, const DialogValues& dialogs, Host& host,
-                         bool placeholder) {
+                         bool placeholder, int count = 3) {
   const int anchorsY[3] = {state.frame.titleY, state.frame.dateY, state.frame.otherY};
   const CaptionStore& store = dialogs.captionStore;
   const bool vertical[3] = {store.titleVertical, store.dateOtherVertical, store.dateOtherVertical};
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < count; ++i) {
     const CaptionSettings& caption = store.captions[i];
     const std::string_view text =
         placeholder && caption.text.empty() ? kEmptyCaptionPlaceholder : caption.text;
@@ -85,6 +85,10 @@ void applyFrameToWindow(Session& session) {
     }
   }
   state.busy = false;
+}
+
+void redrawCaptionPreviews(Session& session, int count) {
+  drawCaptionPreviews(session.state, session.dialogs, session.host, false, count);
 }
 
 void selectFrameCommand(Session& session) {

@@ -21,6 +21,9 @@ void drawFramePreview(Session& session);
 // The frame preview, then the current photo in it.
 void applyFrameToWindow(Session& session);
 
+// The first `count` caption previews (Title, Date, Other) drawn again with their
+// texts as they are (no placeholder), where they lie.
+void redrawCaptionPreviews(Session& session, int count);
 // "枠選択": always asks for the frame file, then applies whatever is in force.
 void selectFrameCommand(Session& session);
 

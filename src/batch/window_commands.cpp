@@ -1,0 +1,123 @@
+#include "batch/window_commands.h"
+
+#include <algorithm>
+
+#include "app/main_window_state.h"
+#include "app/session.h"
+#include "frame/frame_load.h"
+#include "frame/frame_preview.h"
+#include "pipeline/compose.h"
+#include "pipeline/photo_load.h"
+#include "platform/file_util.h"
+#include "platform/host.h"
+
+namespace kov {
+
+std::string defaultFramePath(const MainWindowState& state) {
+  return state.exeFolder + "Frame" + kPathSeparator + "frame001.ini";
+}
+
+std::string settingsFilePath(const MainWindowState& state) {
+  return state.exeFolder + kSettingsFileName;
+}
+
+void readSettingsAtFirstShow(Session& session, ScreenSize screen) {
+  MainWindowState& state = session.state;
+  state.starting = false;
+  applyAppSettings(readAppSettings(settingsFilePath(state)), screen, state,
+                   session.dialogs.settings);
+}
+
+void loadDefaultFrameAtFirstShow(Session& session) {
+  auto& [state, dialogs, host] = session;
+  host.pumpEvents();  // the window is drawn before the frame loads
+  state.controls.scrollX = 0;
+  state.controls.scrollY = 0;
+  const bool accepted = loadFrameIntoWindow(session, defaultFramePath(state)) == kFrameLoadOk;
+  // frameFilePath stays the file actually accepted (none: empty), so a resize
+  // never reloads a frame that was not taken.
+  host.setBusyCursor(true);
+  if (accepted)
+    drawFramePreview(session);
+  else
+    host.message(kChooseFrameFirstMessage, state.windowCaption, Buttons::Ok, Icon::Information);
+  host.setBusyCursor(false);
+  state.busy = false;
+}
+
+bool writeSettingsAtClose(const Session& session) {
+  return writeAppSettings(settingsFilePath(session.state), session.dialogs.settings, session.state);
+}
+
+void newWorkCommand(Session& session) {
+  auto& [state, dialogs, host] = session;
+  if (host.message(kNewWorkQuestion, state.windowCaption, Buttons::YesNo, Icon::Question) !=
+      Answer::Yes) {
+    state.busy = false;
+    return;
+  }
+  state.busy = true;
+  WorkImage black(std::max(state.preview.width, 1), std::max(state.preview.height, 1));
+  host.showPicture(PictureTarget::FramePreview, black);
+  host.showPicture(PictureTarget::Overlay, black);
+  state.controls.photoFolder.clear();
+  state.controls.outputFolder.clear();
+  state.pictures.photoBitmap.reset(1, 1);
+  state.pictures.photoPreviewBitmap.reset(1, 1);
+  state.photos.loadedPath.clear();
+  state.captionsChangedTemporarily = false;
+  state.photos.paths.clear();
+  disableProcessingButtons(state.controls.buttons);
+  state.controls.progress = 0;
+  host.setProgress(0);
+  state.overwriteConfirmed = false;
+  state.busy = false;
+  if (loadFrameIntoWindow(session, defaultFramePath(state)) == kFrameLoadOk)
+    drawFramePreview(session);
+  state.busy = false;
+}
+
+std::optional<WindowRect> allowedWindowSize(const MainWindowState& state, int width, int height,
+                                            bool visible) {
+  if (state.busy) return std::nullopt;
+  WindowRect r{state.controls.windowLeft, state.controls.windowTop, width, height};
+  if (visible) {
+    r.width = std::max(r.width, kDesignWindowWidth);
+    r.height = std::max(r.height, kDesignWindowHeight);
+  }
+  if (state.starting) {
+    r.width = kDesignWindowWidth;
+    r.height = kDesignWindowHeight;
+  }
+  return r;
+}
+
+MainWindowLayout layoutForClientSize(int clientWidth, int clientHeight) {
+  MainWindowLayout l;
+  l.exitButtonLeft = clientWidth - 120;
+  l.previewAreaWidth = clientWidth - 24;
+  l.previewAreaHeight = clientHeight - kPreviewAreaTop - 65;
+  l.progressBarWidth = clientWidth - 2 * kProgressBarLeft;
+  l.progressBarTop = kPreviewAreaTop + l.previewAreaHeight + 2;
+  return l;
+}
+
+void previewAreaResized(Session& session, int clientWidth, int clientHeight) {
+  auto& [state, dialogs, host] = session;
+  state.controls.previewAreaWidth = clientWidth;
+  state.controls.previewAreaHeight = clientHeight;
+  if (state.busy || state.frameFilePath.empty() || !fileExists(state.frameFilePath)) return;
+  state.busy = true;
+  (void)loadFrameIntoWindow(session, state.frameFilePath);  // drawn whatever it gave
+  drawFramePreview(session);
+  if (state.photos.paths.empty()) {
+    redrawCaptionPreviews(session, 2);  // Title and Date, as the window always did
+  } else if (std::size_t(state.photos.index) < state.photos.paths.size()) {
+    state.photos.loadedPath.clear();
+    if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) == kLoadOk)
+      refreshPreview(session);
+  }
+  state.busy = false;
+}
+
+}  // namespace kov

@@ -1,0 +1,62 @@
+#pragma once
+// The main window's own commands that need no widgets: its first showing,
+// "新規作成", a change of its size and its closing. The desktop program calls
+// them from its window events; the window only shows what they leave.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/app_settings.h"
+
+namespace kov {
+
+struct MainWindowState;
+struct Session;
+
+inline constexpr std::string_view kChooseFrameFirstMessage = "枠ファイルを最初に選択してください。";
+inline constexpr std::string_view kNewWorkQuestion =
+    "新規作成して宜しいですか？\n現在の画像フォルダ設定などが初期化されます。";
+
+// exeFolder + "Frame/frame001.ini" and exeFolder + "kov.ini".
+std::string defaultFramePath(const MainWindowState& state);
+std::string settingsFilePath(const MainWindowState& state);
+
+// The first showing, before the window is drawn: kov.ini read into the
+// settings, the window placed on `screen` (state.controls.window*).
+void readSettingsAtFirstShow(Session& session, ScreenSize screen);
+// The first showing, once the window is drawn: the default frame loaded and
+// drawn, or the request to choose one.
+void loadDefaultFrameAtFirstShow(Session& session);
+// Closing: kov.ini written with the window's place and the settings. False when
+// it could not be written; closing goes on regardless.
+bool writeSettingsAtClose(const Session& session);
+
+// "新規作成": asks, then empties the folders and the photo list and loads the
+// default frame again.
+void newWorkCommand(Session& session);
+
+// A size the window asks for: the size allowed, nothing while a command runs.
+std::optional<WindowRect> allowedWindowSize(const MainWindowState& state, int width, int height,
+                                            bool visible);
+
+// Where the resizable controls go for a client size (at least the design size).
+struct MainWindowLayout {
+  int exitButtonLeft = 0;
+  int previewAreaWidth = 0;  // outer size of the scroll box
+  int previewAreaHeight = 0;
+  int progressBarWidth = 0;
+  int progressBarTop = 0;
+};
+inline constexpr int kPreviewAreaLeft = 8;
+inline constexpr int kPreviewAreaTop = 112;
+inline constexpr int kPreviewAreaBorder = 2;
+inline constexpr int kProgressBarLeft = 8;
+MainWindowLayout layoutForClientSize(int clientWidth, int clientHeight);
+
+// After the preview area got a new client size: the frame and the photo in hand
+// reloaded and drawn for it. Nothing while a command runs, or when the frame
+// file is gone (the old preview stays).
+void previewAreaResized(Session& session, int clientWidth, int clientHeight);
+
+}  // namespace kov
