@@ -1,8 +1,8 @@
 #include "app/font_size.h"
 #include "frame/frame_file.h"
-#include "frame/frame_image_path.h"
 #include "platform/file_util.h"
 #include "platform/integer_text.h"
+#include "platform/path_names.h"
 #include "platform/profile.h"
 
 namespace kov {

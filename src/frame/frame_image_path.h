@@ -18,11 +18,4 @@ struct ResolvedImage {
 ResolvedImage resolveFrameImage(const std::string& framePath, const std::string& photoFile,
                                 FrameContext context);
 
-// The path with its extension (from the last dot of the last name) replaced.
-std::string replaceExtension(const std::string& path, std::string_view extension);
-// The last name of a path without its extension.
-std::string baseName(const std::string& path);
-// The folder part of a path, without its trailing separator; empty when none.
-std::string folderOf(const std::string& path);
-
 }  // namespace kov

@@ -1,9 +1,9 @@
 #include "pipeline/save_jpeg.h"
 
-#include "frame/frame_image_path.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"
+#include "platform/path_names.h"
 
 namespace kov {
 

@@ -176,13 +176,6 @@ TEST(FrameFile, ImagePaths) {
   EXPECT_EQ(main.path, dir.file("school.tga"));
   EXPECT_TRUE(main.exists);
   EXPECT_FALSE(resolve("school.bmp", FrameContext::EditorLoad).exists);
-
-  EXPECT_EQ(replaceExtension("/a.b/c", ".tga"), "/a.b/c.tga");
-  EXPECT_EQ(replaceExtension("/a/c.x.bmp", ".tga"), "/a/c.x.tga");
-  EXPECT_EQ(baseName("/a/school.ini"), "school");
-  EXPECT_EQ(folderOf("/a/school.ini"), "/a");
-  EXPECT_EQ(folderOf("/school.ini"), "/");
-  EXPECT_EQ(folderOf("school.ini"), "");
 }
 
 FrameFileContents sampleContents() {

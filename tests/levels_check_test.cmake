@@ -1,0 +1,42 @@
+# The level check must refuse what goes up a level and let the rest through; a check that
+# quietly passes everything would look the same as a clean tree.
+#   cmake -DCHECK=<check_levels.cmake> -DWORK=<scratch folder> -P levels_check_test.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(WRITE "${WORK}/src/platform/up.cpp"
+  "#include \"platform/file_util.h\"\n\n#include \"frame/frame_file.h\"\n")
+file(WRITE "${WORK}/src/captions/qt.h" "#pragma once\n#  include <QtCore/QString>\n")
+file(WRITE "${WORK}/src/pipeline/relative.cpp" "#include \"../frame/frame_file.h\"\n")
+file(WRITE "${WORK}/src/cli/other_front_end.cpp" "#include \"gui/main_window.h\"\n")
+file(WRITE "${WORK}/src/frame/fine.cpp"
+  "#include <vector>\n#include \"captions/caption_draw.h\"\n#include \"pipeline/compose.h\"\n")
+file(WRITE "${WORK}/src/gui/fine.cpp" "#include <QWidget>\n#include \"batch/batch_driver.h\"\n")
+
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${WORK}/src" "-DSTAMP=${WORK}/stamp" -P "${CHECK}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(result EQUAL 0 OR EXISTS "${WORK}/stamp")
+  message(FATAL_ERROR "the check passed a tree with wrong includes:\n${output}")
+endif()
+foreach(expected
+    "src/platform/up.cpp:3: #include \"frame/frame_file.h\": frame/ is a higher level than platform/"
+    "src/captions/qt.h:2: #  include <QtCore/QString>: Qt belongs in gui/ only"
+    "src/pipeline/relative.cpp:1: #include \"../frame/frame_file.h\""
+    "src/cli/other_front_end.cpp:1: #include \"gui/main_window.h\""
+    "4 problem(s)")
+  string(FIND "${output}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing from the report: ${expected}\n${output}")
+  endif()
+endforeach()
+if(output MATCHES "fine\\.cpp")
+  message(FATAL_ERROR "the check refused a right include:\n${output}")
+endif()
+
+file(REMOVE_RECURSE "${WORK}/src/platform" "${WORK}/src/captions" "${WORK}/src/pipeline"
+  "${WORK}/src/cli")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${WORK}/src" "-DSTAMP=${WORK}/stamp" -P "${CHECK}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR NOT EXISTS "${WORK}/stamp")
+  message(FATAL_ERROR "the check refused a clean tree:\n${output}")
+endif()
