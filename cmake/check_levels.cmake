@@ -38,6 +38,8 @@ function(include_problem level delimiter included out)
     if(NOT level STREQUAL "gui")
       set(problem "Qt belongs in gui/ only, ${level}/ builds without it")
     endif()
+  elseif(level STREQUAL "gui" AND included MATCHES "^ui_[a-z_]+\\.h$")
+    # the forms uic generates from gui/*.ui
   elseif(delimiter STREQUAL "\"" AND (NOT has_folder OR included MATCHES "(^|/)\\.\\.?/"))
     set(problem "write a project include from src/, starting with its level folder")
   elseif(has_folder)

@@ -1,0 +1,31 @@
+#pragma once
+// The windows that turn translucent while the program is in the background,
+// with the opacity the settings give them.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace kov {
+class SettingsValues;
+struct MainWindowState;
+}  // namespace kov
+
+namespace kov::gui {
+
+class Translucency : public QObject {
+  Q_OBJECT
+ public:
+  Translucency(const MainWindowState& state, const SettingsValues& settings);
+  void add(QWidget* window);
+  // The program became active (opaque) or inactive (the settings' opacity).
+  void applicationActive(bool active);
+
+ private:
+  const MainWindowState& m_state;
+  const SettingsValues& m_settings;
+  std::vector<QPointer<QWidget>> m_windows;
+};
+
+}  // namespace kov::gui

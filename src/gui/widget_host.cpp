@@ -1,0 +1,98 @@
+#include "gui/widget_host.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "gui/qt_convert.h"
+
+namespace kov::gui {
+
+namespace {
+
+QMessageBox::Icon qtIcon(Icon icon) {
+  switch (icon) {
+    case Icon::Information:
+      return QMessageBox::Information;
+    case Icon::Warning:
+      return QMessageBox::Warning;
+    case Icon::Error:
+      return QMessageBox::Critical;
+    case Icon::Question:
+      return QMessageBox::Question;
+    case Icon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons qtButtons(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::Ok:
+      break;
+  }
+  return QMessageBox::Ok;
+}
+
+Answer answerOf(int button) {
+  switch (button) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    default:
+      return Answer::Ok;
+  }
+}
+
+}  // namespace
+
+QString qtFileFilter(std::string_view filter) {
+  const QStringList parts = toQString(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString& description = parts[i];
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // Qt reads the patterns from the parentheses; the description may hold them already.
+    filters << (description.contains(QLatin1Char('(')) ? description
+                                                       : description + " (" + patterns + ")");
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+Answer WidgetHost::message(std::string_view text, std::string_view caption, Buttons buttons,
+                           Icon icon) {
+  QMessageBox box(qtIcon(icon), toQString(caption), toQString(text), qtButtons(buttons), m_parent);
+  if (buttons == Buttons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
+  return answerOf(box.exec());
+}
+
+std::optional<std::string> WidgetHost::chooseFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(m_parent, QString());
+  if (folder.isEmpty()) return std::nullopt;
+  return toUtf8(folder);
+}
+
+std::optional<std::string> WidgetHost::chooseFile(const FileDialog& dialog) {
+  const QString folder = toQString(dialog.initialFolder);
+  const QString start =
+      dialog.fileName.empty() ? folder : folder + QLatin1Char('/') + toQString(dialog.fileName);
+  const QString filter = qtFileFilter(dialog.filter);
+  const QString title = toQString(dialog.title);
+  // The program asks about overwriting itself where it matters.
+  const QString chosen = dialog.kind == FileDialog::Kind::Save
+                             ? QFileDialog::getSaveFileName(m_parent, title, start, filter, nullptr,
+                                                            QFileDialog::DontConfirmOverwrite)
+                             : QFileDialog::getOpenFileName(m_parent, title, start, filter);
+  if (chosen.isEmpty()) return std::nullopt;
+  return toUtf8(chosen);
+}
+
+}  // namespace kov::gui

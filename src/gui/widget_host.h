@@ -1,0 +1,31 @@
+#pragma once
+// The questions the core asks, asked with Qt's dialogs: message boxes with the
+// program's texts and Japanese buttons, the folder browser and the file
+// dialogs. The windows show everything else themselves.
+
+#include <QString>
+
+#include "platform/host.h"
+
+class QWidget;
+
+namespace kov::gui {
+
+// "説明 (*.ini)|*.ini|..." as Qt's "説明 (*.ini);;...".
+QString qtFileFilter(std::string_view filter);
+
+class WidgetHost final : public Host {
+ public:
+  // Boxes and dialogs are centred on `parent` once one is set.
+  void setParent(QWidget* parent) { m_parent = parent; }
+
+  Answer message(std::string_view text, std::string_view caption, Buttons buttons,
+                 Icon icon) override;
+  std::optional<std::string> chooseFolder() override;
+  std::optional<std::string> chooseFile(const FileDialog& dialog) override;
+
+ private:
+  QWidget* m_parent = nullptr;
+};
+
+}  // namespace kov::gui
