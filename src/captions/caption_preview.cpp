@@ -49,21 +49,48 @@ void reduceInto(const WorkImage& source, WorkImage& target, std::int64_t tw, std
 
 }  // namespace
 
+namespace {
+
+// The caption's box as drawn at full size: the block, turned when it has an angle.
+struct PreviewBox {
+  int width = 0;
+  int height = 0;
+  TurnedPlacement turned;
+};
+
+PreviewBox previewBox(const CaptionBlock& block, int reducedAngle, float lineSpacing) {
+  PreviewBox box{block.blockWidth, block.blockHeight, {}};
+  if (reducedAngle != 0) {
+    box.turned = placeTurnedBlock(block, reducedAngle, lineSpacing);
+    box.width = box.turned.box.right - box.turned.box.left;
+    box.height = box.turned.box.bottom - box.turned.box.top;
+  }
+  box.width = std::max(box.width, 0);
+  box.height = std::max(box.height, 0);
+  return box;
+}
+
+int previewSide(int side, float scale) {
+  return static_cast<int>(std::min<std::int64_t>(reducedSide(side, scale), kMaxPlaneSize));
+}
+
+}  // namespace
+
+int captionPreviewWidth(float scale, float lineSpacing, int angle, std::string_view text,
+                        const FontHolder& font) {
+  const int a = reduceCaptionAngle(angle);
+  const Font f(captionLogicalFont(font, a));
+  return previewSide(previewBox(measureCaption(f, text, lineSpacing), a, lineSpacing).width, scale);
+}
+
 void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale, float lineSpacing,
                           int angle, std::string_view text, const FontHolder& font) {
   const int a = reduceCaptionAngle(angle);
   const Font f(captionLogicalFont(font, a));
   const CaptionBlock block = measureCaption(f, text, lineSpacing);
-
-  int bw = block.blockWidth, bh = block.blockHeight;
-  TurnedPlacement turned;
-  if (a != 0) {
-    turned = placeTurnedBlock(block, a, lineSpacing);
-    bw = turned.box.right - turned.box.left;
-    bh = turned.box.bottom - turned.box.top;
-  }
-  bw = std::max(bw, 0);
-  bh = std::max(bh, 0);
+  const PreviewBox pbox = previewBox(block, a, lineSpacing);
+  const int bw = pbox.width, bh = pbox.height;
+  const TurnedPlacement& turned = pbox.turned;
 
   // A box too large to hold is left out rather than ending the program.
   const bool drawable = std::int64_t(bw) * bh <= kMaxPicturePixels;
@@ -92,8 +119,7 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
 
   // An image larger than any picture side shows only its top-left part.
   const std::int64_t fw = reducedSide(bw, scale), fh = reducedSide(bh, scale);
-  captionImage.reset(static_cast<int>(std::min<std::int64_t>(fw, kMaxPlaneSize)),
-                     static_cast<int>(std::min<std::int64_t>(fh, kMaxPlaneSize)));
+  captionImage.reset(previewSide(bw, scale), previewSide(bh, scale));
   blank(captionImage);
   if (drawable) reduceInto(layer, captionImage, fw, fh);
 }

@@ -40,6 +40,9 @@ void previewDialogCaption(MainWindowState& window, Host& host, const DialogPrevi
                           WorkImage& captionImage, int positionY, int angle, bool vertical,
                           std::string_view text, const FontHolder& font);
 
+// The width of the image renderCaptionPreview makes, without drawing it.
+int captionPreviewWidth(float scale, float lineSpacing, int angle, std::string_view text,
+                        const FontHolder& font);
 // The common part: lays out and draws the caption on `layer` (which becomes the size of the
 // turned box) and reduces it by `scale` into `captionImage`.
 void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale, float lineSpacing,

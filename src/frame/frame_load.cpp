@@ -5,6 +5,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/preview_geometry.h"
 #include "app/session.h"
 #include "frame/frame_check.h"
 #include "frame/frame_file.h"
@@ -18,8 +19,6 @@
 namespace kov {
 
 namespace {
-
-constexpr int kMaxPreviewSide = 1200;
 
 enum class ImageKind { Tga, Bmp, Other };
 
@@ -65,39 +64,8 @@ std::string chooseFrameFile(const MainWindowState& state, Host& host) {
 }
 
 void computePreviewGeometry(MainWindowState& s) {
-  // A preview area smaller than its margins still gets a one-pixel preview.
-  const std::int64_t aw = std::clamp(s.controls.previewAreaWidth - 20, 1, kMaxPreviewSide);
-  const std::int64_t ah = std::clamp(s.controls.previewAreaHeight - 20, 1, kMaxPreviewSide);
-  const std::int64_t fw = s.frame.width, fh = s.frame.height;
-  std::int64_t num, den;
-  if (aw * fh < ah * fw) {
-    s.preview.width = int(aw);
-    s.preview.height = int(fh * aw / fw);
-    num = aw;
-    den = fw;
-  } else {
-    s.preview.width = int(fw * ah / fh);
-    s.preview.height = int(ah);
-    num = ah;
-    den = fh;
-  }
-  auto scale = [num, den](int v) { return int(std::int64_t(v) * num / den); };
-  s.preview.photoWidth = scale(s.frame.photoWidth);
-  s.preview.photoHeight = scale(s.frame.photoHeight);
-  s.preview.leftMargin = scale(s.frame.leftMargin);
-  s.preview.rightMargin = scale(s.frame.rightMargin);
-  s.preview.topMargin = scale(s.frame.topMargin);
-  s.preview.bottomMargin = scale(s.frame.bottomMargin);
-  s.preview.titleX = scale(s.frame.titleX);
-  s.preview.titleY = scale(s.frame.titleY);
-  s.preview.dateX = scale(s.frame.dateX);
-  s.preview.dateY = scale(s.frame.dateY);
-  s.preview.otherX = scale(s.frame.otherX);
-  s.preview.otherY = scale(s.frame.otherY);
-  if (s.preview.leftMargin + s.preview.photoWidth + s.preview.rightMargin != s.preview.width)
-    s.preview.photoWidth = s.preview.width - s.preview.leftMargin - s.preview.rightMargin;
-  if (s.preview.topMargin + s.preview.photoHeight + s.preview.bottomMargin != s.preview.height)
-    s.preview.photoHeight = s.preview.height - s.preview.topMargin - s.preview.bottomMargin;
+  s.preview =
+      previewGeometryFor(s.frame, s.controls.previewAreaWidth, s.controls.previewAreaHeight);
 }
 
 int loadFrameIntoWindow(Session& session, const std::string& path) {

@@ -1,13 +1,16 @@
 #include "pipeline/compose.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
+#include "app/preview_geometry.h"
 #include "app/session.h"
 #include "captions/caption_draw.h"
+#include "captions/caption_preview.h"
 #include "pipeline/alpha_blend.h"
 #include "pipeline/draw_picture.h"
 #include "pipeline/photo_load.h"
@@ -69,21 +72,34 @@ void composeFrame(MainWindowState& s, bool preview) {
     drawPictureKeyed(frame, s.pictures.composeBitmap, 0, 0, kBlack);
 }
 
-// The captions where their images lie on the preview, scaled back to frame pixels.
+// The captions where their images lie on the preview, scaled back to frame
+// pixels. The preview is taken at the window's design size, whatever the
+// window's size now: a caption's place in the output must not move with the
+// window (the truncations of the preview scale would shift it by pixels).
 void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
   const CaptionStore& store = dialogs.captionStore;
   const bool vertical[3] = {store.titleVertical, store.dateOtherVertical, store.dateOtherVertical};
+  const PreviewGeometry preview =
+      previewGeometryFor(s.frame, kDesignPreviewAreaWidth, kDesignPreviewAreaHeight);
+  if (preview.width <= 0 || s.frame.width <= 0) return;
+  const float scale = float(preview.width) / float(s.frame.width);
+  const int anchors[3][2] = {{s.frame.titleX, s.frame.titleY},
+                             {s.frame.dateX, s.frame.dateY},
+                             {s.frame.otherX, s.frame.otherY}};
   for (int i = 0; i < 3; ++i) {
     const CaptionSettings& caption = store.captions[i];
-    if (blank(caption.text) || s.preview.width <= 0) continue;
-    const CaptionImage& image = s.controls.captionImages[i];
+    if (blank(caption.text)) continue;
+    const int angle = angleValue(caption.angleText);
+    const int imageWidth =
+        captionPreviewWidth(scale, s.lineSpacingFactor, angle, caption.text, caption.font);
+    const std::int64_t left =
+        std::int64_t(std::trunc(float(anchors[i][0]) * scale)) - imageWidth / 2;
+    const std::int64_t top = std::int64_t(std::trunc(float(anchors[i][1]) * scale));
     // An exact quotient of whole numbers, truncated toward zero.
-    const int x =
-        int((std::int64_t(image.left) + s.controls.scrollX) * s.frame.width / s.preview.width);
-    const int y =
-        int((std::int64_t(image.top) + s.controls.scrollY) * s.frame.width / s.preview.width);
-    drawCaption(s, dialogs.settings, s.frame.width, angleValue(caption.angleText), vertical[i],
-                caption.text, caption.font, s.pictures.composeBitmap, y, x, s.frame.height);
+    const int x = int(left * s.frame.width / preview.width);
+    const int y = int(top * s.frame.width / preview.width);
+    drawCaption(s, dialogs.settings, s.frame.width, angle, vertical[i], caption.text, caption.font,
+                s.pictures.composeBitmap, y, x, s.frame.height);
   }
 }
 

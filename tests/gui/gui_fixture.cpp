@@ -1,0 +1,65 @@
+#include "gui_fixture.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace kov::test {
+
+namespace {
+
+// Photos that every decoder reads whole, of several cameras and orientations.
+const char* const kPhotos[] = {"DSCN0010.jpg", "portrait_6.jpg", "landscape_1.jpg",
+                               "kodak-dc210.jpg", "sony-d700.jpg"};
+
+}  // namespace
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+  return QTest::qWaitFor(done, timeoutMs);
+}
+
+GuiFixture::GuiFixture() {
+  fs::copy(fs::path(KOVANTA_BUILD_DIR) / "Frame", fs::path(dir.path()) / "Frame");
+}
+
+GuiFixture::~GuiFixture() {
+  if (window) {
+    window->hide();
+    window.reset();
+  }
+}
+
+gui::MainWindow& GuiFixture::start() {
+  window = std::make_unique<gui::MainWindow>(prompter, exeFolder());
+  window->show();
+  waitFor([this] { return window->started(); });
+  return *window;
+}
+
+std::string GuiFixture::photoFolder(int count) {
+  const std::string source = testDataPath("photos");
+  if (source.empty()) return {};
+  const fs::path folder = fs::path(dir.path()) / "photos";
+  fs::create_directories(folder);
+  for (int i = 0; i < count && i < int(std::size(kPhotos)); ++i)
+    fs::copy_file(fs::path(source) / kPhotos[i], folder / kPhotos[i]);
+  return folder.string() + "/";
+}
+
+std::vector<std::pair<std::string, std::string>> folderFiles(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files.emplace_back(entry.path().filename().string(),
+                       std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace kov::test

@@ -1,0 +1,39 @@
+#pragma once
+// A main window over a fresh program folder (the default frames copied in, no
+// kov.ini unless a test writes one) whose questions a script answers.
+
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/main_window.h"
+#include "support/scripted_host.h"
+#include "support/temp_dir.h"
+
+namespace kov::test {
+
+// Lets events run until `done` or five seconds have passed.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+class GuiFixture {
+ public:
+  GuiFixture();
+  ~GuiFixture();
+
+  // Creates and shows the window; returns once its first showing has finished.
+  gui::MainWindow& start();
+  // `count` real camera photos copied into a new photo folder; empty without testdata.
+  std::string photoFolder(int count);
+  std::string exeFolder() const { return dir.path() + "/"; }
+
+  TempDir dir;
+  ScriptedHost prompter;
+  std::unique_ptr<gui::MainWindow> window;
+};
+
+// The paths of a folder's files, sorted, with their bytes.
+std::vector<std::pair<std::string, std::string>> folderFiles(const std::string& folder);
+
+}  // namespace kov::test

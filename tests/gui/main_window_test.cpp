@@ -1,0 +1,277 @@
+#include "gui/main_window.h"
+
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "app/main_window_state.h"
+#include "batch/window_commands.h"
+#include "gui/preview_area.h"
+#include "gui/translucency.h"
+#include "gui_fixture.h"
+#include "platform/file_util.h"
+#include "ui_main_window.h"
+
+namespace kov {
+namespace {
+
+using test::GuiFixture;
+using test::waitFor;
+
+struct Buttons8 {
+  bool processing, commands;
+};
+
+Buttons8 shownButtons(gui::MainWindow& w) {
+  Ui::MainWindow& ui = w.ui();
+  const bool processing[] = {ui.highQualityPreviewButton->isEnabled(),
+                             ui.onePhotoButton->isEnabled(), ui.skipButton->isEnabled(),
+                             ui.wholeFolderButton->isEnabled()};
+  const bool commands[] = {ui.newWorkButton->isEnabled(), ui.choosePhotosButton->isEnabled(),
+                           ui.chooseFrameButton->isEnabled(), ui.frameSettingsButton->isEnabled()};
+  for (bool b : processing) EXPECT_EQ(b, processing[0]);
+  for (bool b : commands) EXPECT_EQ(b, commands[0]);
+  EXPECT_TRUE(ui.abortButton->isEnabled() && ui.exitButton->isEnabled());
+  return {processing[0], commands[0]};
+}
+
+// Chooses the photo folder through the browse button, as a user does.
+void choosePhotos(GuiFixture& f, const std::string& folder) {
+  f.prompter.chooseNext(folder);
+  QTest::mouseClick(f.window->ui().choosePhotosButton, Qt::LeftButton);
+}
+
+void drop(gui::MainWindow& w, const std::string& path, QPoint at) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  // A drag from another program: it enters somewhere else and moves over nothing
+  // before the drop.
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&w, &enter);
+  QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&w, &event);
+}
+
+TEST(MainWindow, StartsWithoutSettingsCentredAndWritesTheEightKeysAtClose) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  EXPECT_TRUE(f.prompter.messages.empty());
+  EXPECT_EQ(w.windowTitle(), "Kovanta");
+  EXPECT_EQ(w.size(), QSize(946, 745));
+  const QRect screen = w.screen()->availableGeometry();
+  const MainWindowState& s = w.session().state;
+  EXPECT_EQ(s.controls.windowLeft, (screen.width() - 946) / 2);
+  EXPECT_EQ(s.controls.windowTop, (screen.height() - 745) / 2);
+  EXPECT_EQ(s.frameFilePath, f.exeFolder() + "Frame/frame001.ini");
+  EXPECT_FALSE(w.previewArea().framePicture().isNull());
+  EXPECT_EQ(s.outputFolderPrefix, "TA");
+  EXPECT_EQ(shownButtons(w).processing, false);
+
+  w.move(screen.topLeft() + QPoint(40, 30));
+  w.resize(1000, 800);
+  w.close();
+  EXPECT_EQ(f.dir.read("kov.ini"),
+            "[Config]\r\nBar4=90\r\nBar5=10\r\nBar6=2\r\nBar7=1\r\nWindowPosX=" +
+                std::to_string(w.pos().x()) + "\r\nWindowPosY=" + std::to_string(w.pos().y()) +
+                "\r\nWindowWidth=1000\r\nWindowHeight=800\r\n");
+}
+
+TEST(MainWindow, StartsFromItsSettingsFile) {
+  GuiFixture f;
+  f.dir.write("kov.ini",
+              "[Config]\r\nBar4=75\r\nBar6=50\r\nBar7=3\r\nWindowPosX=-5\r\nWindowPosY=20\r\n"
+              "WindowWidth=500\r\nWindowHeight=800\r\nPreSaveFolderName=Event_\r\n");
+  gui::MainWindow& w = f.start();
+  EXPECT_EQ(w.session().state.controls.windowLeft, 0);
+  EXPECT_EQ(w.session().state.controls.windowTop, 20);
+  EXPECT_EQ(w.size(), QSize(946, 800));  // never below the design width
+  const SettingsValues& settings = w.session().dialogs.settings;
+  EXPECT_EQ(settings.jpegQuality().position(), 75);
+  EXPECT_EQ(settings.blurPattern().position(), 3);
+  EXPECT_EQ(settings.windowAlpha(), 127);
+  EXPECT_EQ(w.session().state.outputFolderPrefix, "Event_");
+
+  // Translucent while another program has the focus, opaque again after.
+  w.translucency().applicationActive(false);
+  EXPECT_NEAR(w.windowOpacity(), 127 / 255.0, 0.01);
+  w.translucency().applicationActive(true);
+  EXPECT_EQ(w.windowOpacity(), 1.0);
+
+  w.close();
+  const std::string written = f.dir.read("kov.ini");
+  EXPECT_NE(written.find("PreSaveFolderName=Event_\r\n"), std::string::npos);
+  EXPECT_NE(written.find("Bar4=75\r\n"), std::string::npos);
+}
+
+TEST(MainWindow, MinimumSizeHolds) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  w.resize(600, 400);
+  EXPECT_EQ(w.size(), QSize(946, 745));
+  w.resize(1200, 900);
+  EXPECT_EQ(w.size(), QSize(1200, 900));
+  // The layout follows: the exit button and the preview area move with the border.
+  EXPECT_EQ(w.ui().exitButton->x(), 1200 - 120);
+  EXPECT_EQ(w.ui().previewArea->width(), 1200 - 24);
+  EXPECT_EQ(w.ui().previewArea->height(), 900 - 112 - 65);
+  waitFor([&] { return w.session().state.preview.width > 0 &&
+                       w.session().state.controls.previewAreaWidth == 1200 - 24 - 4; });
+  EXPECT_EQ(w.session().state.controls.previewAreaHeight, 900 - 112 - 65 - 4);
+}
+
+TEST(MainWindow, NewWorkAnsweredNoChangesNothingAndYesStartsOver) {
+  GuiFixture f;
+  const std::string photos = f.photoFolder(2);
+  if (photos.empty()) GTEST_SKIP() << "no test photos";
+  gui::MainWindow& w = f.start();
+  choosePhotos(f, photos);
+  ASSERT_EQ(w.session().state.photos.paths.size(), 2u);
+  EXPECT_EQ(shownButtons(w).processing, true);
+  EXPECT_EQ(w.ui().photoFolderField->text().toStdString(), photos);
+  const std::string proposed = w.ui().outputFolderField->text().toStdString();
+  EXPECT_EQ(proposed, photos + "TA");
+
+  f.prompter.answer(Answer::No);
+  QTest::mouseClick(w.ui().newWorkButton, Qt::LeftButton);
+  EXPECT_EQ(f.prompter.messages.back().text, std::string(kNewWorkQuestion));
+  EXPECT_EQ(w.session().state.photos.paths.size(), 2u);
+  EXPECT_EQ(w.ui().photoFolderField->text().toStdString(), photos);
+  EXPECT_EQ(w.ui().outputFolderField->text().toStdString(), proposed);
+  EXPECT_EQ(shownButtons(w).processing, true);
+
+  f.prompter.answer(Answer::Yes);
+  QTest::mouseClick(w.ui().newWorkButton, Qt::LeftButton);
+  EXPECT_TRUE(w.session().state.photos.paths.empty());
+  EXPECT_TRUE(w.ui().photoFolderField->text().isEmpty());
+  EXPECT_TRUE(w.ui().outputFolderField->text().isEmpty());
+  EXPECT_EQ(shownButtons(w).processing, false);
+  EXPECT_TRUE(w.session().state.frameSelected());  // the default frame again
+}
+
+TEST(MainWindow, AFolderDroppedOnTheOutputFieldSetsOnlyTheOutputFolder) {
+  GuiFixture f;
+  const std::string photos = f.photoFolder(1);
+  if (photos.empty()) GTEST_SKIP() << "no test photos";
+  gui::MainWindow& w = f.start();
+  const QRect outputField = w.ui().outputFolderField->geometry();
+
+  drop(w, f.dir.path(), outputField.center());
+  EXPECT_EQ(w.session().state.controls.outputFolder, f.exeFolder());
+  EXPECT_EQ(w.ui().outputFolderField->text().toStdString(), f.exeFolder());
+  EXPECT_TRUE(w.session().state.controls.photoFolder.empty());
+  EXPECT_TRUE(w.session().state.photos.paths.empty());
+
+  // Elsewhere it is the photo folder; the output folder proposed is kept as set.
+  w.session().state.controls.outputFolder.clear();
+  w.showModel();
+  const std::string folder = photos.substr(0, photos.size() - 1);  // as a file manager gives it
+  drop(w, folder, w.ui().previewArea->geometry().center());
+  EXPECT_EQ(w.session().state.controls.photoFolder, folder);
+  EXPECT_EQ(w.session().state.controls.outputFolder, f.dir.path() + "/TAphotos");
+  EXPECT_EQ(w.session().state.photos.paths.size(), 1u);
+  EXPECT_EQ(shownButtons(w).processing, true);
+}
+
+TEST(MainWindow, WholeFolderRunWritesWhatKovantaBatchWrites) {
+  GuiFixture f;
+  const std::string photos = f.photoFolder(4);
+  if (photos.empty()) GTEST_SKIP() << "no test photos";
+  gui::MainWindow& w = f.start();
+  choosePhotos(f, photos);
+  const std::string output = f.dir.file("desktop");
+  w.session().state.controls.outputFolder = output;
+  w.showModel();
+
+  // During the run every command but "中断" and "終了(&C)" is locked, and the
+  // window keeps its size.
+  std::vector<Buttons8> during;
+  QSize sizeDuring;
+  f.prompter.onPump = [&] {
+    during.push_back(shownButtons(w));
+    w.resize(1300, 1000);
+    sizeDuring = w.size();
+  };
+  QTest::mouseClick(w.ui().wholeFolderButton, Qt::LeftButton);
+  f.prompter.onPump = nullptr;
+  ASSERT_GE(during.size(), 2u);
+  during.pop_back();  // the unlocking at the end shows itself at once too
+  for (const Buttons8& b : during) EXPECT_FALSE(b.processing || b.commands);
+  EXPECT_EQ(sizeDuring, QSize(946, 745));
+  EXPECT_EQ(shownButtons(w).processing, true);
+  EXPECT_EQ(f.prompter.messages.back().text,
+            "作業が終了しました。保存ファイル数:   4 エラー:0 スキップ:0");
+  EXPECT_EQ(w.ui().progressBar->value(), 100);
+
+  const std::string batchOutput = f.dir.file("batch");
+  const std::string command = std::string(KOVANTA_BATCH_EXE) + " --quality 90 --blur B --frame " +
+                              f.exeFolder() + "Frame/frame001.ini " + photos + " " + batchOutput +
+                              " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto desktopFiles = test::folderFiles(output);
+  ASSERT_EQ(desktopFiles.size(), 4u);
+  EXPECT_TRUE(desktopFiles == test::folderFiles(batchOutput));
+}
+
+TEST(MainWindow, AbortDuringTheRunEndsItAfterThePhotoInProgress) {
+  GuiFixture f;
+  const std::string photos = f.photoFolder(5);
+  if (photos.empty()) GTEST_SKIP() << "no test photos";
+  gui::MainWindow& w = f.start();
+  choosePhotos(f, photos);
+  f.prompter.answer(Answer::Yes);  // "中断して宜しいですか？"
+  bool clicked = false;
+  QTimer abortSoon;
+  abortSoon.setInterval(1);
+  QObject::connect(&abortSoon, &QTimer::timeout, [&] {
+    // Pressed while the first photo is being worked on.
+    if (!clicked && w.session().state.busy) {
+      clicked = true;
+      QTest::mouseClick(w.ui().abortButton, Qt::LeftButton);
+    }
+  });
+  abortSoon.start();
+  QTest::mouseClick(w.ui().wholeFolderButton, Qt::LeftButton);
+  abortSoon.stop();
+  ASSERT_TRUE(clicked);
+  const auto texts = f.prompter.messages;
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[texts.size() - 3].text, "中断して宜しいですか？");
+  EXPECT_EQ(texts[texts.size() - 2].text, "中断しました。");
+  const std::string& outcome = texts.back().text;
+  EXPECT_EQ(outcome.rfind("作業を中断しました。", 0), 0u) << outcome;
+  const auto written = test::folderFiles(w.session().state.controls.outputFolder);
+  EXPECT_GE(written.size(), 1u);
+  EXPECT_LT(written.size(), 5u);
+  EXPECT_EQ(outcome, "作業を中断しました。保存ファイル数    " + std::to_string(written.size()) +
+                         " エラー:0 スキップ:0");
+  EXPECT_FALSE(w.session().state.busy);
+}
+
+TEST(MainWindow, ClosingDuringARunStopsItThenCloses) {
+  GuiFixture f;
+  const std::string photos = f.photoFolder(5);
+  if (photos.empty()) GTEST_SKIP() << "no test photos";
+  gui::MainWindow& w = f.start();
+  choosePhotos(f, photos);
+  bool closed = false;
+  f.prompter.onPump = [&] {
+    if (!closed && w.session().state.busy) {
+      closed = true;
+      w.close();
+      EXPECT_TRUE(w.isVisible());  // not while the photo is in progress
+    }
+  };
+  QTest::mouseClick(w.ui().wholeFolderButton, Qt::LeftButton);
+  f.prompter.onPump = nullptr;
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(fileExists(f.dir.file("kov.ini")));
+  for (const auto& [name, bytes] : test::folderFiles(w.session().state.controls.outputFolder))
+    EXPECT_EQ(name.find(".kovtmp"), std::string::npos) << name;  // nothing half-written
+}
+
+}  // namespace
+}  // namespace kov
