@@ -223,11 +223,12 @@ TEST(MainWindow, AbortDuringTheRunEndsItAfterThePhotoInProgress) {
   choosePhotos(f, photos);
   f.prompter.answer(Answer::Yes);  // "中断して宜しいですか？"
   bool clicked = false;
+  const std::size_t shownBefore = f.prompter.status[1].size();
   QTimer abortSoon;
   abortSoon.setInterval(1);
   QObject::connect(&abortSoon, &QTimer::timeout, [&] {
-    // Pressed while the first photo is being worked on.
-    if (!clicked && w.session().state.busy) {
+    // Pressed once the first photo is being worked on.
+    if (!clicked && f.prompter.status[1].size() > shownBefore) {
       clicked = true;
       QTest::mouseClick(w.ui().abortButton, Qt::LeftButton);
     }
