@@ -17,6 +17,7 @@
 
 #include "platform/cp932.h"
 #include "platform/font_faces.h"
+#include "platform/utf8.h"
 
 namespace kov {
 
@@ -29,51 +30,6 @@ constexpr FT_Fixed kItalicShear = 0x0366A;
 // GDI picks some default size for height 0; a plain 16-pixel character height stands in.
 constexpr int kDefaultEmPixels = 16;
 constexpr int kBoldWeight = 600;
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-std::size_t utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
-// The characters of a UTF-8 text; a byte that starts no valid sequence reads as U+FFFD.
-// `sizes` gets the byte length of each character when given.
-std::vector<char32_t> decodeUtf8(std::string_view s, std::vector<std::size_t>* sizes = nullptr) {
-  std::vector<char32_t> out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t n = utf8Length(lead);
-    char32_t c = kReplacement;
-    if (n == 1) {
-      c = lead;
-    } else if (n > 1 && i + n <= s.size()) {
-      char32_t v = lead & (0x7F >> n);
-      bool ok = true;
-      for (std::size_t k = 1; k < n && ok; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        ok = (b & 0xC0) == 0x80;
-        v = (v << 6) | (b & 0x3F);
-      }
-      const char32_t minimum = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-      if (ok && v >= minimum && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF))
-        c = v;
-      else
-        n = 1;
-    } else {
-      n = 1;
-    }
-    out.push_back(c);
-    if (sizes) sizes->push_back(n);
-    i += n;
-  }
-  return out;
-}
 
 long floorPixel(FT_Pos v) { return static_cast<long>(v >= 0 ? v / 64 : -((-v + 63) / 64)); }
 long ceilPixel(FT_Pos v) { return -floorPixel(-v); }
@@ -386,8 +342,11 @@ struct FontAccess {
     ThreadFaces& tf = threadFaces();
     tf.startLine();
     OpenFace* own = tf.sized(font.m_primaryPath, font.m_primaryIndex, font.m_xSize, font.m_ySize);
-    for (char32_t c : decodeUtf8(text)) {
-      auto [face, index] = findGlyph(font, tf, own, c);
+    for (std::size_t pos = 0; pos < text.size();) {
+      // A byte that is not UTF-8 is drawn as U+FFFD, and the next byte is read afresh.
+      const Utf8Char c = decodeUtf8(text, pos, Utf8ErrorSpan::OneByte);
+      pos += c.length;
+      auto [face, index] = findGlyph(font, tf, own, c.codePoint);
       if (!face) continue;
       CachedGlyph* g = load(font, tf, *face, index);
       if (!g) continue;
@@ -454,10 +413,9 @@ std::string cutFaceName(std::string_view faceName) {
   if (faceName.size() <= std::size_t(kMaxFaceNameBytes)) return std::string(faceName);
   std::string out;
   int bytes = 0;
-  std::vector<std::size_t> sizes;
-  decodeUtf8(faceName, &sizes);
-  std::size_t pos = 0;
-  for (std::size_t n : sizes) {
+  for (std::size_t pos = 0; pos < faceName.size();) {
+    // A byte that is not UTF-8 is a character of its own.
+    const std::size_t n = decodeUtf8(faceName, pos, Utf8ErrorSpan::OneByte).length;
     const std::string_view ch = faceName.substr(pos, n);
     const std::optional<std::string> cp932 = utf8ToCp932(ch);
     // A character CP932 cannot hold counts with its UTF-8 bytes.
