@@ -13,6 +13,7 @@
 #include "pipeline/photo_load.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
+#include "platform/utf8.h"
 
 namespace kov {
 
@@ -51,45 +52,23 @@ char16_t upperUnit(char16_t c) {
   return c;
 }
 
-// The name as upper-cased UTF-16, the form NTFS orders a folder's names by.
+// The name as upper-cased UTF-16, the form NTFS orders a folder's names by. A byte that
+// is not UTF-8 stands alone as a lone low surrogate.
 std::u16string collationKey(std::string_view name) {
   std::u16string key;
   key.reserve(name.size());
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
   for (std::size_t i = 0; i < name.size();) {
-    const unsigned b0 = byte(i);
-    if (b0 < 0x80) {
-      key.push_back(upperUnit(char16_t(b0)));
-      ++i;
-      continue;
-    }
-    const std::size_t extra = b0 >= 0xC2 && b0 <= 0xDF   ? 1
-                              : b0 >= 0xE0 && b0 <= 0xEF ? 2
-                              : b0 >= 0xF0 && b0 <= 0xF4 ? 3
-                                                         : 0;
-    bool valid = extra > 0 && i + extra < name.size();
-    char32_t cp = b0 & (0x7Fu >> (extra + 1));
-    for (std::size_t k = 1; valid && k <= extra; ++k) {
-      const unsigned b = byte(i + k);
-      valid = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
-    if (valid && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                  (cp >= 0xD800 && cp <= 0xDFFF)))
-      valid = false;
-    if (!valid) {
-      key.push_back(char16_t(0xDC00 | b0));
-      ++i;
-    } else if (cp >= 0x10000) {
-      cp -= 0x10000;
-      key.push_back(char16_t(0xD800 | (cp >> 10)));
-      key.push_back(char16_t(0xDC00 | (cp & 0x3FF)));
-      i += extra + 1;
+    const Utf8Char c = decodeUtf8(name, i, Utf8ErrorSpan::OneByte);
+    if (!c.valid) {
+      key.push_back(char16_t(0xDC00 | static_cast<unsigned char>(name[i])));
+    } else if (c.codePoint >= 0x10000) {
+      const char32_t offset = c.codePoint - 0x10000;
+      key.push_back(char16_t(0xD800 | (offset >> 10)));
+      key.push_back(char16_t(0xDC00 | (offset & 0x3FF)));
     } else {
-      key.push_back(upperUnit(char16_t(cp)));
-      i += extra + 1;
+      key.push_back(upperUnit(char16_t(c.codePoint)));
     }
+    i += c.length;
   }
   return key;
 }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include "platform/utf8.h"
+
 namespace kov {
 
 namespace {
@@ -55,46 +57,11 @@ bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
-bool isCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isCp932Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-// Length of the valid UTF-8 sequence at the start of text, or 0. When 0, *prefix is the
-// number of bytes that began a sequence before it broke off (at least 1).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t* prefix) {
-  const auto byte = [&](std::size_t i) { return (unsigned char)text[i]; };
-  const unsigned char b0 = byte(0);
-  *prefix = 1;
-  if (b0 < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0) low = 0xA0;   // overlong
-    if (b0 == 0xED) high = 0x9F;  // surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0) low = 0x90;   // overlong
-    if (b0 == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= text.size()) return 0;
-    const unsigned char lo = i == 1 ? low : 0x80, hi = i == 1 ? high : 0xBF;
-    if (byte(i) < lo || byte(i) > hi) return 0;
-    *prefix = i + 1;
-  }
-  return length;
-}
-
 bool isValidUtf8(std::string_view text) {
-  std::size_t prefix = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = utf8SequenceLength(text.substr(i), &prefix);
-    if (n == 0) return false;
-    i += n;
+    const Utf8Char c = decodeUtf8(text, i, Utf8ErrorSpan::MaximalSubpart);
+    if (!c.valid) return false;
+    i += c.length;
   }
   return true;
 }
@@ -178,16 +145,14 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8) {
 std::string sanitizeUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t prefix = 0;
+  // A broken sequence is one error, as far as it went right.
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = utf8SequenceLength(bytes.substr(i), &prefix);
-    if (n == 0) {
+    const Utf8Char c = decodeUtf8(bytes, i, Utf8ErrorSpan::MaximalSubpart);
+    if (c.valid)
+      out.append(bytes.substr(i, c.length));
+    else
       out += kReplacement;
-      i += prefix;
-    } else {
-      out.append(bytes.substr(i, n));
-      i += n;
-    }
+    i += c.length;
   }
   return out;
 }

@@ -13,6 +13,14 @@
 
 namespace kov {
 
+// The bytes that start a double-byte character, and those that may follow such a byte.
+constexpr bool isCp932Lead(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool isCp932Trail(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
 // Invalid or incomplete bytes decode to U+FFFD and decoding goes on.
 std::string cp932ToUtf8(std::string_view bytes);
 // Nullopt when a character has no CP932 form or the UTF-8 is invalid.

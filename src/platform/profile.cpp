@@ -5,6 +5,7 @@
 
 #include "platform/file_util.h"
 #include "platform/integer_text.h"
+#include "platform/utf8.h"
 
 namespace kov {
 
@@ -33,10 +34,6 @@ bool sameName(std::string_view a, std::string_view b) {
 std::string decode(std::string_view bytes, TextFileEncoding encoding) {
   return encoding == TextFileEncoding::Cp932 ? cp932ToUtf8(bytes) : sanitizeUtf8(bytes);
 }
-
-bool isCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isCp932Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // The longest prefix of at most max bytes that does not end inside a character.
 std::string_view cutAtCharacter(std::string_view bytes, std::size_t max,

@@ -30,20 +30,30 @@ struct LogicalFont {
   int height = 0;      // < 0: character (em) height in pixels; > 0: cell height; 0: default
   int width = 0;       // average character width in pixels (sign ignored); 0: the face's own
   int escapement = 0;  // tenths of a degree, counter-clockwise
-  int weight = 400;    // 600 (semibold) and above is bold
+  int weight = 400;    // kBoldWeight (semibold) and above is bold
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
   std::uint8_t charset = 1;
 };
 
+inline constexpr int kBoldWeight = 600;
+
 // DrawText format flags and SetTextAlign values, as the Windows API numbers them.
 inline constexpr unsigned kDtCenter = 0x0001;
 inline constexpr unsigned kDtVCenter = 0x0004;
 inline constexpr unsigned kDtSingleLine = 0x0020;
 inline constexpr unsigned kDtNoClip = 0x0100;
-inline constexpr int kTaLeftTop = 0;
-inline constexpr int kTaCenterTop = 6;
+// Text alignment: one horizontal value or-ed with one vertical. Centre includes the right bit
+// and baseline the bottom bit, so those are tested as whole values first.
+inline constexpr int kTaLeft = 0;
+inline constexpr int kTaRight = 2;
+inline constexpr int kTaCenter = 6;
+inline constexpr int kTaTop = 0;
+inline constexpr int kTaBottom = 8;
+inline constexpr int kTaBaseline = 24;
+inline constexpr int kTaLeftTop = kTaLeft | kTaTop;
+inline constexpr int kTaCenterTop = kTaCenter | kTaTop;
 
 // A rectangle as GDI's RECT: right and bottom are not part of it.
 struct TextRect {
@@ -98,8 +108,9 @@ class Font {
   TextSize measure(std::string_view text) const;
 
   // TextOut: the line's pixels, turned by the escapement about the reference point (x, y),
-  // which is its top-left corner (kTaLeftTop) or the midpoint of its top edge
-  // (kTaCenterTop). Only pixels inside `clip` are kept.
+  // which is the point of the line that `align` names: its left end, middle or right end at
+  // its top edge, baseline or bottom edge (kTaLeftTop: the top-left corner; kTaCenterTop: the
+  // midpoint of the top edge). Only pixels inside `clip` are kept.
   TextInk textOut(int x, int y, std::string_view text, int align, const TextRect& clip) const;
 
   // DrawTextA with DT_NOCLIP | DT_SINGLELINE: the line starts at the rectangle's left and top,

@@ -91,6 +91,23 @@ TEST(Cp932, InvalidBytesDecodeToReplacementAndDecodingGoesOn) {
   for (const auto& c : cases) EXPECT_EQ(cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
 }
 
+TEST(Cp932, LeadAndTrailBytesAtTheEdgesOfTheirRanges) {
+  const struct {
+    unsigned char byte;
+    bool lead;
+    bool trail;
+  } cases[] = {
+      {0x3F, false, false}, {0x40, false, true},  {0x5C, false, true}, {0x7E, false, true},
+      {0x7F, false, false}, {0x80, false, true},  {0x81, true, true},  {0x9F, true, true},
+      {0xA0, false, true},  {0xDF, false, true},  {0xE0, true, true},  {0xFC, true, true},
+      {0xFD, false, false}, {0xFF, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isCp932Lead(c.byte), c.lead) << int(c.byte);
+    EXPECT_EQ(isCp932Trail(c.byte), c.trail) << int(c.byte);
+  }
+}
+
 TEST(Cp932, SanitizeReplacesInvalidUtf8) {
   EXPECT_EQ(sanitizeUtf8("a表😀"), "a表😀");
   EXPECT_EQ(sanitizeUtf8("a\xE8\xA1"

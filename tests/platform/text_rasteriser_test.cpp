@@ -138,6 +138,26 @@ TEST(Font, CentreTopAlignmentPutsTheMiddleOfTheTopEdgeOnThePoint) {
             pixelsOf(font.textOut(300 - w / 2, 50, text, kTaLeftTop, kEverywhere)));
 }
 
+TEST(Font, EachAlignmentPutsItsPointOfTheLineOnTheReferencePoint) {
+  const Font font(logical(kDefaultFace, -40, -20));
+  const std::string text = "右下 Baseline";
+  const int w = font.measure(text).width, a = font.ascent(), d = font.descent();
+  const struct {
+    int align;
+    int dx;
+    int dy;
+  } cases[] = {
+      {kTaRight | kTaTop, -w, 0},           {kTaCenter | kTaBaseline, -(w / 2), -a},
+      {kTaLeft | kTaBaseline, 0, -a},       {kTaLeft | kTaBottom, 0, -(a + d)},
+      {kTaRight | kTaBottom, -w, -(a + d)},
+  };
+  const PixelSet leftTop = pixelsOf(font.textOut(300, 50, text, kTaLeftTop, kEverywhere));
+  for (const auto& c : cases)
+    EXPECT_EQ(pixelsOf(font.textOut(300, 50, text, c.align, kEverywhere)),
+              shifted(leftTop, c.dx, c.dy))
+        << c.align;
+}
+
 TEST(Font, DrawTextCentresInTheRectangleWithTruncatingHalves) {
   const Font font(logical(kDefaultFace, -40, -20));
   const std::string text = "行の中央";
