@@ -6,7 +6,8 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
+  xvfb xauth x11-apps xdotool imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

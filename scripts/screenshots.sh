@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs the real desktop program under Xvfb, drives it as a user would (start; the demo photo
+# folder typed in; the preview shown; the whole folder run to its end) and saves PNG
+# screenshots of the screen into the folder given (default build/screenshots).
+# Needs a build (scripts/build.sh) and the packages of scripts/install-deps.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="$(realpath -m "${1:-build/screenshots}")"
+mkdir -p "$out"
+work="$(mktemp -d)"
+display=":$((90 + RANDOM % 100))"
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A program folder of its own, so kov.ini and outputs never touch the build.
+mkdir -p "$work/program"
+cp build/kovanta "$work/program/"
+cp -r build/Frame "$work/program/"
+build/tools/make_demo_photos "$work/photos" >/dev/null
+
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display" XDG_RUNTIME_DIR="$work"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+shot() {  # name: the whole screen, then the main window alone
+  xwd -root -silent | convert xwd:- "$out/$1-screen.png"
+  local id geo
+  id=$(xdotool search --name '^Kovanta$' | head -1)
+  geo=$(xdotool getwindowgeometry --shell "$id")
+  eval "$geo"
+  convert "$out/$1-screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"
+  echo "$out/$1.png"
+}
+wait_for_window() {  # title
+  for _ in $(seq 100); do xdotool search --name "$1" >/dev/null 2>&1 && return; sleep 0.1; done
+  echo "no window '$1'" >&2
+  exit 1
+}
+
+"$work/program/kovanta" &
+app=$!
+wait_for_window '^Kovanta$'
+sleep 2
+shot 01-start
+
+# The photo folder typed into its field; leaving the field lists it and shows the first photo.
+main=$(xdotool search --name '^Kovanta$' | head -1)
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 300)) $((Y + 57)) click 1
+xdotool type --delay 5 "$work/photos/"
+xdotool mousemove $((X + 300)) $((Y + 87)) click 1
+sleep 2
+xdotool type --delay 5 "$work/framed/"
+sleep 1
+shot 02-photo-folder
+
+# Tab on to "一括実行" and press it; the outcome box shows at the end.
+xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+for _ in $(seq 300); do
+  [ "$(ls "$work/framed" 2>/dev/null | wc -l)" -ge 6 ] && break
+  sleep 0.2
+done
+sleep 2
+shot 03-run-finished
+xdotool key Return
+sleep 1
+shot 04-after-run
+xdotool key alt+c
+wait "$app" 2>/dev/null || true
+app=
+ls "$work/framed"
