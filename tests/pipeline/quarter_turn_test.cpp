@@ -28,7 +28,7 @@ TEST(QuarterTurnTest, TurnsCounterClockwise) {
   for (auto [w, h] : kSizes) {
     const WorkImage source = numbered(w, h);
     WorkImage target(h, w);
-    ASSERT_EQ(turnQuarter(source, target), kTurnOk);
+    ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
     for (int y = 0; y < w; ++y)
       for (int x = 0; x < h; ++x)
         ASSERT_EQ(target.pixel(x, y), source.pixel(w - 1 - y, x)) << w << "x" << h;
@@ -36,7 +36,7 @@ TEST(QuarterTurnTest, TurnsCounterClockwise) {
   // The example: the left column is the top row read from right to left.
   const WorkImage source = numbered(40, 30);
   WorkImage target(30, 40);
-  ASSERT_EQ(turnQuarter(source, target), kTurnOk);
+  ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
   for (int y = 0; y < 40; ++y) EXPECT_EQ(target.pixel(0, y), source.pixel(39 - y, 0));
 }
 
@@ -44,7 +44,7 @@ TEST(QuarterTurnTest, ATargetOfAnotherSizeIsBlackWhereNoSourcePixelFalls) {
   const WorkImage source = numbered(5, 3);
   WorkImage target(4, 7);  // not 3 x 5
   target.fill(kWhite);
-  ASSERT_EQ(turnQuarter(source, target), kTurnOk);
+  ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 4; ++x) {
       const int column = 7 - 1 - y, row = x;
@@ -57,12 +57,12 @@ TEST(QuarterTurnTest, RefusesTargetsLargerThanThePlanes) {
   const WorkImage source(kMaxPlaneSize + 1, 1);
   WorkImage target(1, kMaxPlaneSize + 1);
   target.fill(kWhite);
-  EXPECT_EQ(turnQuarter(source, target), kTurnTooLarge);
+  EXPECT_EQ(turnQuarter(source, target), TurnResult::TooLarge);
   EXPECT_EQ(target.pixel(0, 0), kWhite);  // nothing written
   // A source too large for the planes has nothing to give a smaller target.
   WorkImage small(1, 1);
   small.fill(kWhite);
-  EXPECT_EQ(turnQuarter(numbered(kMaxPlaneSize + 1, 1), small), kTurnOk);
+  EXPECT_EQ(turnQuarter(numbered(kMaxPlaneSize + 1, 1), small), TurnResult::Ok);
   EXPECT_EQ(small.pixel(0, 0), kBlack);
 }
 
