@@ -1,7 +1,6 @@
 #include "batch/batch_driver.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <vector>
@@ -92,14 +91,6 @@ int overwriteQuestions(const test::ScriptedHost& host) {
                            [](const auto& m) { return m.text == kOverwriteQuestion; }));
 }
 
-std::vector<std::string> folderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Outputs 1 and 3 are there before the run, 2 is not. A No keeps that file and leaves the
 // question open for the next one; a Yes overwrites it and every later one in the run without
 // asking again.
@@ -122,8 +113,7 @@ TEST(BatchDriver, ARunMeetingExistingOutputsAsksBeforeOverwriting) {
     EXPECT_EQ(counts.skipped, answer == Answer::No ? 2 : 0);
     EXPECT_EQ(counts.errors, 0);
     EXPECT_EQ(f.state.photos.index, 3);
-    EXPECT_EQ(folderEntries(f.dir.file("out")),
-              (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg"}));
+    EXPECT_EQ(f.dir.list("out"), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg"}));
     for (const std::string name : {"1", "2", "3"}) {
       SCOPED_TRACE(name);
       const std::string path = "out/" + name + ".jpg";

@@ -10,6 +10,7 @@
 
 #include "platform/file_util.h"
 
+#include "support/file_size_limit.h"
 #include "support/pam.h"
 #include "support/temp_dir.h"
 
@@ -570,6 +571,17 @@ TEST(BmpWrite, FailuresLeaveNothing) {
   EXPECT_FALSE(writeBmpFile(dir.file("empty.bmp"), WorkImage()));
   EXPECT_FALSE(writeBmpFile(dir.file("no/such/folder.bmp"), oddPicture()));
   EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  // Over an older file: it stays whole, and no temporary file is left beside it, also when the
+  // write fails half-way (the disk full after 16 bytes).
+  dir.write("old.bmp", "an older file");
+  EXPECT_FALSE(writeBmpFile(dir.file("old.bmp"), WorkImage()));
+  {
+    const test::FileSizeLimit diskFull(16);
+    EXPECT_FALSE(writeBmpFile(dir.file("old.bmp"), oddPicture()));
+  }
+  EXPECT_EQ(dir.read("old.bmp"), "an older file");
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"old.bmp"});
 }
 
 }  // namespace

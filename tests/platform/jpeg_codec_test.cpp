@@ -14,6 +14,7 @@
 
 #include "platform/file_util.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace kov {
@@ -277,14 +278,6 @@ TEST(JpegFile, ReadFailures) {
   EXPECT_EQ(decodeJpegFile(dir.file("junk.jpg"), image), JpegResult::Damaged);
 }
 
-std::vector<std::string> folderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(JpegFile, WriteReplacesAtomically) {
   test::TempDir dir;
   const WorkImage image = gradientPicture(40, 30);
@@ -293,7 +286,7 @@ TEST(JpegFile, WriteReplacesAtomically) {
 
   ASSERT_EQ(writeJpegFile(path, image, 90), JpegResult::Ok);
   EXPECT_EQ(dir.read("out.jpg"), encoded(image, 90));
-  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
   WorkImage fromFile, fromMemory;
   ASSERT_EQ(decodeJpegFile(path, fromFile), JpegResult::Ok);
   ASSERT_EQ(decode(encoded(image, 90), fromMemory), JpegResult::Ok);
@@ -303,13 +296,22 @@ TEST(JpegFile, WriteReplacesAtomically) {
   const std::string before = dir.read("out.jpg");
   EXPECT_EQ(writeJpegFile(path, WorkImage(), 90), JpegResult::EmptyPicture);
   EXPECT_EQ(dir.read("out.jpg"), before);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
+  // A write that fails half-way (the disk full after 100 bytes) leaves the old file whole and
+  // no temporary file beside it.
+  {
+    const test::FileSizeLimit diskFull(100);
+    EXPECT_EQ(writeJpegFile(path, gradientPicture(60, 40), 90), JpegResult::WriteFailed);
+  }
+  EXPECT_EQ(dir.read("out.jpg"), before);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
 
   // A folder that does not exist cannot be written into, even by root.
   EXPECT_EQ(writeJpegFile(dir.file("no such folder/out.jpg"), image, 90), JpegResult::WriteFailed);
-  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
   // Writing onto a folder fails and leaves it alone.
   EXPECT_EQ(writeJpegFile(dir.path(), image, 90), JpegResult::WriteFailed);
-  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
 }
 
 // Real files from cameras and other programs.
