@@ -43,9 +43,16 @@ TEST(Compose, ATitleIsDrawnOnlyWhenItHasText) {
   const std::string path = f.photo("a.jpg");
   ASSERT_EQ(composePhoto(f.session, path, false, false), ComposeResult::Ok);
   const WorkImage without = f.state.pictures.composeBitmap;
-  f.dialogs.captionStore[CaptionKind::Title].text = "  ";
-  ASSERT_EQ(composePhoto(f.session, "", false, false), ComposeResult::Ok);
-  EXPECT_TRUE(samePixels(f.state.pictures.composeBitmap, without)) << "blanks draw nothing";
+  // Underlined and struck out, blanks drawn as a line would leave ink: they are not drawn.
+  FontHolder& font = f.dialogs.captionStore[CaptionKind::Title].font;
+  font.style.underline = font.style.strikeOut = true;
+  for (const char* blank : {" ", "  ", "\t", " \r\n "}) {
+    f.dialogs.captionStore[CaptionKind::Title].text = blank;
+    ASSERT_EQ(composePhoto(f.session, "", false, false), ComposeResult::Ok);
+    EXPECT_TRUE(samePixels(f.state.pictures.composeBitmap, without))
+        << "blanks draw nothing: \"" << blank << "\"";
+  }
+  font.style.underline = font.style.strikeOut = false;
   f.dialogs.captionStore[CaptionKind::Title].text = "運動会";
   f.dialogs.captionStore[CaptionKind::Title].font.colour = makeColour(0, 200, 0);
   drawFramePreview(f.session);
