@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "support/noise_picture.h"
+
 namespace kov {
 namespace {
 
-WorkImage randomImage(int w, int h, std::mt19937& rng) {
-  WorkImage image(w, h);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int y = 0; y < h; ++y)
-    for (std::size_t i = 0; i < image.stride(); ++i) image.row(y)[i] = std::uint8_t(byte(rng));
-  return image;
-}
+using test::noise;
 
 // Many pixels fully see-through or fully covering, as in real frames, the rest anything.
 AlphaPlane randomAlpha(int w, int h, std::mt19937& rng) {
@@ -129,13 +125,13 @@ TEST(AlphaBlendTest, RefusalsInOrderLeaveTheTargetUnchanged) {
       {4, 4, 3, 4, BlendResult::WidthDiffers}, {4, 4, 4, 5, BlendResult::HeightDiffers},
   };
   std::mt19937 rng(3);
-  const WorkImage original = randomImage(4, 4, rng);
+  const WorkImage original = noise(4, 4, rng);
   const AlphaPlane alpha = uniformAlpha(4, 4, 200);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.w << " x " << c.h << " frame " << c.frameW << " x " << c.frameH);
     WorkImage target = original;
-    const WorkImage frame = randomImage(c.frameW, c.frameH, rng);
+    const WorkImage frame = noise(c.frameW, c.frameH, rng);
     EXPECT_EQ(blendWithAlpha(c.w, c.h, frame, target, alpha, 4, 4), c.expected);
     EXPECT_TRUE(samePixels(target, original));
   }
@@ -166,8 +162,8 @@ TEST(AlphaBlendTest, MatchesThePlainFormulaAtFullAndPreviewSizes) {
   std::mt19937 rng(42);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const WorkImage frame = randomImage(c.targetW, c.targetH, rng);
-    const WorkImage picture = randomImage(c.targetW, c.targetH, rng);
+    const WorkImage frame = noise(c.targetW, c.targetH, rng);
+    const WorkImage picture = noise(c.targetW, c.targetH, rng);
     const AlphaPlane alpha = randomAlpha(c.planeW, c.planeH, rng);
     WorkImage fast = picture;
     WorkImage reference = picture;

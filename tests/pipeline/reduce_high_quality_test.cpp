@@ -9,6 +9,7 @@
 
 #include "app/main_window_state.h"
 
+#include "support/noise_picture.h"
 #include "support/scripted_host.h"
 
 namespace kov::test {
@@ -62,13 +63,6 @@ WorkImage referenceReduce(const WorkImage& source, int dw, int dh, bool sharpen)
       workPlane[std::size_t(x) * dh + y] = std::int32_t(r * 65536 + g * 256 + b);
     }
   return referenceSharpen(workPlane, dw, dh, sharpen);
-}
-
-WorkImage randomImage(int w, int h, std::mt19937& rng) {
-  WorkImage image(w, h);
-  for (int y = 0; y < h; ++y)
-    for (std::size_t i = 0; i < image.stride(); ++i) image.row(y)[i] = std::uint8_t(rng());
-  return image;
 }
 
 // Grey everywhere, one source column (or row) white.
@@ -129,7 +123,7 @@ TEST_F(ReduceTest, MatchesThePlainReductionOnRandomPictures) {
     sizes.push_back({sw, sh, dw, dh});
   }
   for (const Size& s : sizes) {
-    const WorkImage source = randomImage(s.sw, s.sh, rng);
+    const WorkImage source = noise(s.sw, s.sh, rng);
     for (bool sharpen : {false, true}) {
       state.controls.sharpen = sharpen;
       WorkImage bitmap = source;
@@ -239,7 +233,7 @@ TEST_F(ReduceTest, RefusalsInTheirOrderWithTheirMessages) {
   std::mt19937 rng(5);
   for (const Case& c : cases) {
     state.reductionMessage = "前の理由";
-    WorkImage bitmap = randomImage(c.sw, c.sh, rng);
+    WorkImage bitmap = noise(c.sw, c.sh, rng);
     const WorkImage before = bitmap;
     EXPECT_EQ(reduce(bitmap, c.dw, c.dh), c.result)
         << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
@@ -255,7 +249,7 @@ TEST_F(ReduceTest, RefusalsInTheirOrderWithTheirMessages) {
 
 TEST_F(ReduceTest, AnAbortInTheFirstPassLeavesTheBitmapAsItWas) {
   std::mt19937 rng(9);
-  WorkImage bitmap = randomImage(60, 40, rng);
+  WorkImage bitmap = noise(60, 40, rng);
   const WorkImage before = bitmap;
   state.abortRequested = true;
   EXPECT_EQ(reduce(bitmap, 30, 20), ReduceResult::Aborted);
@@ -280,7 +274,7 @@ TEST_F(ReduceTest, AnAbortBetweenThePassesLeavesAWhitePictureOfTheTargetSize) {
   // Between the passes events run once, whatever the time; the second pass then stops.
   AbortingHost aborting(state);
   std::mt19937 rng(9);
-  WorkImage bitmap = randomImage(60, 40, rng);
+  WorkImage bitmap = noise(60, 40, rng);
   EXPECT_EQ(reduceHighQuality(state, aborting, bitmap, 20, 30), ReduceResult::Aborted);
   EXPECT_GE(aborting.pumps, 1);
   WorkImage white(30, 20);
