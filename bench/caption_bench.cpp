@@ -79,7 +79,7 @@ void BM_EncodeCaptionPicture(benchmark::State& state) {
   const WorkImage picture = framedPhoto();
   std::string bytes;
   for (auto _ : state) {
-    if (kov::encodeJpeg(picture, kQuality, bytes) != kov::kJpegOk)
+    if (kov::encodeJpeg(picture, kQuality, bytes) != kov::JpegResult::Ok)
       state.SkipWithError("encode failed");
     benchmark::DoNotOptimize(bytes.data());
   }

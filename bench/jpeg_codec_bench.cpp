@@ -79,7 +79,8 @@ const WorkImage& picture() {
 const std::string& pictureJpeg() {
   static const std::string bytes = [] {
     std::string out;
-    kov::encodeJpeg(picture(), kQuality, out);
+    // A failure leaves the bytes empty, which the decoding benchmarks report.
+    (void)kov::encodeJpeg(picture(), kQuality, out);
     return out;
   }();
   return bytes;
@@ -95,9 +96,9 @@ void BM_DecodeJpeg24MP(benchmark::State& state) {
   const std::string& jpeg = pictureJpeg();
   WorkImage out;
   for (auto _ : state) {
-    const int result =
+    const kov::JpegResult result =
         kov::decodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), out);
-    if (result != kov::kJpegOk) state.SkipWithError("decode failed");
+    if (result != kov::JpegResult::Ok) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out.data());
   }
   setRate(state);
@@ -109,7 +110,7 @@ void BM_EncodeJpeg24MP(benchmark::State& state) {
   const WorkImage& image = picture();
   std::string bytes;
   for (auto _ : state) {
-    if (kov::encodeJpeg(image, kQuality, bytes) != kov::kJpegOk)
+    if (kov::encodeJpeg(image, kQuality, bytes) != kov::JpegResult::Ok)
       state.SkipWithError("encode failed");
     benchmark::DoNotOptimize(bytes.data());
   }
@@ -153,15 +154,15 @@ int writePicture(const std::string& ppmPath, const std::string& jpegPath) {
     }
   }
   if (!kov::writeFileAtomic(ppmPath, ppm)) return 1;
-  return kov::writeJpegFile(jpegPath, image, kQuality) == kov::kJpegOk ? 0 : 1;
+  return kov::writeJpegFile(jpegPath, image, kQuality) == kov::JpegResult::Ok ? 0 : 1;
 }
 
 int decodeFile(const std::string& path) {
   const Stopwatch stopwatch;
   WorkImage image;
-  const int result = kov::decodeJpegFile(path, image);
-  if (result != kov::kJpegOk) {
-    std::fprintf(stderr, "decode failed: %d\n", result);
+  const kov::JpegResult result = kov::decodeJpegFile(path, image);
+  if (result != kov::JpegResult::Ok) {
+    std::fprintf(stderr, "decode failed: %d\n", static_cast<int>(result));
     return 1;
   }
   stopwatch.print();
@@ -198,7 +199,7 @@ int encodePpm(const std::string& ppmPath, const std::string& jpegPath) {
   }
   const Stopwatch stopwatch;
   std::string bytes;
-  if (kov::encodeJpeg(*image, kQuality, bytes) != kov::kJpegOk) return 1;
+  if (kov::encodeJpeg(*image, kQuality, bytes) != kov::JpegResult::Ok) return 1;
   // A plain write, like cjpeg's: the comparison is about the codec, not about fsync.
   std::FILE* f = std::fopen(jpegPath.c_str(), "wb");
   if (!f) return 1;

@@ -70,7 +70,7 @@ const std::string& photoPath() {
   static const std::string path = [] {
     const char* tmp = std::getenv("TMPDIR");
     std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/kovanta_reduction_bench_24mp.jpg";
-    if (kov::writeJpegFile(p, photo(), 90) != kov::kJpegOk) p.clear();
+    if (kov::writeJpegFile(p, photo(), 90) != kov::JpegResult::Ok) p.clear();
     return p;
   }();
   return path;
@@ -94,8 +94,9 @@ void BM_ReduceHighQuality(benchmark::State& state) {
   kov::SilentHost host;
   WorkImage target;
   for (auto _ : state) {
-    const int r = kov::reduceHighQuality(window, host, source, target, kWindowHeight, kWindowWidth);
-    if (r != kov::kReduceOk) state.SkipWithError("refused");
+    const kov::ReduceResult r =
+        kov::reduceHighQuality(window, host, source, target, kWindowHeight, kWindowWidth);
+    if (r != kov::ReduceResult::Ok) state.SkipWithError("refused");
     benchmark::DoNotOptimize(target.data());
   }
   state.SetLabel(std::to_string(source.width()) + "x" + std::to_string(source.height()) + " -> " +
@@ -118,11 +119,13 @@ void BM_SharpenPass(benchmark::State& state) {
   kov::SilentHost host;
   WorkImage target;
   if (kov::reduceHighQuality(window, host, windowPart(kPhotoWidth, kPhotoHeight), target,
-                             kWindowHeight, kWindowWidth) != kov::kReduceOk)
+                             kWindowHeight, kWindowWidth) != kov::ReduceResult::Ok)
     state.SkipWithError("refused");
   window.controls.sharpen = state.range(0) != 0;
   for (auto _ : state) {
-    kov::sharpenPass(window, host, target, kWindowWidth, kWindowHeight);
+    if (kov::sharpenPass(window, host, target, kWindowWidth, kWindowHeight) !=
+        kov::SharpenResult::Ok)
+      state.SkipWithError("aborted");
     benchmark::DoNotOptimize(target.data());
   }
 }
@@ -136,7 +139,7 @@ void BM_DecodeJpegFile24MP(benchmark::State& state) {
   }
   WorkImage out;
   for (auto _ : state) {
-    if (kov::decodeJpegFile(path, out) != kov::kJpegOk) state.SkipWithError("decode failed");
+    if (kov::decodeJpegFile(path, out) != kov::JpegResult::Ok) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -147,7 +150,7 @@ void BM_TurnQuarter24MP(benchmark::State& state) {
   const WorkImage& source = photo();
   WorkImage target(kPhotoHeight, kPhotoWidth);
   for (auto _ : state) {
-    kov::turnQuarter(source, target);
+    if (kov::turnQuarter(source, target) != kov::TurnResult::Ok) state.SkipWithError("too large");
     benchmark::DoNotOptimize(target.data());
   }
 }
@@ -182,7 +185,8 @@ void BM_LoadPhoto24MP(benchmark::State& state) {
   kov::SilentHost host;
   for (auto _ : state) {
     window.photos.loadedPath.clear();
-    if (kov::loadPhoto(window, host, path) != kov::kLoadOk) state.SkipWithError("load failed");
+    if (kov::loadPhoto(window, host, path) != kov::LoadResult::Ok)
+      state.SkipWithError("load failed");
     benchmark::DoNotOptimize(window.pictures.photoBitmap.data());
   }
 }
@@ -206,7 +210,7 @@ void BM_PlacePhoto24MP(benchmark::State& state) {
   session.dialogs.trimmingReference = kov::TrimmingReference::Centre;
   for (auto _ : state) {
     kov::copyPixels(window.pictures.photoBitmap, window.pictures.scratchBitmap);
-    if (kov::placePhoto(session, window.pictures.photoBitmap, false) != kov::kPlaceOk)
+    if (kov::placePhoto(session, window.pictures.photoBitmap, false) != kov::PlaceResult::Ok)
       state.SkipWithError("place failed");
     benchmark::DoNotOptimize(window.pictures.scratchBitmap.data());
   }

@@ -7,8 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::int64_t kMaxPixels = 4'000'000;
   kov::WorkImage image;
-  const int rc = kov::readBmpMemory(data, size, image, kMaxPixels);
-  if (rc == kov::kBmpOk &&
+  const kov::BmpResult rc = kov::readBmpMemory(data, size, image, kMaxPixels);
+  if (rc == kov::BmpResult::Ok &&
       (image.empty() || std::int64_t(image.width()) * image.height() > kMaxPixels))
     __builtin_trap();
   return 0;

@@ -15,8 +15,8 @@ constexpr std::int64_t kFuzzMaxPixels = 4'000'000;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kov::WorkImage image;
   kov::JpegInfo info;
-  const int result = kov::decodeJpegMemory(data, size, image, &info, kFuzzMaxPixels);
-  if (result == kov::kJpegOk) {
+  const kov::JpegResult result = kov::decodeJpegMemory(data, size, image, &info, kFuzzMaxPixels);
+  if (result == kov::JpegResult::Ok) {
     // A decoded picture is whole: touch its last row so any short allocation shows.
     if (image.empty() || std::int64_t(image.width()) * image.height() > kFuzzMaxPixels)
       __builtin_trap();

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Kept between runs, as the program keeps its frame image.
   static kov::WorkImage image;
   static kov::AlphaPlane alpha;
-  if (kov::readTgaMemory(data, size, image, alpha) != kov::kTgaOk) return 0;
+  if (kov::readTgaMemory(data, size, image, alpha) != kov::TgaResult::Ok) return 0;
   const int width = size >= 14 ? data[12] | (data[13] << 8) : 0;
   const int height = size >= 16 ? data[14] | (data[15] << 8) : 0;
   if (image.width() != width || image.height() != height || alpha.width() != width ||

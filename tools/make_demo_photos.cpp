@@ -104,7 +104,7 @@ bool writePhotos(const std::string& folder, int count, int width, int height) {
     const int w = upright ? height : width, h = upright ? width : height;
     char name[64];
     std::snprintf(name, sizeof name, "%dx%d_%02d.jpg", w, h, i);
-    if (writeJpegFile(joinPath(folder, name), drawPhoto(w, h, i), kPhotoQuality) != kJpegOk)
+    if (writeJpegFile(joinPath(folder, name), drawPhoto(w, h, i), kPhotoQuality) != JpegResult::Ok)
       return false;
   }
   return true;

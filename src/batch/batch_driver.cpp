@@ -99,25 +99,21 @@ RunCounts wholeFolderRun(Session& session) {
         break;
       }
       if (!path.empty()) {
-        const int r = composePhoto(session, path, true, false);
-        if (r == kComposeOk) {
+        const ComposeResult r = composePhoto(session, path, true, false);
+        if (r == ComposeResult::Ok) {
           ++counts.saved;
           ++s.photos.index;
-        } else if (r == kComposeStop) {
+        } else if (r == ComposeResult::Stop) {
           s.abortRequested = true;
           break;
-        } else if (r == kComposeSkipped) {
+        } else if (r == ComposeResult::Skipped) {
           ++counts.skipped;
           ++s.photos.index;
           continue;
-        } else if (r == kComposeError) {
+        } else if (r == ComposeResult::Error) {
           ++counts.errors;
           ++s.photos.index;
           continue;
-        } else if (r < kComposeError) {
-          ++counts.errors;
-          s.abortRequested = true;
-          break;
         }
       }
       setStatus(s, host, 1, path);
@@ -156,9 +152,9 @@ void onePhotoCommand(Session& session) {
     unlock(s, host);
     return;
   }
-  const int r = composePhoto(session, path, false, false);
+  const ComposeResult r = composePhoto(session, path, false, false);
   host.pumpEvents();
-  if (r == kComposeOk || r == kComposeSkipped) {
+  if (r == ComposeResult::Ok || r == ComposeResult::Skipped) {
     ++s.photos.index;
     if (s.photos.index >= n) {
       setProgress(s, host, s.photos.index * 100 / n);
@@ -167,8 +163,8 @@ void onePhotoCommand(Session& session) {
       return;
     }
     const std::string& next = s.photos.paths[std::size_t(s.photos.index)];
-    if (loadPhoto(s, host, next) == kLoadOk) {
-      composePhoto(session, "", true, false);
+    if (loadPhoto(s, host, next) == LoadResult::Ok) {
+      (void)composePhoto(session, "", true, false);  // only shown; nothing is written
       setStatus(s, host, 1, next);
     }
   }
@@ -195,7 +191,7 @@ void skipCommand(Session& session) {
     return;
   }
   const std::string& path = s.photos.paths[std::size_t(s.photos.index)];
-  if (!path.empty() && loadPhoto(s, host, path) == kLoadOk) {
+  if (!path.empty() && loadPhoto(s, host, path) == LoadResult::Ok) {
     refreshPreview(session);
     setStatus(s, host, 1, path);
   }
@@ -216,7 +212,7 @@ void highQualityPreviewCommand(Session& session) {
   s.abortRequested = false;
   s.busy = true;
   lock(s, host);
-  composePhoto(session, "", true, false);
+  (void)composePhoto(session, "", true, false);  // only shown; nothing is written
   unlock(s, host);
   s.busy = false;
 }

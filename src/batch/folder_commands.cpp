@@ -47,10 +47,10 @@ void proposeOutputFolder(MainWindowState& state) {
 // Builds the list and shows its first photo, as "写真選択" and a drop do.
 void rebuildAndShowFirst(Session& session) {
   auto& [state, dialogs, host] = session;
-  buildPhotoList(state, host);
+  (void)buildPhotoList(state, host);  // a refusal is reported; whatever list is left is shown
   state.controls.progress = 0;
   host.setProgress(0);
-  if (loadFirstPhoto(session) == kLoadOk) {
+  if (loadFirstPhoto(session) == LoadResult::Ok) {
     state.controls.statusPanels[1] = state.photos.paths.front();
     host.setStatusText(1, state.controls.statusPanels[1]);
   }
@@ -58,21 +58,21 @@ void rebuildAndShowFirst(Session& session) {
 
 }  // namespace
 
-int browsePhotoFolder(MainWindowState& state, Host& host) {
+BrowseResult browsePhotoFolder(MainWindowState& state, Host& host) {
   const std::optional<std::string> chosen = chooseUsableFolder(state, host);
-  if (!chosen) return kBrowseNotTaken;
+  if (!chosen) return BrowseResult::NotTaken;
   state.controls.photoFolder = withTrailingSeparator(*chosen);
   proposeOutputFolder(state);
   countFolder(state, state.controls.photoFolder);
   showFolderCounts(state, host);
-  return kBrowseOk;
+  return BrowseResult::Ok;
 }
 
-int browseOutputFolder(MainWindowState& state, Host& host) {
+BrowseResult browseOutputFolder(MainWindowState& state, Host& host) {
   const std::optional<std::string> chosen = chooseUsableFolder(state, host);
-  if (!chosen) return kBrowseNotTaken;
+  if (!chosen) return BrowseResult::NotTaken;
   state.controls.outputFolder = withTrailingSeparator(*chosen);
-  return kBrowseOk;
+  return BrowseResult::Ok;
 }
 
 void handleDroppedFiles(Session& session, const std::vector<std::string>& paths, bool inClientArea,
@@ -98,7 +98,7 @@ void handleDroppedFiles(Session& session, const std::vector<std::string>& paths,
 void choosePhotoFolder(Session& session) {
   auto& [state, dialogs, host] = session;
   state.busy = true;
-  browsePhotoFolder(state, host);
+  (void)browsePhotoFolder(state, host);  // the list is rebuilt whatever the browser gave
   rebuildAndShowFirst(session);
   state.busy = false;
 }
@@ -113,7 +113,7 @@ void outputFolderBrowseButton(Session& session) {
   auto& [state, dialogs, host] = session;
   if (state.busy) return;
   state.busy = true;
-  browseOutputFolder(state, host);
+  (void)browseOutputFolder(state, host);
   state.busy = false;
 }
 
@@ -122,8 +122,8 @@ void photoFolderFieldLeft(Session& session) {
   if (state.busy) return;
   state.busy = true;
   if (!state.controls.photoFolder.empty()) {
-    buildPhotoList(state, host);
-    loadFirstPhoto(session);
+    (void)buildPhotoList(state, host);  // a refusal is reported
+    (void)loadFirstPhoto(session);      // a photo that does not load is not shown
   }
   state.busy = false;
 }

@@ -16,14 +16,16 @@ struct MainWindowState;
 inline constexpr std::string_view kUnusableFolderMessage =
     "入力フォルダの指定が無効か使用不能です。";
 
-constexpr int kBrowseOk = 0;
-constexpr int kBrowseNotTaken = -1;  // cancelled, or the folder cannot be used (message shown)
+enum class BrowseResult {
+  Ok = 0,
+  NotTaken = -1,  // cancelled, or the folder cannot be used (message shown)
+};
 
 // The folder browser for the photo folder: takes the folder with a trailing separator,
 // proposes an output folder when none is given and shows the folder's counts.
-int browsePhotoFolder(MainWindowState& state, Host& host);
+[[nodiscard]] BrowseResult browsePhotoFolder(MainWindowState& state, Host& host);
 // The folder browser for the output folder.
-int browseOutputFolder(MainWindowState& state, Host& host);
+[[nodiscard]] BrowseResult browseOutputFolder(MainWindowState& state, Host& host);
 
 // A control's rectangle in the window's client coordinates.
 struct FieldRect {

@@ -180,14 +180,14 @@ void showFolderCounts(MainWindowState& state, Host& host) {
   host.setStatusText(0, state.controls.statusPanels[0]);
 }
 
-int buildPhotoList(MainWindowState& state, Host& host) {
+BuildResult buildPhotoList(MainWindowState& state, Host& host) {
   if (state.controls.photoFolder.empty()) {
     showMessage(state, host, kNoPhotoFolderMessage);
-    return kBuildNoPhotoFolder;
+    return BuildResult::NoPhotoFolder;
   }
   if (state.controls.frameImagePath.empty() || state.frame.width <= 0 || state.frame.height <= 0) {
     showMessage(state, host, kNoFrameMessage);
-    return kBuildNoFrame;
+    return BuildResult::NoFrame;
   }
   resetCounts(state);
   state.photos.paths.clear();
@@ -195,18 +195,18 @@ int buildPhotoList(MainWindowState& state, Host& host) {
   listJpegFiles(state, state.controls.photoFolder, list);
   if (state.photos.jpegCount <= 0) {
     showMessage(state, host, kNoJpegMessage);
-    return kBuildNoJpeg;
+    return BuildResult::NoJpeg;
   }
   state.photos.paths = std::move(list);
-  return kBuildOk;
+  return BuildResult::Ok;
 }
 
-int loadFirstPhoto(Session& session) {
+LoadResult loadFirstPhoto(Session& session) {
   auto& [state, dialogs, host] = session;
   state.photos.index = 0;
-  if (state.photos.paths.empty()) return kLoadEmptyPath;
-  const int result = loadPhoto(state, host, state.photos.paths.front());
-  if (result == kLoadOk) {
+  if (state.photos.paths.empty()) return LoadResult::EmptyPath;
+  const LoadResult result = loadPhoto(state, host, state.photos.paths.front());
+  if (result == LoadResult::Ok) {
     refreshPreview(session);
     enableProcessingButtons(state.controls.buttons);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "pipeline/photo_load.h"
 
 namespace kov {
 
@@ -33,18 +34,20 @@ void countFolder(MainWindowState& state, const std::string& folder);
 std::string folderCountsText(const MainWindowState& state);
 void showFolderCounts(MainWindowState& state, Host& host);
 
-constexpr int kBuildOk = 0;
-constexpr int kBuildNoPhotoFolder = -1;  // no photo folder: the list stays
-constexpr int kBuildNoFrame = -2;        // no frame accepted: the list stays
-constexpr int kBuildNoJpeg = -3;         // nothing found: the list is emptied
+enum class BuildResult {
+  Ok = 0,
+  NoPhotoFolder = -1,  // no photo folder: the list stays
+  NoFrame = -2,        // no frame accepted: the list stays
+  NoJpeg = -3,         // nothing found: the list is emptied
+};
 
 // Rebuilds the photo list from the photo folder, or says why not.
-int buildPhotoList(MainWindowState& state, Host& host);
+[[nodiscard]] BuildResult buildPhotoList(MainWindowState& state, Host& host);
 
 // photoIndex back to 0; when the first photo loads, the preview shows it and the
-// processing buttons are enabled. Gives loadPhoto's result (kLoadEmptyPath for
+// processing buttons are enabled. Gives loadPhoto's result (LoadResult::EmptyPath for
 // an empty list).
-int loadFirstPhoto(Session& session);
+[[nodiscard]] LoadResult loadFirstPhoto(Session& session);
 
 // NTFS name order: names compared without regard to case as upper-cased UTF-16
 // code units (bytes that are not UTF-8 sort as lone surrogates), ties broken by

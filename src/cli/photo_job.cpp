@@ -43,9 +43,9 @@ bool specialFile(const std::string& path) {
 }
 
 PhotoOutcome compose(Session& session, TerminalHost& host, const std::string& photo) {
-  const int r = composePhoto(session, photo, false, false);
-  if (r == kComposeOk) return PhotoOutcome::Saved;
-  if (r == kComposeError) return PhotoOutcome::Failed;  // the write failure is reported
+  const ComposeResult r = composePhoto(session, photo, false, false);
+  if (r == ComposeResult::Ok) return PhotoOutcome::Saved;
+  if (r == ComposeResult::Error) return PhotoOutcome::Failed;  // the write failure is reported
   // Declined questions: a declined overwrite is a skip; declining to stop after
   // a missing or unreadable photo means this photo failed.
   for (const std::string& question : host.questions()) {
@@ -53,7 +53,7 @@ PhotoOutcome compose(Session& session, TerminalHost& host, const std::string& ph
     host.report(firstSentence(question));
     return PhotoOutcome::Failed;
   }
-  if (r == kComposeSkipped) return PhotoOutcome::Skipped;
+  if (r == ComposeResult::Skipped) return PhotoOutcome::Skipped;
   host.report("処理できませんでした。(the photo could not be processed)");
   return PhotoOutcome::Failed;
 }

@@ -32,7 +32,7 @@ bool loadFrame(Session& session, const std::string& path) {
                  Icon::None);
     return false;
   }
-  return loadFrameIntoWindow(session, path) == kFrameLoadOk;
+  return loadFrameIntoWindow(session, path) == FrameLoadResult::Ok;
 }
 
 }  // namespace kov

@@ -68,20 +68,20 @@ void computePreviewGeometry(MainWindowState& s) {
       previewGeometryFor(s.frame, s.controls.previewAreaWidth, s.controls.previewAreaHeight);
 }
 
-int loadFrameIntoWindow(Session& session, const std::string& path) {
+FrameLoadResult loadFrameIntoWindow(Session& session, const std::string& path) {
   auto& [state, dialogs, host] = session;
   state.controls.frameImagePath.clear();
   const std::string taken = !path.empty() && fileExists(path) ? path : chooseFrameFile(state, host);
-  if (taken.empty() || !fileExists(taken)) return kFrameLoadRejected;
+  if (taken.empty() || !fileExists(taken)) return FrameLoadResult::Rejected;
 
   const FrameReadResult read = readFrameFile(taken, FrameContext::MainWindowLoad, host);
-  if (read.status != FrameReadStatus::Ok) return kFrameLoadRejected;
+  if (read.status != FrameReadStatus::Ok) return FrameLoadResult::Rejected;
   const FrameDefinition& frame = read.definition;
   handFrameToHolders(frame, FrameContext::MainWindowLoad, dialogs, state);
   const std::string errors = checkFrame(frame, FrameContext::MainWindowLoad);
   if (!errors.empty()) {
     host.message(errors, "", Buttons::Ok, Icon::None);
-    return kFrameLoadRejected;
+    return FrameLoadResult::Rejected;
   }
 
   takeGeometry(state, frame);
@@ -101,18 +101,18 @@ int loadFrameIntoWindow(Session& session, const std::string& path) {
   // A frame image that cannot be read leaves the new geometry without an image,
   // so the processing commands see no frame until one is accepted.
   if (kind == ImageKind::Bmp) {
-    if (readBmpFile(frame.imagePath, state.pictures.scratchBitmap) != kBmpOk) {
+    if (readBmpFile(frame.imagePath, state.pictures.scratchBitmap) != BmpResult::Ok) {
       host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath, state.windowCaption,
                    Buttons::Ok, Icon::None);
-      return kFrameLoadBmpFailed;
+      return FrameLoadResult::BmpFailed;
     }
     state.pictures.scratchBitmap.transparent = false;
   } else if (kind == ImageKind::Tga) {
     if (readTgaImage(frame.imagePath, state.pictures.scratchBitmap, state.pictures.frameAlpha) !=
-        kTgaOk) {
+        TgaResult::Ok) {
       host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath, state.windowCaption,
                    Buttons::Ok, Icon::None);
-      return kFrameLoadTgaFailed;
+      return FrameLoadResult::TgaFailed;
     }
   }
   if (kind != ImageKind::Other) showFitted(state, host, state.pictures.scratchBitmap);
@@ -127,7 +127,7 @@ int loadFrameIntoWindow(Session& session, const std::string& path) {
   state.controls.frameImagePath = frame.imagePath;
   state.frameFilePath = taken;
   state.captionsChangedTemporarily = false;
-  return kFrameLoadOk;
+  return FrameLoadResult::Ok;
 }
 
 }  // namespace kov

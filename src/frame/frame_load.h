@@ -13,10 +13,12 @@ struct Session;
 struct DialogValues;
 struct MainWindowState;
 
-constexpr int kFrameLoadOk = 0;
-constexpr int kFrameLoadRejected = -1;   // nothing chosen, missing, zero size or failed check
-constexpr int kFrameLoadBmpFailed = -4;  // the BMP frame image could not be read
-constexpr int kFrameLoadTgaFailed = -5;  // the TGA frame image could not be read
+enum class FrameLoadResult {
+  Ok = 0,
+  Rejected = -1,   // nothing chosen, missing, zero size or failed check
+  BmpFailed = -4,  // the BMP frame image could not be read
+  TgaFailed = -5,  // the TGA frame image could not be read
+};
 
 inline constexpr std::string_view kNotTgaOrBmpMessage =
     "枠画像はTGAもしくはBMPファイル形式で保存して下さい。";
@@ -24,7 +26,7 @@ inline constexpr std::string_view kFrameImageUnreadableMessage =
     "枠画像ファイルを読み込めませんでした。\n";
 
 // An empty path, or one naming no file, opens the selection dialog.
-int loadFrameIntoWindow(Session& session, const std::string& path);
+[[nodiscard]] FrameLoadResult loadFrameIntoWindow(Session& session, const std::string& path);
 
 // The frame file selection dialog, shown again until a name ending in ".ini"
 // is chosen; empty when cancelled.

@@ -48,9 +48,10 @@ void drawFramePreview(Session& session) {
   if (state.frame.hasAlpha) {
     state.pictures.composeBitmap.reset(state.preview.width, state.preview.height);
     state.pictures.composeBitmap.fill(kBlack);
-    blendWithAlpha(state.preview.width, state.preview.height, state.pictures.framePreviewBitmap,
-                   state.pictures.composeBitmap, state.pictures.frameAlpha, state.frame.width,
-                   state.frame.height);
+    // Both pictures have the preview's size; an empty preview has nothing to blend.
+    (void)blendWithAlpha(state.preview.width, state.preview.height,
+                         state.pictures.framePreviewBitmap, state.pictures.composeBitmap,
+                         state.pictures.frameAlpha, state.frame.width, state.frame.height);
     showFitted(state, host, state.pictures.composeBitmap);
   } else {
     showFitted(state, host, state.pictures.frameBitmap);
@@ -79,7 +80,8 @@ void applyFrameToWindow(Session& session) {
   } else if (std::size_t(state.photos.index) < state.photos.paths.size() &&
              !state.photos.paths[std::size_t(state.photos.index)].empty()) {
     state.photos.loadedPath.clear();
-    if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) == kLoadOk) {
+    if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) ==
+        LoadResult::Ok) {
       state.pictures.displayBitmap.transparent = false;
       refreshPreview(session);
     }
@@ -92,7 +94,8 @@ void redrawCaptionPreviews(Session& session, int count) {
 }
 
 void selectFrameCommand(Session& session) {
-  loadFrameIntoWindow(session, "");
+  // Applied whatever the result: a refused frame leaves the window without one.
+  (void)loadFrameIntoWindow(session, "");
   applyFrameToWindow(session);
 }
 

@@ -18,11 +18,11 @@ std::int64_t sourceIndex(int i, int n, int frameSize, bool direct) {
 
 }  // namespace
 
-int blendWithAlpha(int w, int h, const WorkImage& frame, WorkImage& target, const AlphaPlane& alpha,
-                   int frameWidth, int frameHeight) {
-  if (w < 1 || h < 1) return kBlendBadSize;
-  if (target.width() != frame.width()) return kBlendWidthDiffers;
-  if (target.height() != frame.height()) return kBlendHeightDiffers;
+BlendResult blendWithAlpha(int w, int h, const WorkImage& frame, WorkImage& target,
+                           const AlphaPlane& alpha, int frameWidth, int frameHeight) {
+  if (w < 1 || h < 1) return BlendResult::BadSize;
+  if (target.width() != frame.width()) return BlendResult::WidthDiffers;
+  if (target.height() != frame.height()) return BlendResult::HeightDiffers;
   w = std::min(w, target.width());
   h = std::min(h, target.height());
   // Both the columns and the rows use the direct lookup when the width matches.
@@ -54,7 +54,7 @@ int blendWithAlpha(int w, int h, const WorkImage& frame, WorkImage& target, cons
       t[2] = std::uint8_t((f[2] * opacity + rest * t[2]) / 255);
     }
   }
-  return kBlendOk;
+  return BlendResult::Ok;
 }
 
 }  // namespace kov

@@ -65,9 +65,10 @@ void composeFrame(MainWindowState& s, bool preview) {
   drawPicture(s.pictures.scratchBitmap, s.pictures.composeBitmap,
               preview ? s.preview.leftMargin : s.frame.leftMargin,
               preview ? s.preview.topMargin : s.frame.topMargin);
+  // A frame image of another size than the picture is refused: the photo stays on red.
   if (s.frame.hasAlpha)
-    blendWithAlpha(width, height, frame, s.pictures.composeBitmap, s.pictures.frameAlpha,
-                   s.frame.width, s.frame.height);
+    (void)blendWithAlpha(width, height, frame, s.pictures.composeBitmap, s.pictures.frameAlpha,
+                         s.frame.width, s.frame.height);
   else
     drawPictureKeyed(frame, s.pictures.composeBitmap, 0, 0, kBlack);
 }
@@ -104,34 +105,49 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
 }
 
 // Writes the result, asking once per run before replacing an existing file.
-int writeResult(MainWindowState& s, const DialogValues& dialogs, Host& host,
-                const std::string& path) {
+ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, Host& host,
+                          const std::string& path) {
   const std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
   if (!s.overwriteConfirmed && fileExists(out)) {
     const Answer a = host.message("既に同名のファイルが存在します。\n上書きして宜しいですか？",
                                   s.windowCaption, Buttons::YesNo, Icon::None);
-    if (a != Answer::Yes) return kComposeSkipped;
+    if (a != Answer::Yes) return ComposeResult::Skipped;
     s.overwriteConfirmed = true;
   }
-  const int saved = saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
-                             dialogs.settings.jpegQuality().position());
-  return saved == kSaveOk ? kComposeOk : kComposeError;
+  const SaveResult saved = saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
+                                    dialogs.settings.jpegQuality().position());
+  return saved == SaveResult::Ok ? ComposeResult::Ok : ComposeResult::Error;
+}
+
+// A photo that was not placed ends the composition with the matching result.
+ComposeResult composeResultOf(PrepareResult prepared) {
+  switch (prepared) {
+    case PrepareResult::Ok:
+      return ComposeResult::Ok;
+    case PrepareResult::Stop:
+      return ComposeResult::Stop;
+    case PrepareResult::Skip:
+      return ComposeResult::Skipped;
+    case PrepareResult::NothingHeld:
+      return ComposeResult::Error;
+  }
+  return ComposeResult::Error;
 }
 
 }  // namespace
 
-int composePhoto(Session& session, const std::string& path, bool show, bool preview) {
+ComposeResult composePhoto(Session& session, const std::string& path, bool show, bool preview) {
   auto& [state, dialogs, host] = session;
-  if (missingInput(state, host, path, preview)) return kComposeStop;
+  if (missingInput(state, host, path, preview)) return ComposeResult::Stop;
   BusyCursor cursor(host);
   state.controls.statusPanels[1] = path;
   host.setStatusText(1, path);
 
-  const int prepared = preparePhoto(session, path, preview);
-  if (prepared < 0) return prepared;
+  const PrepareResult prepared = preparePhoto(session, path, preview);
+  if (prepared != PrepareResult::Ok) return composeResultOf(prepared);
 
   composeFrame(state, preview);
-  int result = kComposeOk;
+  ComposeResult result = ComposeResult::Ok;
   if (!preview) {
     drawCaptions(state, dialogs);
     if (!path.empty()) result = writeResult(state, dialogs, host, path);
@@ -147,7 +163,7 @@ void refreshPreview(Session& session) {
   if (state.photos.index < 0 || std::size_t(state.photos.index) >= state.photos.paths.size())
     return;
   if (state.photos.paths[std::size_t(state.photos.index)].empty()) return;
-  composePhoto(session, "", true, true);
+  (void)composePhoto(session, "", true, true);  // anything missing was reported
 }
 
 }  // namespace kov

@@ -13,14 +13,17 @@ class WorkImage;
 struct DialogValues;
 struct MainWindowState;
 
-constexpr int kComposeOk = 0;        // composed (and written, when asked)
-constexpr int kComposeStop = -1;     // an input is missing (message shown) or stopped
-constexpr int kComposeSkipped = -2;  // the photo is skipped, or the user declined the overwrite
-constexpr int kComposeError = -3;    // no photo to redraw, or the output could not be written
+enum class ComposeResult {
+  Ok = 0,        // composed (and written, when asked)
+  Stop = -1,     // an input is missing (message shown) or stopped
+  Skipped = -2,  // the photo is skipped, or the user declined the overwrite
+  Error = -3,    // no photo to redraw, or the output could not be written
+};
 
 // `path` empty: the photo held is composed again. `preview`: at preview size,
 // without captions, never written. `show`: the result goes to the frame preview.
-int composePhoto(Session& session, const std::string& path, bool show, bool preview);
+[[nodiscard]] ComposeResult composePhoto(Session& session, const std::string& path, bool show,
+                                         bool preview);
 
 // Composes the current photo at preview size and shows it.
 void refreshPreview(Session& session);

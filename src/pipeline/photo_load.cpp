@@ -33,17 +33,17 @@ void makePreview(MainWindowState& state, Host& host) {
                                             state.pictures.photoBitmap.height());
   if (state.controls.highQualityPreview &&
       reduceHighQuality(state, host, state.pictures.photoBitmap, state.pictures.photoPreviewBitmap,
-                        size.height, size.width) == kReduceOk)
+                        size.height, size.width) == ReduceResult::Ok)
     return;
   state.pictures.photoPreviewBitmap.reset(size.width, size.height);
   state.pictures.photoPreviewBitmap.fill(kWhite);
   plainStretch(state.pictures.photoBitmap, state.pictures.photoPreviewBitmap);
 }
 
-int decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
+LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
   WorkImage& scratch = state.pictures.scratchBitmap;
   JpegInfo info;
-  if (decodeJpegFile(path, scratch, &info) != kJpegOk) return kLoadDecodeFailed;
+  if (decodeJpegFile(path, scratch, &info) != JpegResult::Ok) return LoadResult::DecodeFailed;
   // Upright before anything looks at its orientation: a phone's portrait photo
   // is often stored sideways with a tag saying so.
   if (info.orientation != 1) {
@@ -59,41 +59,41 @@ int decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) 
   const bool framePortrait = state.frame.width < state.frame.height;
   if (photoPortrait != framePortrait) {
     state.pictures.photoBitmap.reset(h, w);
-    if (turnQuarter(scratch, state.pictures.photoBitmap) != kTurnOk)
+    if (turnQuarter(scratch, state.pictures.photoBitmap) != TurnResult::Ok)
       state.pictures.photoBitmap.fill(kWhite);
     // A turned photo of 10 pixels or less stays unturned in scratchBitmap.
-    reloadScratch(state, false);
+    (void)reloadScratch(state, false);
   } else {
     copyPixels(scratch, state.pictures.photoBitmap);
   }
   makePreview(state, host);
-  return kLoadOk;
+  return LoadResult::Ok;
 }
 
 }  // namespace
 
-int loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
+LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
   // An empty path is never the photo held, even while nothing is held.
-  if (path.empty()) return kLoadEmptyPath;
+  if (path.empty()) return LoadResult::EmptyPath;
   if (path == state.photos.loadedPath) {
     try {
       copyPixels(state.pictures.photoBitmap, state.pictures.scratchBitmap);
     } catch (const std::bad_alloc&) {
       state.photos.loadedPath.clear();
-      return kLoadDecodeFailed;
+      return LoadResult::DecodeFailed;
     }
-    return kLoadOk;
+    return LoadResult::Ok;
   }
-  if (!fileExists(path)) return kLoadNoFile;
+  if (!fileExists(path)) return LoadResult::NoFile;
 
   state.photos.loadedPath.clear();
-  int result = kLoadDecodeFailed;
+  LoadResult result = LoadResult::DecodeFailed;
   try {
     result = decodeAndPlace(state, host, path);
   } catch (const std::bad_alloc&) {
-    result = kLoadDecodeFailed;  // the photo cannot be held: as good as unreadable
+    result = LoadResult::DecodeFailed;  // the photo cannot be held: as good as unreadable
   }
-  if (result != kLoadOk) {
+  if (result != LoadResult::Ok) {
     state.photos.loadedPath.clear();
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
@@ -101,12 +101,12 @@ int loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
   return result;
 }
 
-int reloadScratch(MainWindowState& state, bool preview) {
+ReloadResult reloadScratch(MainWindowState& state, bool preview) {
   const WorkImage& source =
       preview ? state.pictures.photoPreviewBitmap : state.pictures.photoBitmap;
-  if (source.width() <= 10 || source.height() <= 10) return kReloadTooSmall;
+  if (source.width() <= 10 || source.height() <= 10) return ReloadResult::TooSmall;
   copyPixels(source, state.pictures.scratchBitmap);
-  return preview ? kReloadPreview : kReloadFull;
+  return preview ? ReloadResult::Preview : ReloadResult::Full;
 }
 
 PictureSize previewPhotoSize(const MainWindowState& state, int photoWidth, int photoHeight) {

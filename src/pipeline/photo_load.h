@@ -11,24 +11,28 @@ namespace kov {
 class Host;
 struct MainWindowState;
 
-constexpr int kLoadOk = 0;  // loaded, or the photo already held was reused
-constexpr int kLoadEmptyPath = 1;
-constexpr int kLoadNoFile = -1;        // no file of that name
-constexpr int kLoadDecodeFailed = -2;  // not a JPEG we can read (damaged, too large, ...)
+enum class LoadResult {
+  Ok = 0,  // loaded, or the photo already held was reused
+  EmptyPath = 1,
+  NoFile = -1,        // no file of that name
+  DecodeFailed = -2,  // not a JPEG we can read (damaged, too large, ...)
+};
 
 // Decodes `path` (its EXIF orientation applied), turns it a quarter turn when its
 // orientation differs from the frame's, and leaves it in photoBitmap, a copy in
 // scratchBitmap and a preview-sized copy in photoPreviewBitmap (reduced with the
 // high-quality reduction when the high-quality preview is on, else stretched plainly). Asking
 // again for state.photos.loadedPath only copies photoBitmap into scratchBitmap.
-int loadPhoto(MainWindowState& state, Host& host, const std::string& path);
+[[nodiscard]] LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path);
 
-constexpr int kReloadFull = 0;
-constexpr int kReloadPreview = 1;
-constexpr int kReloadTooSmall = -1;  // 10 pixels wide or high or less: nothing copied
+enum class ReloadResult {
+  Full = 0,
+  Preview = 1,
+  TooSmall = -1,  // 10 pixels wide or high or less: nothing copied
+};
 
 // Copies photoPreviewBitmap (preview) or photoBitmap into scratchBitmap.
-int reloadScratch(MainWindowState& state, bool preview);
+[[nodiscard]] ReloadResult reloadScratch(MainWindowState& state, bool preview);
 
 struct PictureSize {
   int width = 0;

@@ -21,37 +21,38 @@ constexpr std::string_view kUnreadableQuestion =
     "JPEGファイルを読み込めませんでした。中断しますか？\n\n";
 
 // Yes: stop the run. No: skip this photo.
-int askWhetherToStop(MainWindowState& state, Host& host, std::string_view question,
-                     const std::string& path) {
+PrepareResult askWhetherToStop(MainWindowState& state, Host& host, std::string_view question,
+                               const std::string& path) {
   std::string text(question);
   text += path;
   if (host.message(text, state.windowCaption, Buttons::YesNo, Icon::None) == Answer::Yes) {
     state.abortRequested = true;
-    return kPrepareStop;
+    return PrepareResult::Stop;
   }
-  return kPrepareSkip;
+  return PrepareResult::Skip;
 }
 
 bool tooSmall(int w, int h) { return (w <= 320 && h <= 240) || (w <= 240 && h <= 320); }
 
 }  // namespace
 
-int preparePhoto(Session& session, const std::string& path, bool preview) {
+PrepareResult preparePhoto(Session& session, const std::string& path, bool preview) {
   auto& [state, dialogs, host] = session;
   if (!path.empty()) {
     if (!fileExists(path)) return askWhetherToStop(state, host, kMissingQuestion, path);
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
-    if (loadPhoto(state, host, path) < 0)
+    if (loadPhoto(state, host, path) != LoadResult::Ok)
       return askWhetherToStop(state, host, kUnreadableQuestion, path);
     if (tooSmall(state.pictures.scratchBitmap.width(), state.pictures.scratchBitmap.height()))
-      return kPrepareSkip;
-  } else if (reloadScratch(state, preview) == kReloadTooSmall) {
-    return kPrepareNothingHeld;
+      return PrepareResult::Skip;
+  } else if (reloadScratch(state, preview) == ReloadResult::TooSmall) {
+    return PrepareResult::NothingHeld;
   }
   const WorkImage& source =
       preview ? state.pictures.photoPreviewBitmap : state.pictures.photoBitmap;
-  return placePhoto(session, source, preview) == kPlaceOk ? kPrepareOk : kPrepareStop;
+  return placePhoto(session, source, preview) == PlaceResult::Ok ? PrepareResult::Ok
+                                                                 : PrepareResult::Stop;
 }
 
 PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference) {
@@ -85,13 +86,13 @@ PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference)
   return part;
 }
 
-int placePhoto(Session& session, const WorkImage& source, bool preview) {
+PlaceResult placePhoto(Session& session, const WorkImage& source, bool preview) {
   auto& [state, dialogs, host] = session;
   const int tw = preview ? state.preview.photoWidth : state.frame.photoWidth;
   const int th = preview ? state.preview.photoHeight : state.frame.photoHeight;
   if (tw < 1 || th < 1) {  // no window to fill
     state.pictures.scratchBitmap.reset(std::max(tw, 0), std::max(th, 0));
-    return kPlaceOk;
+    return PlaceResult::Ok;
   }
   const PhotoPart part =
       photoPart(source.width(), source.height(), tw, th, dialogs.trimmingReference);
@@ -99,23 +100,23 @@ int placePhoto(Session& session, const WorkImage& source, bool preview) {
   copyPixels(state.pictures.scratchBitmap, part.left, part.top, part.width, part.height, cut);
 
   // Without the high-quality reduction, as if it had refused: the plain stretch.
-  int r = kReduceNotSmaller;
+  ReduceResult r = ReduceResult::NotSmaller;
   if (state.controls.highQualityReduction) {
     r = reduceHighQuality(state, host, cut, th, tw);
-    if (r == kReduceOk || r == kReduceAborted)
+    if (r == ReduceResult::Ok || r == ReduceResult::Aborted)
       copyPixels(cut, 0, 0, tw, th, state.pictures.scratchBitmap);
-    if (r == kReduceAborted) {
+    if (r == ReduceResult::Aborted) {
       state.controls.statusPanels[0].clear();
       host.setStatusText(0, "");
-      return kPlaceAborted;
+      return PlaceResult::Aborted;
     }
-    if (r == kReduceOk) return kPlaceOk;
+    if (r == ReduceResult::Ok) return PlaceResult::Ok;
   }
 
   // Fallback. With proportions the reduction found different, the stretch keeps
   // the part's proportions; the rest of the window is white, not old contents.
   int width = tw, height = th;
-  if (r == kReduceRatioDiffers) {
+  if (r == ReduceResult::RatioDiffers) {
     if (tw >= th) {
       width = int(std::int64_t(part.width) * th / part.height);
     } else {
@@ -127,7 +128,7 @@ int placePhoto(Session& session, const WorkImage& source, bool preview) {
   stretched.fill(kWhite);
   plainStretch(cut, stretched, width, height);
   copyPixels(stretched, state.pictures.scratchBitmap);
-  return kPlaceOk;
+  return PlaceResult::Ok;
 }
 
 }  // namespace kov

@@ -15,18 +15,22 @@ class Host;
 struct Session;
 struct MainWindowState;
 
-constexpr int kPrepareOk = 0;            // the placed photo is in scratchBitmap
-constexpr int kPrepareStop = -1;         // the user chose to stop, or the reduction was aborted
-constexpr int kPrepareSkip = -2;         // missing, unreadable or too small: skip this photo
-constexpr int kPrepareNothingHeld = -3;  // an empty path and no photo to reuse
+enum class PrepareResult {
+  Ok = 0,            // the placed photo is in scratchBitmap
+  Stop = -1,         // the user chose to stop, or the reduction was aborted
+  Skip = -2,         // missing, unreadable or too small: skip this photo
+  NothingHeld = -3,  // an empty path and no photo to reuse
+};
 
 // With a path, loads that photo (asking whether to stop when it is missing or
 // unreadable); with an empty path, reuses the photo held. Then places it at
 // preview size (preview) or full size.
-int preparePhoto(Session& session, const std::string& path, bool preview);
+[[nodiscard]] PrepareResult preparePhoto(Session& session, const std::string& path, bool preview);
 
-constexpr int kPlaceOk = 0;
-constexpr int kPlaceAborted = -1;
+enum class PlaceResult {
+  Ok = 0,
+  Aborted = -1,
+};
 
 // The part of a sw x sh photo that is cut out for a tw x th window.
 struct PhotoPart {
@@ -41,7 +45,7 @@ PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference)
 // Cuts the part out of scratchBitmap (which holds the same picture as `source`,
 // whose size alone is read) and leaves it scaled to the window in scratchBitmap:
 // the high-quality reduction when the high-quality reduction is on and it accepts, else the plain
-// stretch. kPlaceAborted when the reduction was stopped.
-int placePhoto(Session& session, const WorkImage& source, bool preview);
+// stretch. PlaceResult::Aborted when the reduction was stopped.
+[[nodiscard]] PlaceResult placePhoto(Session& session, const WorkImage& source, bool preview);
 
 }  // namespace kov

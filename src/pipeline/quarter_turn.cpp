@@ -86,7 +86,7 @@ void straightCopy(const WorkImage& source, WorkImage& target, bool mirrorX, bool
 
 }  // namespace
 
-int turnQuarter(const WorkImage& source, WorkImage& target) {
+TurnResult turnQuarter(const WorkImage& source, WorkImage& target) {
   if (&source == &target) {  // turning a picture onto itself: from a copy
     const WorkImage copy = source;
     return turnQuarter(copy, target);
@@ -95,11 +95,11 @@ int turnQuarter(const WorkImage& source, WorkImage& target) {
   const int sh = source.height();
   const int tw = target.width();
   const int th = target.height();
-  if (tw > kMaxPlaneSize || th > kMaxPlaneSize) return kTurnTooLarge;
+  if (tw > kMaxPlaneSize || th > kMaxPlaneSize) return TurnResult::TooLarge;
   const bool sourceFits = sw <= kMaxPlaneSize && sh <= kMaxPlaneSize;
   if (sourceFits && tw == sh && th == sw) {
     transposedCopy(source, target, /*flipColumns=*/true, /*flipRows=*/false);
-    return kTurnOk;
+    return TurnResult::Ok;
   }
   // A target of another size: each pixel on its own, black where there is no
   // source pixel (or no source at all, when it is too large to be held).
@@ -110,7 +110,7 @@ int turnQuarter(const WorkImage& source, WorkImage& target) {
       const bool inside = sourceFits && column < sw && row < sh;
       target.setPixel(x, y, inside ? source.pixel(column, row) : kBlack);
     }
-  return kTurnOk;
+  return TurnResult::Ok;
 }
 
 void applyExifOrientation(const WorkImage& stored, WorkImage& upright, int orientation) {

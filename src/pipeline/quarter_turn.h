@@ -5,14 +5,16 @@
 
 namespace kov {
 
-constexpr int kTurnOk = 0;
-constexpr int kTurnTooLarge = -1;  // target wider or taller than kMaxPlaneSize: nothing written
+enum class TurnResult {
+  Ok = 0,
+  TooLarge = -1,  // target wider or taller than kMaxPlaneSize: nothing written
+};
 
 // A quarter turn counter-clockwise: the source's top edge becomes the target's
 // left edge. The caller sizes `target` to the turned size (sh x sw); pixels of
 // a differently sized target that have no source pixel become black, and so
 // does every pixel when the source is wider or taller than kMaxPlaneSize.
-int turnQuarter(const WorkImage& source, WorkImage& target);
+[[nodiscard]] TurnResult turnQuarter(const WorkImage& source, WorkImage& target);
 
 // Turns and mirrors a picture as stored in a JPEG into the way it is meant to
 // be seen, for EXIF orientation 1 to 8 (anything else counts as 1). `upright`

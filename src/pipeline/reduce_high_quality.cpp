@@ -176,8 +176,9 @@ void acrossRow(const Sum* down, const PaddedColumns& columns, int dw, Sum* sums)
 // Sum is 32 bits when 255 x the largest column total x the largest row total
 // fits (every partial sum then does too), else 64 bits.
 template <typename Sum>
-int averagePass(MainWindowState& state, Host& host, const WorkImage& source, int dw, int dh,
-                const AxisWeights& columnWeights, const AxisWeights& rows, std::int32_t* plane) {
+ReduceResult averagePass(MainWindowState& state, Host& host, const WorkImage& source, int dw,
+                         int dh, const AxisWeights& columnWeights, const AxisWeights& rows,
+                         std::int32_t* plane) {
   constexpr bool kNarrow = sizeof(Sum) == 4;
   const PaddedColumns columns = padColumns(columnWeights);
   const std::size_t rowBytes = source.stride();
@@ -192,7 +193,7 @@ int averagePass(MainWindowState& state, Host& host, const WorkImage& source, int
   PumpThrottle throttle(host);
   for (int y = 0; y < dh; ++y) {
     throttle.tick();
-    if (state.abortRequested) return kReduceAborted;
+    if (state.abortRequested) return ReduceResult::Aborted;
 
     const int* rowWeight = rows.weights.data() + rows.offset[std::size_t(y)];
     const int firstRow = rows.first[std::size_t(y)];
@@ -218,11 +219,11 @@ int averagePass(MainWindowState& state, Host& host, const WorkImage& source, int
       }
     }
   }
-  return kReduceOk;
+  return ReduceResult::Ok;
 }
 
-int averagePass(MainWindowState& state, Host& host, const WorkImage& source, int dw, int dh,
-                std::int32_t* plane) {
+ReduceResult averagePass(MainWindowState& state, Host& host, const WorkImage& source, int dw,
+                         int dh, std::int32_t* plane) {
   const int sw = source.width();
   const int sh = source.height();
   const AxisWeights columns = axisWeights(dw, sw, sw, dw);
@@ -241,81 +242,82 @@ std::string formatted(const char* format, Args... args) {
   return buffer;
 }
 
-// The checks in their order; kReduceOk with `same` set when there is nothing to do.
-int check(MainWindowState& state, int sw, int sh, int dw, int dh, bool& same) {
+// The checks in their order; ReduceResult::Ok with `same` set when there is nothing to do.
+ReduceResult check(MainWindowState& state, int sw, int sh, int dw, int dh, bool& same) {
   same = false;
   state.reductionMessage.clear();
   if (sw < 1 || sh < 1 || dw < 1 || dh < 1) {
     state.reductionMessage = "画像サイズが0なので高画質圧縮を中断しました。";
-    return kReduceEmpty;
+    return ReduceResult::Empty;
   }
   const std::int64_t sourceRatio = std::int64_t(sw) * 100 / sh;
   const std::int64_t targetRatio = std::int64_t(dw) * 100 / dh;
   if (sourceRatio - targetRatio > 3 || targetRatio - sourceRatio > 3) {
     state.reductionMessage =
         formatted("比率が違うので高画質圧縮を中断しました。(幅 %d  高さ%d)", dw, dh);
-    return kReduceRatioDiffers;
+    return ReduceResult::RatioDiffers;
   }
   if (dw == sw && dh == sh) {
     state.reductionMessage =
         formatted("画像サイズが同じなので高画質圧縮を中断しました。(幅 %d  高さ%d)", dw, dh);
     same = true;
-    return kReduceOk;
+    return ReduceResult::Ok;
   }
   if (sw > kMaxPlaneSize || sh > kMaxPlaneSize) {
     state.reductionMessage = formatted(
         "元画像が大きすぎるので高画質圧縮を中断しました。(幅 %d  高さ%d)\n"
         "最大サイズは幅　%dpx　高さ%dpxです。",
         sw, sh, kMaxPlaneSize, kMaxPlaneSize);
-    return kReduceSourceTooLarge;
+    return ReduceResult::SourceTooLarge;
   }
   if (dw > kMaxPlaneSize || dh > kMaxPlaneSize) {
     state.reductionMessage = formatted(
         "縮小後画像が大きすぎるので高画質圧縮を中断しました。(幅 %d  高さ%d)\n"
         "最大サイズは幅　%dpx　高さ%dpxです。",
         dw, dh, kMaxPlaneSize, kMaxPlaneSize);
-    return kReduceTargetTooLarge;
+    return ReduceResult::TargetTooLarge;
   }
   if (std::int64_t(dw) * 100 < sw || std::int64_t(dh) * 100 < sh) {
     state.reductionMessage = "縮小率が大きすぎるので高画質圧縮を中断しました。最大1/100です。";
-    return kReduceBeyondHundredth;
+    return ReduceResult::BeyondHundredth;
   }
   if (dw >= sw || dh >= sh) {
     state.reductionMessage = "拡大なので高画質圧縮を中断しました。";
-    return kReduceNotSmaller;
+    return ReduceResult::NotSmaller;
   }
-  return kReduceOk;
+  return ReduceResult::Ok;
 }
 
 }  // namespace
 
-int reduceHighQuality(MainWindowState& state, Host& host, const WorkImage& source,
-                      WorkImage& target, int targetHeight, int targetWidth) {
+ReduceResult reduceHighQuality(MainWindowState& state, Host& host, const WorkImage& source,
+                               WorkImage& target, int targetHeight, int targetWidth) {
   const int dw = targetWidth;
   const int dh = targetHeight;
   bool same = false;
-  const int refused = check(state, source.width(), source.height(), dw, dh, same);
-  if (refused != kReduceOk) return refused;
+  const ReduceResult refused = check(state, source.width(), source.height(), dw, dh, same);
+  if (refused != ReduceResult::Ok) return refused;
   if (same) {
     if (&target != &source) copyPixels(source, target);
-    return kReduceOk;
+    return ReduceResult::Ok;
   }
 
   std::vector<std::int32_t>& plane = state.pictures.workPlane;
   const std::size_t pixels = std::size_t(dw) * std::size_t(dh);
   if (plane.size() < pixels) plane.resize(pixels);
-  const int r = averagePass(state, host, source, dw, dh, plane.data());
-  if (r != kReduceOk) return r;
+  const ReduceResult r = averagePass(state, host, source, dw, dh, plane.data());
+  if (r != ReduceResult::Ok) return r;
 
   // The source may be the target: its pixels are all in the plane now. The
   // second pass writes every pixel (white where it stops early).
   target.reset(dw, dh);
   host.pumpEvents();
-  return sharpenPass(state, host, target, dw, dh);
+  return sharpenPass(state, host, target, dw, dh) == SharpenResult::Aborted ? ReduceResult::Aborted
+                                                                            : ReduceResult::Ok;
 }
 
-int reduceHighQuality(MainWindowState& state, Host& host, WorkImage& bitmap, int targetHeight,
-                      int targetWidth) {
+ReduceResult reduceHighQuality(MainWindowState& state, Host& host, WorkImage& bitmap,
+                               int targetHeight, int targetWidth) {
   return reduceHighQuality(state, host, bitmap, bitmap, targetHeight, targetWidth);
 }
 

@@ -7,29 +7,29 @@
 
 namespace kov {
 
-int saveJpeg(Host& host, std::string_view caption, const std::string& path,
-             const WorkImage& picture, int quality) {
+SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& path,
+                    const WorkImage& picture, int quality) {
   if (path.size() <= 2) {
     host.message("保存先フォルダが指定されていません。", caption, Buttons::Ok, Icon::None);
-    return kSaveNoFolder;
+    return SaveResult::NoFolder;
   }
   const std::string folder = folderOf(path);
   if (!folder.empty() && !folderExists(folder)) {
     if (!createFolders(folder)) {
       host.message("保存先フォルダを作成出来ません。\n" + folder, caption, Buttons::Ok,
                    Icon::None);
-      return kSaveCannotCreate;
+      return SaveResult::CannotCreate;
     }
     if (!folderExists(folder)) {
       host.message("保存先フォルダを作成出来ません。", caption, Buttons::Ok, Icon::None);
-      return kSaveFolderUnusable;
+      return SaveResult::FolderUnusable;
     }
   }
-  if (writeJpegFile(path, picture, quality) != kJpegOk) {
+  if (writeJpegFile(path, picture, quality) != JpegResult::Ok) {
     host.message("保存先フォルダを作成出来ません。", caption, Buttons::Ok, Icon::None);
-    return kSaveWriteFailed;
+    return SaveResult::WriteFailed;
   }
-  return kSaveOk;
+  return SaveResult::Ok;
 }
 
 std::string outputPathFor(const std::string& outputFolder, const std::string& photoFolder,

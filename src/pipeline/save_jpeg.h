@@ -10,15 +10,17 @@ namespace kov {
 class Host;
 class WorkImage;
 
-constexpr int kSaveOk = 0;
-constexpr int kSaveNoFolder = -1;          // no output folder given
-constexpr int kSaveCannotCreate = -2;      // the folder cannot be created
-constexpr int kSaveFolderUnusable = -3;    // created, but still not a usable folder
-constexpr int kSaveWriteFailed = -4;       // encoding or writing failed; nothing half-written
+enum class SaveResult {
+  Ok = 0,
+  NoFolder = -1,        // no output folder given
+  CannotCreate = -2,    // the folder cannot be created
+  FolderUnusable = -3,  // created, but still not a usable folder
+  WriteFailed = -4,     // encoding or writing failed; nothing half-written
+};
 
 // Every box is titled `caption`. The old file of that name stays whole when writing fails.
-int saveJpeg(Host& host, std::string_view caption, const std::string& path,
-             const WorkImage& picture, int quality);
+[[nodiscard]] SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& path,
+                                  const WorkImage& picture, int quality);
 
 // The output file of a photo: the photo's own name in the output folder; a photo
 // inside a sub-folder of the photo folder keeps that sub-folder under it, so

@@ -125,8 +125,9 @@ void darkToBlack(const Channels& cur, int width, std::uint32_t* packed) {
 
 }  // namespace
 
-int sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap, int width, int height) {
-  if (width < 1 || height < 1) return kSharpenOk;
+SharpenResult sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap, int width,
+                          int height) {
+  if (width < 1 || height < 1) return SharpenResult::Ok;
   bitmap.reset(width, height);
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
   if (state.pictures.workPlane.size() < pixels) state.pictures.workPlane.resize(pixels, 0);
@@ -147,7 +148,7 @@ int sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap, int width
     if (state.abortRequested) {
       for (int rest = y; rest < height; ++rest)
         std::memset(bitmap.row(rest), 0xFF, bitmap.stride());
-      return kSharpenAborted;
+      return SharpenResult::Aborted;
     }
     if (y > 0) {  // the three-row window moves down by one
       std::swap(up, cur);
@@ -169,7 +170,7 @@ int sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap, int width
     }
     writeRow(p, width, bitmap.row(y));
   }
-  return kSharpenOk;
+  return SharpenResult::Ok;
 }
 
 }  // namespace kov

@@ -11,15 +11,18 @@ namespace kov {
 class Host;
 struct MainWindowState;
 
-constexpr int kSharpenOk = 0;
-constexpr int kSharpenAborted = -2;
+enum class SharpenResult {
+  Ok = 0,
+  Aborted = -2,
+};
 
 // Reads `width` x `height` packed pixels 0x00RRGGBB from state.pictures.workPlane, row
 // by row (pixel (x, y) at y * width + x), and writes them into `bitmap`, made
 // width x height. Sharpens when state.controls.sharpen is on. Stops with
-// kSharpenAborted when state.abortRequested is set: the rows before written,
+// SharpenResult::Aborted when state.abortRequested is set: the rows before written,
 // the rest white.
-int sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap, int width, int height);
+[[nodiscard]] SharpenResult sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap,
+                                        int width, int height);
 
 // The luminance the pass works with: blue weighs most.
 constexpr int sharpenLuminance(int r, int g, int b) { return (28 * r + 77 * g + 151 * b) / 255; }

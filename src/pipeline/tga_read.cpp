@@ -156,7 +156,7 @@ void decodeRunLength(ByteSource& source, PixelSink& sink) {
   }
 }
 
-int readTga(ByteSource& source, WorkImage& target, AlphaPlane& alpha) {
+TgaResult readTga(ByteSource& source, WorkImage& target, AlphaPlane& alpha) {
   // A short file reads as if its missing header bytes were 0.
   std::uint8_t header[kHeaderSize] = {};
   const std::uint8_t* data = nullptr;
@@ -167,10 +167,11 @@ int readTga(ByteSource& source, WorkImage& target, AlphaPlane& alpha) {
   const int width = header[12] | (header[13] << 8);
   const int height = header[14] | (header[15] << 8);
   const int imageType = header[2];
-  if (header[1] != 0) return kTgaColourMapped;
-  if (imageType != kTypeUncompressed && imageType != kTypeRunLength) return kTgaNotTrueColour;
-  if (header[16] != 8 * kBytesPerTgaPixel) return kTgaNot32Bit;
-  if (width > kMaxPlaneSize || height > kMaxPlaneSize) return kTgaTooLarge;
+  if (header[1] != 0) return TgaResult::ColourMapped;
+  if (imageType != kTypeUncompressed && imageType != kTypeRunLength)
+    return TgaResult::NotTrueColour;
+  if (header[16] != 8 * kBytesPerTgaPixel) return TgaResult::Not32Bit;
+  if (width > kMaxPlaneSize || height > kMaxPlaneSize) return TgaResult::TooLarge;
 
   // Allocate before changing anything, so running out of memory loses nothing.
   AlphaPlane fresh;
@@ -178,19 +179,20 @@ int readTga(ByteSource& source, WorkImage& target, AlphaPlane& alpha) {
     fresh.reset(width, height);
     target.reset(width, height);  // leaves the target as it was when it throws
   } catch (const std::bad_alloc&) {
-    return kTgaOutOfMemory;
+    return TgaResult::OutOfMemory;
   }
   alpha = std::move(fresh);
   target.fill(kWhite);
-  if (width == 0 || height == 0) return kTgaOk;
+  if (width == 0 || height == 0) return TgaResult::Ok;
 
-  if (idLength && source.take(std::size_t(idLength), data) < std::size_t(idLength)) return kTgaOk;
+  if (idLength && source.take(std::size_t(idLength), data) < std::size_t(idLength))
+    return TgaResult::Ok;
   PixelSink sink(target, alpha, header[17]);
   if (imageType == kTypeUncompressed)
     decodeUncompressed(source, sink, width);
   else
     decodeRunLength(source, sink);
-  return kTgaOk;
+  return TgaResult::Ok;
 }
 
 bool hasTgaExtension(std::string_view path) {
@@ -202,17 +204,17 @@ bool hasTgaExtension(std::string_view path) {
 
 }  // namespace
 
-int readTgaImage(const std::string& path, WorkImage& target, AlphaPlane& alpha) {
-  if (!hasTgaExtension(path) || !fileExists(path)) return kTgaCannotOpen;
+TgaResult readTgaImage(const std::string& path, WorkImage& target, AlphaPlane& alpha) {
+  if (!hasTgaExtension(path) || !fileExists(path)) return TgaResult::CannotOpen;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                              &std::fclose);
-  if (!file) return kTgaCannotOpen;
+  if (!file) return TgaResult::CannotOpen;
   ByteSource source(file.get());
   return readTga(source, target, alpha);
 }
 
-int readTgaMemory(const std::uint8_t* data, std::size_t size, WorkImage& target,
-                  AlphaPlane& alpha) {
+TgaResult readTgaMemory(const std::uint8_t* data, std::size_t size, WorkImage& target,
+                        AlphaPlane& alpha) {
   ByteSource source(data, size);
   return readTga(source, target, alpha);
 }

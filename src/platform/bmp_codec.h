@@ -10,18 +10,20 @@
 
 namespace kov {
 
-constexpr int kBmpOk = 0;
-constexpr int kBmpCannotOpen = -1;
-constexpr int kBmpBadFile = -2;   // damaged, truncated or of a kind we do not read
-constexpr int kBmpTooLarge = -3;  // more than maxPixels
-constexpr int kBmpOutOfMemory = -4;
+enum class BmpResult {
+  Ok = 0,
+  CannotOpen = -1,
+  BadFile = -2,   // damaged, truncated or of a kind we do not read
+  TooLarge = -3,  // more than maxPixels
+  OutOfMemory = -4,
+};
 
 // On success `out` holds the picture (its transparency settings stay); on any failure it is
 // left as it was.
-int readBmpFile(const std::string& path, WorkImage& out,
-                std::int64_t maxPixels = kMaxPicturePixels);
-int readBmpMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
-                  std::int64_t maxPixels = kMaxPicturePixels);
+[[nodiscard]] BmpResult readBmpFile(const std::string& path, WorkImage& out,
+                                    std::int64_t maxPixels = kMaxPicturePixels);
+[[nodiscard]] BmpResult readBmpMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
+                                      std::int64_t maxPixels = kMaxPicturePixels);
 
 // 24-bit bottom-up, 300 dpi. Empty for an empty picture or one too large for the format.
 std::string encodeBmp(const WorkImage& image);

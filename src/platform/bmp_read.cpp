@@ -98,8 +98,9 @@ bool validDepth(int bits, std::uint32_t compression, bool coreHeader, bool os2v2
 }
 
 // Checks every header field against the file before anything is allocated.
-int readLayout(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels, Layout& l) {
-  if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') return kBmpBadFile;
+BmpResult readLayout(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels,
+                     Layout& l) {
+  if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') return BmpResult::BadFile;
   const std::uint32_t pixelOffset = u32(data + 10);
   const std::uint32_t headerSize = u32(data + 14);
   switch (headerSize) {
@@ -113,9 +114,9 @@ int readLayout(const std::uint8_t* data, std::size_t size, std::int64_t maxPixel
     case 124:  // V5
       break;
     default:
-      return kBmpBadFile;
+      return BmpResult::BadFile;
   }
-  if (size < kFileHeaderSize + headerSize) return kBmpBadFile;
+  if (size < kFileHeaderSize + headerSize) return BmpResult::BadFile;
   const std::uint8_t* h = data + kFileHeaderSize;
   const bool coreHeader = headerSize == 12;
   const bool os2v2 = headerSize == 16 || headerSize == 64;
@@ -139,13 +140,14 @@ int readLayout(const std::uint8_t* data, std::size_t size, std::int64_t maxPixel
       clrUsed = u32(h + 32);
     }
   }
-  if (planes != 1 || width <= 0 || height == 0) return kBmpBadFile;
+  if (planes != 1 || width <= 0 || height == 0) return BmpResult::BadFile;
   l.topDown = height < 0;
   height = l.topDown ? -height : height;  // fits: the field is 32-bit
-  if (!validDepth(bits, l.compression, coreHeader, os2v2)) return kBmpBadFile;
+  if (!validDepth(bits, l.compression, coreHeader, os2v2)) return BmpResult::BadFile;
   // Top-down RLE is not a valid bitmap.
-  if (l.topDown && (l.compression == kBiRle8 || l.compression == kBiRle4)) return kBmpBadFile;
-  if (height > INT32_MAX || width * height > maxPixels) return kBmpTooLarge;
+  if (l.topDown && (l.compression == kBiRle8 || l.compression == kBiRle4))
+    return BmpResult::BadFile;
+  if (height > INT32_MAX || width * height > maxPixels) return BmpResult::TooLarge;
   l.width = int(width);
   l.height = int(height);
   l.bitCount = bits;
@@ -157,7 +159,7 @@ int readLayout(const std::uint8_t* data, std::size_t size, std::int64_t maxPixel
       m = h + 40;  // inside the header
     } else {
       const std::size_t maskBytes = l.compression == kBiAlphaBitfields ? 16 : 12;
-      if (size < tablesAt + maskBytes) return kBmpBadFile;
+      if (size < tablesAt + maskBytes) return BmpResult::BadFile;
       m = data + tablesAt;
       tablesAt += maskBytes;
     }
@@ -172,13 +174,13 @@ int readLayout(const std::uint8_t* data, std::size_t size, std::int64_t maxPixel
     l.useMasks = true;
   }
 
-  if (pixelOffset < tablesAt || pixelOffset >= size) return kBmpBadFile;
+  if (pixelOffset < tablesAt || pixelOffset >= size) return BmpResult::BadFile;
   l.pixelOffset = pixelOffset;
 
   if (bits <= 8) {
     const std::size_t entries = std::size_t(1) << bits;
     const std::size_t count = clrUsed == 0 ? entries : clrUsed;
-    if (count > entries) return kBmpBadFile;
+    if (count > entries) return BmpResult::BadFile;
     // A palette runs up to the pixels at most (OS/2 1.x files give its size only that way).
     l.paletteOffset = tablesAt;
     l.paletteCount = std::min(count, (pixelOffset - tablesAt) / l.paletteEntrySize);
@@ -188,14 +190,14 @@ int readLayout(const std::uint8_t* data, std::size_t size, std::int64_t maxPixel
   if (isRle(l)) {
     const std::int64_t pixels = width * height;
     if (pixels > kRleFreePixels && std::uint64_t(pixels / kRlePixelsPerByte) > available)
-      return kBmpBadFile;
+      return BmpResult::BadFile;
   } else {
     // Every row must be there; only the last row's padding may be missing.
     const std::uint64_t lastRow = (std::uint64_t(width) * std::uint64_t(bits) + 7) / 8;
     if (lastRow > available || (available - lastRow) / rowStride(l) < std::uint64_t(height - 1))
-      return kBmpBadFile;
+      return BmpResult::BadFile;
   }
-  return kBmpOk;
+  return BmpResult::Ok;
 }
 
 Palette readPalette(const std::uint8_t* data, const Layout& l) {
@@ -247,8 +249,8 @@ void decodeRows(const std::uint8_t* data, const Layout& l, const Palette& palett
 // Pixels the data never sets (skipped by delta, end-of-line or end-of-bitmap) get palette
 // entry 0, the picture's background index. Runs past the right edge are cut off, not
 // wrapped. Data that ends before end-of-bitmap and before the last pixel is truncated.
-int decodeRle(const std::uint8_t* data, std::size_t size, const Layout& l, const Palette& palette,
-              WorkImage& img) {
+BmpResult decodeRle(const std::uint8_t* data, std::size_t size, const Layout& l,
+                    const Palette& palette, WorkImage& img) {
   const bool four = l.compression == kBiRle4;
   const int w = l.width, h = l.height;
   img.fill(makeColour(palette[0][2], palette[0][1], palette[0][0]));
@@ -259,8 +261,8 @@ int decodeRle(const std::uint8_t* data, std::size_t size, const Layout& l, const
     ++x;
   };
   for (;;) {
-    if (y >= h) return kBmpOk;  // whatever follows falls outside the picture
-    if (size - i < 2) return y == h - 1 && x == w ? kBmpOk : kBmpBadFile;
+    if (y >= h) return BmpResult::Ok;  // whatever follows falls outside the picture
+    if (size - i < 2) return y == h - 1 && x == w ? BmpResult::Ok : BmpResult::BadFile;
     const int count = data[i], value = data[i + 1];
     i += 2;
     if (count > 0) {  // a run of one index (RLE4: two alternating)
@@ -273,16 +275,16 @@ int decodeRle(const std::uint8_t* data, std::size_t size, const Layout& l, const
         ++y;
         break;
       case 1:  // end of bitmap
-        return kBmpOk;
+        return BmpResult::Ok;
       case 2:  // delta: right, then up the picture
-        if (size - i < 2) return kBmpBadFile;
+        if (size - i < 2) return BmpResult::BadFile;
         x = std::min(x + data[i], w);
         y += data[i + 1];
         i += 2;
         break;
       default: {  // absolute: `value` indices, padded to a 16-bit boundary
         const std::size_t bytes = four ? (std::size_t(value) + 1) / 2 : std::size_t(value);
-        if (size - i < bytes) return kBmpBadFile;
+        if (size - i < bytes) return BmpResult::BadFile;
         const std::uint8_t* p = data + i;
         for (int k = 0; k < value && x < w; ++k)
           put(!four ? p[k] : k & 1 ? p[k / 2] & 15 : p[k / 2] >> 4);
@@ -294,20 +296,22 @@ int decodeRle(const std::uint8_t* data, std::size_t size, const Layout& l, const
 
 }  // namespace
 
-int readBmpMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
-                  std::int64_t maxPixels) {
-  if (data == nullptr) return kBmpBadFile;
+BmpResult readBmpMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
+                        std::int64_t maxPixels) {
+  if (data == nullptr) return BmpResult::BadFile;
   Layout layout;
-  if (const int rc = readLayout(data, size, maxPixels, layout); rc != kBmpOk) return rc;
+  if (const BmpResult rc = readLayout(data, size, maxPixels, layout); rc != BmpResult::Ok)
+    return rc;
   const Palette palette = readPalette(data, layout);
   WorkImage img;
   try {
     img.reset(layout.width, layout.height);
   } catch (const std::bad_alloc&) {
-    return kBmpOutOfMemory;
+    return BmpResult::OutOfMemory;
   }
   if (isRle(layout)) {
-    if (const int rc = decodeRle(data, size, layout, palette, img); rc != kBmpOk) return rc;
+    if (const BmpResult rc = decodeRle(data, size, layout, palette, img); rc != BmpResult::Ok)
+      return rc;
   } else {
     decodeRows(data, layout, palette, img);
   }
@@ -315,17 +319,17 @@ int readBmpMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
   img.transparent = out.transparent;
   img.transparentColour = out.transparentColour;
   out = std::move(img);
-  return kBmpOk;
+  return BmpResult::Ok;
 }
 
-int readBmpFile(const std::string& path, WorkImage& out, std::int64_t maxPixels) {
+BmpResult readBmpFile(const std::string& path, WorkImage& out, std::int64_t maxPixels) {
   try {
     const std::optional<std::string> bytes = readFileBytes(path);
-    if (!bytes) return kBmpCannotOpen;
+    if (!bytes) return BmpResult::CannotOpen;
     return readBmpMemory(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), out,
                          maxPixels);
   } catch (const std::bad_alloc&) {
-    return kBmpOutOfMemory;
+    return BmpResult::OutOfMemory;
   }
 }
 

@@ -33,13 +33,14 @@ constexpr int kMaxScans = 1000;
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer converts back
   std::jmp_buf jump;
-  int result;
+  JpegResult result;
   bool warned;
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  err->result = err->pub.msg_code == JERR_OUT_OF_MEMORY ? kJpegOutOfMemory : kJpegDamaged;
+  err->result =
+      err->pub.msg_code == JERR_OUT_OF_MEMORY ? JpegResult::OutOfMemory : JpegResult::Damaged;
   std::longjmp(err->jump, 1);
 }
 
@@ -65,7 +66,7 @@ struct Decoder {
     err.pub.error_exit = onError;
     err.pub.emit_message = onMessage;
     err.pub.output_message = onOutput;
-    err.result = kJpegDamaged;
+    err.result = JpegResult::Damaged;
     err.warned = false;
     progress.progress_monitor = onProgress;
   }
@@ -84,31 +85,31 @@ struct FileBytes {
   std::size_t size = 0;
 };
 
-constexpr int kNotRegularFile = 1;
-
-// The whole of a regular file in one buffer, up to the size it had when opened.
-int readWholeFile(const std::string& path, FileBytes& file) {
+// The whole of a regular file in one buffer, up to the size it had when opened; nothing for
+// a file that is neither regular nor a folder.
+std::optional<JpegResult> readWholeFile(const std::string& path, FileBytes& file) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kJpegCannotOpen;
+  if (fd < 0) return JpegResult::CannotOpen;
   struct stat st {};
   const bool statted = ::fstat(fd, &st) == 0;
   if (!statted || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return statted && !S_ISDIR(st.st_mode) ? kNotRegularFile : kJpegCannotOpen;
+    if (statted && !S_ISDIR(st.st_mode)) return std::nullopt;
+    return JpegResult::CannotOpen;
   }
   const std::size_t capacity = std::size_t(st.st_size);
   try {
     file.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
   } catch (const std::bad_alloc&) {
     ::close(fd);
-    return kJpegOutOfMemory;
+    return JpegResult::OutOfMemory;
   }
   preferHugePages(file.data.get(), capacity);
-  int result = kJpegOk;
+  JpegResult result = JpegResult::Ok;
   while (file.size < capacity) {
     const ssize_t n = ::read(fd, file.data.get() + file.size, capacity - file.size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) result = kJpegCannotOpen;
+    if (n < 0) result = JpegResult::CannotOpen;
     if (n <= 0) break;
     file.size += std::size_t(n);
   }
@@ -124,7 +125,7 @@ int orientationOf(const jpeg_decompress_struct& cinfo) {
   return 1;
 }
 
-int readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
+JpegResult readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
   if (setjmp(d.err.jump)) return d.err.result;
   jpeg_create_decompress(&d.cinfo);
   d.cinfo.progress = &d.progress;
@@ -139,7 +140,7 @@ int readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
   const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
   d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_calc_output_dimensions(&d.cinfo);
-  return kJpegOk;
+  return JpegResult::Ok;
 }
 
 // round(a * b / 255) for bytes, without a division.
@@ -160,14 +161,14 @@ void cmykToBgr(const JSAMPLE* in, std::uint8_t* out, int width, bool inverted) {
   }
 }
 
-int readPixels(Decoder& d, WorkImage& out) {
+JpegResult readPixels(Decoder& d, WorkImage& out) {
   if (setjmp(d.err.jump)) {
     // Once every row is out, a failure while reading past the picture data loses nothing.
     const bool complete =
         d.cinfo.output_height > 0 && d.cinfo.output_scanline >= d.cinfo.output_height;
-    if (complete && d.err.result == kJpegDamaged) {
+    if (complete && d.err.result == JpegResult::Damaged) {
       d.err.warned = true;
-      return kJpegOk;
+      return JpegResult::Ok;
     }
     return d.err.result;
   }
@@ -191,29 +192,29 @@ int readPixels(Decoder& d, WorkImage& out) {
         cmykToBgr(cmykRows[i], rows[i], int(cinfo->output_width), inverted);
   }
   jpeg_finish_decompress(cinfo);
-  return kJpegOk;
+  return JpegResult::Ok;
 }
 
 }  // namespace
 
-int decodeJpegMemory(const std::uint8_t* data, std::size_t size, WorkImage& out, JpegInfo* info,
-                     std::int64_t maxPixels) {
+JpegResult decodeJpegMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
+                            JpegInfo* info, std::int64_t maxPixels) {
   out.reset(0, 0);
   if (info) *info = JpegInfo{};
-  if (!data || size == 0) return kJpegDamaged;
+  if (!data || size == 0) return JpegResult::Damaged;
   Decoder d;
-  int result = readHeader(d, data, size);
-  if (result != kJpegOk) return result;
+  JpegResult result = readHeader(d, data, size);
+  if (result != JpegResult::Ok) return result;
   const int width = int(d.cinfo.output_width);
   const int height = int(d.cinfo.output_height);
-  if (std::int64_t(width) * height > maxPixels) return kJpegTooLarge;
+  if (std::int64_t(width) * height > maxPixels) return JpegResult::TooLarge;
   try {
     out.reset(width, height);
   } catch (const std::bad_alloc&) {
-    return kJpegOutOfMemory;
+    return JpegResult::OutOfMemory;
   }
   result = readPixels(d, out);
-  if (result != kJpegOk) {
+  if (result != JpegResult::Ok) {
     out.reset(0, 0);
     return result;
   }
@@ -221,25 +222,26 @@ int decodeJpegMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
     info->orientation = d.orientation;
     info->warned = d.err.warned;
   }
-  return kJpegOk;
+  return JpegResult::Ok;
 }
 
-int decodeJpegFile(const std::string& path, WorkImage& out, JpegInfo* info,
-                   std::int64_t maxPixels) {
+JpegResult decodeJpegFile(const std::string& path, WorkImage& out, JpegInfo* info,
+                          std::int64_t maxPixels) {
   out.reset(0, 0);
   if (info) *info = JpegInfo{};
   FileBytes file;
-  const int result = readWholeFile(path, file);
-  if (result == kJpegOk) return decodeJpegMemory(file.data.get(), file.size, out, info, maxPixels);
-  if (result != kNotRegularFile) return result;
+  const std::optional<JpegResult> result = readWholeFile(path, file);
+  if (result == JpegResult::Ok)
+    return decodeJpegMemory(file.data.get(), file.size, out, info, maxPixels);
+  if (result) return *result;
   // A pipe or device has no size to read up to.
   std::optional<std::string> bytes;
   try {
     bytes = readFileBytes(path);
   } catch (const std::bad_alloc&) {
-    return kJpegOutOfMemory;
+    return JpegResult::OutOfMemory;
   }
-  if (!bytes) return kJpegCannotOpen;
+  if (!bytes) return JpegResult::CannotOpen;
   return decodeJpegMemory(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), out,
                           info, maxPixels);
 }

@@ -23,13 +23,14 @@ constexpr std::size_t kMinOutputBuffer = 64 * 1024;
 struct ErrorManager {
   jpeg_error_mgr pub;  // first, so the library's pointer converts back
   std::jmp_buf jump;
-  int result;
+  JpegResult result;
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   // Only running out of memory is expected; anything else is a fault in what we handed over.
-  err->result = err->pub.msg_code == JERR_OUT_OF_MEMORY ? kJpegOutOfMemory : kJpegWriteFailed;
+  err->result =
+      err->pub.msg_code == JERR_OUT_OF_MEMORY ? JpegResult::OutOfMemory : JpegResult::WriteFailed;
   std::longjmp(err->jump, 1);
 }
 
@@ -89,7 +90,7 @@ struct Encoder {
     err.pub.error_exit = onError;
     err.pub.emit_message = onMessage;
     err.pub.output_message = onOutput;
-    err.result = kJpegWriteFailed;
+    err.result = JpegResult::WriteFailed;
     dest.pub.init_destination = initDestination;
     dest.pub.empty_output_buffer = emptyOutputBuffer;
     dest.pub.term_destination = termDestination;
@@ -104,7 +105,7 @@ struct Encoder {
   StringDestination dest{};
 };
 
-int compress(Encoder& e, const WorkImage& image, int quality) {
+JpegResult compress(Encoder& e, const WorkImage& image, int quality) {
   if (setjmp(e.err.jump)) return e.err.result;
   j_compress_ptr cinfo = &e.cinfo;
   jpeg_create_compress(cinfo);
@@ -131,29 +132,29 @@ int compress(Encoder& e, const WorkImage& image, int quality) {
     jpeg_write_scanlines(cinfo, rows, count);
   }
   jpeg_finish_compress(cinfo);
-  return kJpegOk;
+  return JpegResult::Ok;
 }
 
 }  // namespace
 
-int encodeJpeg(const WorkImage& image, int quality, std::string& bytes) {
+JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes) {
   bytes.clear();
-  if (image.empty()) return kJpegEmptyPicture;
+  if (image.empty()) return JpegResult::EmptyPicture;
   if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
-    return kJpegTooLarge;
+    return JpegResult::TooLarge;
   Encoder e(bytes);
   // Room for a typical photo at high quality, so the buffer seldom has to grow.
   e.dest.initialSize = std::max(kMinOutputBuffer, image.stride() * std::size_t(image.height()) / 6);
-  const int result = compress(e, image, std::clamp(quality, 1, 100));
-  if (result != kJpegOk) bytes.clear();
+  const JpegResult result = compress(e, image, std::clamp(quality, 1, 100));
+  if (result != JpegResult::Ok) bytes.clear();
   return result;
 }
 
-int writeJpegFile(const std::string& path, const WorkImage& image, int quality) {
+JpegResult writeJpegFile(const std::string& path, const WorkImage& image, int quality) {
   std::string bytes;
-  const int result = encodeJpeg(image, quality, bytes);
-  if (result != kJpegOk) return result;
-  return writeFileAtomic(path, bytes) ? kJpegOk : kJpegWriteFailed;
+  const JpegResult result = encodeJpeg(image, quality, bytes);
+  if (result != JpegResult::Ok) return result;
+  return writeFileAtomic(path, bytes) ? JpegResult::Ok : JpegResult::WriteFailed;
 }
 
 }  // namespace kov

@@ -1,14 +1,16 @@
 #include "platform/pump_throttle.h"
 
+#include <utility>
+
 #include "platform/host.h"
 
 namespace kov {
 
-PumpThrottle::PumpThrottle(Host& host, std::chrono::milliseconds interval)
-    : m_host(host), m_interval(interval), m_last(std::chrono::steady_clock::now()) {}
+PumpThrottle::PumpThrottle(Host& host, std::chrono::milliseconds interval, Clock now)
+    : m_host(host), m_interval(interval), m_now(std::move(now)), m_last(m_now()) {}
 
 bool PumpThrottle::tick() {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = m_now();
   if (now - m_last < m_interval) return false;
   m_last = now;
   m_host.pumpEvents();

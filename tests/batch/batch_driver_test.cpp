@@ -1,8 +1,12 @@
 #include "batch/batch_driver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 #include "platform/file_util.h"
+#include "platform/jpeg_codec.h"
 
 #include "support/framed_window.h"
 
@@ -77,6 +81,60 @@ TEST(BatchDriver, AbortStopsBeforeTheNextPhoto) {
   EXPECT_EQ(f.host.messages[0].text, "中断しました。");
   EXPECT_EQ(f.host.messages[1].text, "作業を中断しました。保存ファイル数    1 エラー:0 スキップ:0");
   EXPECT_EQ(f.state.photos.index, 1);
+}
+
+constexpr std::string_view kOverwriteQuestion =
+    "既に同名のファイルが存在します。\n上書きして宜しいですか？";
+
+int overwriteQuestions(const test::ScriptedHost& host) {
+  return int(std::count_if(host.messages.begin(), host.messages.end(),
+                           [](const auto& m) { return m.text == kOverwriteQuestion; }));
+}
+
+// Outputs 1 and 3 are there before the run, 2 is not. A No keeps that file and leaves the
+// question open for the next one; a Yes overwrites it and every later one in the run without
+// asking again.
+TEST(BatchDriver, ARunMeetingExistingOutputsAsksBeforeOverwriting) {
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "overwrite" : "keep");
+    Fixture f;
+    f.state.photos.paths = {f.photo("1.jpg", 400, 300), f.photo("2.jpg", 400, 300),
+                            f.photo("3.jpg", 400, 300)};
+    ASSERT_TRUE(createFolders(f.dir.file("out")));
+    f.dir.write("out/1.jpg", "old 1");
+    f.dir.write("out/3.jpg", "old 3");
+    f.host.answer(answer);
+    if (answer == Answer::No) f.host.answer(Answer::No);  // asked again at 3
+
+    const RunCounts counts = wholeFolderRun(f.session);
+    EXPECT_TRUE(f.host.allAnswersUsed());
+    EXPECT_EQ(overwriteQuestions(f.host), answer == Answer::No ? 2 : 1);
+    EXPECT_EQ(counts.saved, answer == Answer::No ? 1 : 3);
+    EXPECT_EQ(counts.skipped, answer == Answer::No ? 2 : 0);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(f.state.photos.index, 3);
+    EXPECT_EQ(f.dir.list("out"), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg"}));
+    for (const std::string name : {"1", "2", "3"}) {
+      SCOPED_TRACE(name);
+      const std::string path = "out/" + name + ".jpg";
+      if (answer == Answer::No && name != "2") {
+        EXPECT_EQ(f.dir.read(path), "old " + name);  // byte for byte
+        continue;
+      }
+      WorkImage written;
+      ASSERT_EQ(decodeJpegFile(f.dir.file(path), written), JpegResult::Ok);
+      EXPECT_EQ(written.width(), 600);
+    }
+    EXPECT_EQ(f.host.messages.back().text,
+              answer == Answer::No ? "作業が終了しました。保存ファイル数:   1 エラー:0 スキップ:2"
+                                   : "作業が終了しました。保存ファイル数:   3 エラー:0 スキップ:0");
+    if (answer == Answer::Yes) {  // the next run asks again
+      f.state.photos.index = 0;
+      f.host.answer(Answer::Yes);
+      EXPECT_EQ(wholeFolderRun(f.session).saved, 3);
+      EXPECT_EQ(overwriteQuestions(f.host), 2);
+    }
+  }
 }
 
 TEST(BatchDriver, RunChecksReportTheFirstMissingPiece) {

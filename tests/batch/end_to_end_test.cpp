@@ -36,7 +36,7 @@ struct FolderRun {
 
   explicit FolderRun(const char* frame) {
     state.windowCaption = "Kovanta";
-    EXPECT_EQ(loadFrameIntoWindow(session, defaultFrame(frame)), kFrameLoadOk);
+    EXPECT_EQ(loadFrameIntoWindow(session, defaultFrame(frame)), FrameLoadResult::Ok);
     drawFramePreview(session);
     createFolders(dir.file("photos"));
     state.controls.photoFolder = dir.file("photos");
@@ -56,7 +56,7 @@ TEST(EndToEnd, RealPhotosThroughBothDefaultFrames) {
                              "pillow_pil_sample_cmyk.jpg", "tiny_Canon_40D.jpg"})
       r.copyPhoto(name);
     r.dir.write("photos/broken.jpg", "not a JPEG at all");
-    ASSERT_EQ(buildPhotoList(r.state, r.host), kBuildOk);
+    ASSERT_EQ(buildPhotoList(r.state, r.host), BuildResult::Ok);
     ASSERT_EQ(r.state.photos.paths.size(), 6u);
     // The damaged file comes first in name order; the user answers "go on".
     r.host.answer(Answer::No);
@@ -67,7 +67,7 @@ TEST(EndToEnd, RealPhotosThroughBothDefaultFrames) {
     EXPECT_EQ(counts.skipped, 4);
     for (const char* name : {"DSCN0010.jpg", "portrait_6.jpg"}) {
       WorkImage out;
-      ASSERT_EQ(decodeJpegFile(r.dir.file("out/") + name, out), kJpegOk) << name;
+      ASSERT_EQ(decodeJpegFile(r.dir.file("out/") + name, out), JpegResult::Ok) << name;
       EXPECT_EQ(out.width(), r.state.frame.width);
       EXPECT_EQ(out.height(), r.state.frame.height);
     }
@@ -80,7 +80,8 @@ TEST(EndToEnd, TheTgaWindowShowsThePhotoAndTheCaptionsLieWhereTheirImagesSay) {
   FolderRun r("frame002.ini");
   ASSERT_TRUE(r.state.frame.hasAlpha);
   r.copyPhoto("DSCN0010.jpg");
-  ASSERT_EQ(composePhoto(r.session, r.dir.file("photos/DSCN0010.jpg"), false, false), kComposeOk);
+  ASSERT_EQ(composePhoto(r.session, r.dir.file("photos/DSCN0010.jpg"), false, false),
+            ComposeResult::Ok);
   const WorkImage& out = r.state.pictures.composeBitmap;
   const WorkImage& placed = r.state.pictures.scratchBitmap;
   // Well inside the soft edge the frame's alpha is 0: the photo shows unchanged.

@@ -52,7 +52,7 @@ class FolderCommandsTest : public ::testing::Test {
   void writePhoto(const std::string& name) {
     WorkImage photo(64, 48);
     photo.fill(makeColour(30, 160, 90));
-    ASSERT_EQ(writeJpegFile(dir.file(name), photo, 90), kJpegOk);
+    ASSERT_EQ(writeJpegFile(dir.file(name), photo, 90), JpegResult::Ok);
   }
 
   std::vector<std::string> messageTexts() const { return host.okMessageTexts("Kovanta"); }
@@ -87,12 +87,12 @@ TEST_F(FolderCommandsTest, BrowsingThePhotoFolderProposesASubFolderAndShowsTheCo
     SCOPED_TRACE(c.chosen);
     state.controls.outputFolder.clear();
     host.chooseNext(c.chosen);
-    EXPECT_EQ(browsePhotoFolder(state, host), kBrowseOk);
+    EXPECT_EQ(browsePhotoFolder(state, host), BrowseResult::Ok);
     EXPECT_EQ(state.controls.photoFolder, c.edit1);
     EXPECT_EQ(state.controls.outputFolder, c.edit2);
   }
   host.chooseNext(event());
-  browsePhotoFolder(state, host);
+  ASSERT_EQ(browsePhotoFolder(state, host), BrowseResult::Ok);
   EXPECT_EQ(host.status[0].back(), "サブフォルダ数 1  全ファイル数 3   JPEGファイル数 2");
   EXPECT_EQ(state.controls.statusPanels[0], host.status[0].back());
   EXPECT_TRUE(host.messages.empty());
@@ -100,7 +100,7 @@ TEST_F(FolderCommandsTest, BrowsingThePhotoFolderProposesASubFolderAndShowsTheCo
   // An output folder already given stays.
   state.controls.outputFolder = "/kept/";
   host.chooseNext(dir.path());
-  browsePhotoFolder(state, host);
+  ASSERT_EQ(browsePhotoFolder(state, host), BrowseResult::Ok);
   EXPECT_EQ(state.controls.outputFolder, "/kept/");
   EXPECT_TRUE(host.allAnswersUsed());
 }
@@ -118,8 +118,9 @@ TEST_F(FolderCommandsTest, BrowsersTakeNothingWhenCancelledOrTheFolderIsUnusable
       {dir.file("missing"), true},
       {dir.file("plain.txt"), true},
   };
-  const std::function<int()> browsers[] = {[&] { return browsePhotoFolder(state, host); },
-                                           [&] { return browseOutputFolder(state, host); }};
+  const std::function<BrowseResult()> browsers[] = {
+      [&] { return browsePhotoFolder(state, host); },
+      [&] { return browseOutputFolder(state, host); }};
   for (const auto& browse : browsers) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.chosen.value_or("(cancelled)"));
@@ -127,7 +128,7 @@ TEST_F(FolderCommandsTest, BrowsersTakeNothingWhenCancelledOrTheFolderIsUnusable
       state.controls.photoFolder = "/photos/";
       state.controls.outputFolder = "/out/";
       host.chooseNext(c.chosen);
-      EXPECT_EQ(browse(), kBrowseNotTaken);
+      EXPECT_EQ(browse(), BrowseResult::NotTaken);
       EXPECT_EQ(messageTexts(), c.message ? Paths{std::string(kUnusableFolderMessage)} : Paths{});
       EXPECT_EQ(state.controls.photoFolder, "/photos/");
       EXPECT_EQ(state.controls.outputFolder, "/out/");
@@ -138,7 +139,7 @@ TEST_F(FolderCommandsTest, BrowsersTakeNothingWhenCancelledOrTheFolderIsUnusable
 
 TEST_F(FolderCommandsTest, BrowsingTheOutputFolderCountsNothing) {
   host.chooseNext(event());
-  EXPECT_EQ(browseOutputFolder(state, host), kBrowseOk);
+  EXPECT_EQ(browseOutputFolder(state, host), BrowseResult::Ok);
   EXPECT_EQ(state.controls.outputFolder, event() + "/");
   EXPECT_EQ(state.controls.photoFolder, "");
   EXPECT_EQ(state.photos.jpegCount, 0);
@@ -309,7 +310,7 @@ TEST(DefaultFrames, Frame001IsAcceptedWithABmpWhoseOnlyBlackIsTheWindow) {
   EXPECT_TRUE(host.messages.empty());
 
   WorkImage image;
-  ASSERT_EQ(readBmpFile(f.imagePath, image), kBmpOk);
+  ASSERT_EQ(readBmpFile(f.imagePath, image), BmpResult::Ok);
   ASSERT_EQ(image.width(), f.frameWidth);
   ASSERT_EQ(image.height(), f.frameHeight);
   long wrong = 0;
@@ -334,7 +335,7 @@ TEST(DefaultFrames, Frame002HasATgaWithASoftWindow) {
       readFrameFile(builtFrame("frame002.ini"), FrameContext::MainWindowLoad, host).definition;
   WorkImage image;
   AlphaPlane alpha;
-  ASSERT_EQ(readTgaImage(f.imagePath, image, alpha), kTgaOk);
+  ASSERT_EQ(readTgaImage(f.imagePath, image, alpha), TgaResult::Ok);
   ASSERT_EQ(image.width(), f.frameWidth);
   ASSERT_EQ(image.height(), f.frameHeight);
   // Opaque up to the window's edge, fading inwards over about 40 pixels.

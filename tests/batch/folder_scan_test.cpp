@@ -181,7 +181,7 @@ class PhotoListTest : public ::testing::Test {
   void writePhoto(const std::string& name) {
     WorkImage photo(64, 48);
     photo.fill(makeColour(200, 100, 50));
-    ASSERT_EQ(writeJpegFile(dir.file(name), photo, 90), kJpegOk);
+    ASSERT_EQ(writeJpegFile(dir.file(name), photo, 90), JpegResult::Ok);
   }
 
   std::vector<std::string> messageTexts() const { return host.okMessageTexts("Kovanta"); }
@@ -198,14 +198,15 @@ TEST_F(PhotoListTest, ChecksInOrderAndKeepsTheListWhenStoppedEarly) {
     const char* name;
     std::string edit1, edit3;
     int frameWidth, frameHeight;
-    int result;
+    BuildResult result;
     std::string_view message;
   };
   const Case cases[] = {
-      {"no photo folder and no frame", "", "", 0, 0, kBuildNoPhotoFolder, kNoPhotoFolderMessage},
-      {"no frame image", "photos", "", 120, 160, kBuildNoFrame, kNoFrameMessage},
-      {"frame width 0", "photos", "f.bmp", 0, 160, kBuildNoFrame, kNoFrameMessage},
-      {"frame height below 0", "photos", "f.bmp", 120, -1, kBuildNoFrame, kNoFrameMessage},
+      {"no photo folder and no frame", "", "", 0, 0, BuildResult::NoPhotoFolder,
+       kNoPhotoFolderMessage},
+      {"no frame image", "photos", "", 120, 160, BuildResult::NoFrame, kNoFrameMessage},
+      {"frame width 0", "photos", "f.bmp", 0, 160, BuildResult::NoFrame, kNoFrameMessage},
+      {"frame height below 0", "photos", "f.bmp", 120, -1, BuildResult::NoFrame, kNoFrameMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,7 +228,7 @@ TEST_F(PhotoListTest, NothingFoundEmptiesTheList) {
     host.messages.clear();
     state.photos.paths = {"previous.jpg"};
     state.controls.photoFolder = folder;
-    EXPECT_EQ(buildPhotoList(state, host), kBuildNoJpeg);
+    EXPECT_EQ(buildPhotoList(state, host), BuildResult::NoJpeg);
     EXPECT_EQ(messageTexts(), Paths{std::string(kNoJpegMessage)});
     EXPECT_TRUE(state.photos.paths.empty());
   }
@@ -238,7 +239,7 @@ TEST_F(PhotoListTest, BuildsTheListFromEdit1) {
   writePhoto("photos/b.jpg");
   writePhoto("photos/A.jpg");
   state.photos.subfolderCount = state.photos.fileCount = state.photos.jpegCount = 9;
-  EXPECT_EQ(buildPhotoList(state, host), kBuildOk);
+  EXPECT_EQ(buildPhotoList(state, host), BuildResult::Ok);
   EXPECT_EQ(state.photos.paths, (Paths{dir.file("photos/A.jpg"), dir.file("photos/b.jpg")}));
   EXPECT_EQ(state.photos.jpegCount, 2);
   EXPECT_EQ(state.photos.fileCount, 2);
@@ -251,17 +252,17 @@ TEST_F(PhotoListTest, LoadFirstPhotoEnablesProcessingOnlyWhenTheFirstLoads) {
 
   state.photos.index = 4;
   state.photos.paths = {dir.file("photos/broken.jpg"), dir.file("photos/good.jpg")};
-  EXPECT_EQ(loadFirstPhoto(session), kLoadDecodeFailed);
+  EXPECT_EQ(loadFirstPhoto(session), LoadResult::DecodeFailed);
   EXPECT_EQ(state.photos.index, 0);
   EXPECT_FALSE(state.controls.buttons.processing);
 
   state.photos.paths.clear();
-  EXPECT_EQ(loadFirstPhoto(session), kLoadEmptyPath);
+  EXPECT_EQ(loadFirstPhoto(session), LoadResult::EmptyPath);
   EXPECT_FALSE(state.controls.buttons.processing);
 
   state.photos.index = 4;
   state.photos.paths = {dir.file("photos/good.jpg"), dir.file("photos/broken.jpg")};
-  EXPECT_EQ(loadFirstPhoto(session), kLoadOk);
+  EXPECT_EQ(loadFirstPhoto(session), LoadResult::Ok);
   EXPECT_EQ(state.photos.index, 0);
   EXPECT_EQ(state.photos.loadedPath, dir.file("photos/good.jpg"));
   EXPECT_TRUE(state.controls.buttons.processing);

@@ -1,8 +1,15 @@
 #include "captions/caption_draw.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <numbers>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/main_window_state.h"
 #include "captions/caption_layout.h"
@@ -165,72 +172,172 @@ TEST(DrawCaption, AWhiteCaptionIsDrawnAndSmoothedLikeAnyOther) {
   }
 }
 
+std::string toPam(const WorkImage& picture) {
+  std::string out = "P7\nWIDTH " + std::to_string(picture.width()) + "\nHEIGHT " +
+                    std::to_string(picture.height()) +
+                    "\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n";
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const Colour c = picture.pixel(x, y);
+      out += char(redOf(c));
+      out += char(greenOf(c));
+      out += char(blueOf(c));
+    }
+  return out;
+}
+
 // Golden pictures of real captions: a change of rendering shows up here. After a deliberate
 // change, rewrite them with KOVANTA_UPDATE_GOLDEN=1 and look at them before committing.
-class CaptionGolden : public ::testing::Test {
- protected:
-  static void check(const std::string& name, const WorkImage& picture) {
-    const std::string path = std::string(KOVANTA_GOLDEN_DIR) + "/" + name + ".pam";
-    const char* update = std::getenv("KOVANTA_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      ASSERT_TRUE(writeFileAtomic(path, toPam(picture))) << path;
-      std::printf("rewrote %s\n", path.c_str());
-      return;
-    }
-    const test::PamPicture golden = test::readPam(path);
-    ASSERT_EQ(golden.width, picture.width()) << path;
-    ASSERT_EQ(golden.height, picture.height()) << path;
-    const int differing = differingPixels(golden.image, picture);
-    if (differing != 0) {
-      const std::string actual = ::testing::TempDir() + name + ".actual.pam";
-      writeFileAtomic(actual, toPam(picture));
-      ADD_FAILURE() << differing << " pixels differ from " << path << "; this run's picture is "
-                    << actual;
-    }
+void compareWithGolden(const std::string& name, const WorkImage& picture) {
+  const std::string path = std::string(KOVANTA_GOLDEN_DIR) + "/" + name + ".pam";
+  const char* update = std::getenv("KOVANTA_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(writeFileAtomic(path, toPam(picture))) << path;
+    std::printf("rewrote %s\n", path.c_str());
+    return;
   }
+  const test::PamPicture golden = test::readPam(path);
+  ASSERT_EQ(golden.width, picture.width()) << path;
+  ASSERT_EQ(golden.height, picture.height()) << path;
+  const int differing = differingPixels(golden.image, picture);
+  if (differing != 0) {
+    const std::string actual = ::testing::TempDir() + name + ".actual.pam";
+    writeFileAtomic(actual, toPam(picture));
+    ADD_FAILURE() << differing << " pixels differ from " << path << "; this run's picture is "
+                  << actual;
+  }
+}
 
-  static std::string toPam(const WorkImage& picture) {
-    std::string out = "P7\nWIDTH " + std::to_string(picture.width()) + "\nHEIGHT " +
-                      std::to_string(picture.height()) +
-                      "\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n";
-    for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x) {
-        const Colour c = picture.pixel(x, y);
-        out += char(redOf(c));
-        out += char(greenOf(c));
-        out += char(blueOf(c));
-      }
+struct GoldenCaption {
+  const char* name;
+  int width, height;  // of the picture
+  int x, y, angle;
+  std::string text;
+  FontHolder font;
+
+  // Cut at each backslash-n by hand, not by the layout under test.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t cut; (cut = text.find("\\n", start)) != std::string::npos; start = cut + 2)
+      out.push_back(text.substr(start, cut - start));
+    out.push_back(text.substr(start));
     return out;
-  }
-
-  static WorkImage draw(int width, int height, int x, int y, int angle, const std::string& text,
-                        const FontHolder& font) {
-    WorkImage picture = photo(width, height);
-    WorkImage layer;
-    drawCaptionOn(picture, layer, x, y, angle, text, font, 1.1f, 1);
-    return picture;
   }
 };
 
-TEST_F(CaptionGolden, JapaneseTitleOnTwoLines) {
-  check("title_two_lines",
-        draw(230, 80, 6, 4, 0, "第５０回　運動会\\n令和６年度", captionFont(-28, kBlack)));
+std::vector<GoldenCaption> goldenCaptions() {
+  FontHolder boldUnderlined = captionFont(-26, makeColour(160, 0, 40));
+  boldUnderlined.style.bold = true;
+  boldUnderlined.style.underline = true;
+  const FontHolder blue = captionFont(-26, makeColour(20, 40, 170));
+  return {
+      {"title_two_lines", 230, 80, 6, 4, 0, "第５０回　運動会\\n令和６年度",
+       captionFont(-28, kBlack)},
+      {"bold_underline", 250, 44, 4, 6, 0, "Bold 太字 & 下線", boldUnderlined},
+      {"angle_15", 220, 90, 4, 4, 15, "十五度 Fifteen", blue},
+      {"angle_90", 80, 124, 4, 6, 90, "九十度\\n二行目", captionFont(-26, kBlack)},
+  };
 }
 
-TEST_F(CaptionGolden, BoldAndUnderlined) {
-  FontHolder font = captionFont(-26, makeColour(160, 0, 40));
-  font.style.bold = true;
-  font.style.underline = true;
-  check("bold_underline", draw(250, 44, 4, 6, 0, "Bold 太字 & 下線", font));
+WorkImage drawGolden(const GoldenCaption& c, int width, int height, int x, int y, int angle) {
+  WorkImage picture = photo(width, height);
+  WorkImage layer;
+  drawCaptionOn(picture, layer, x, y, angle, c.text, c.font, 1.1f, 1);
+  return picture;
 }
 
-TEST_F(CaptionGolden, FifteenDegrees) {
-  check("angle_15",
-        draw(220, 90, 4, 4, 15, "十五度 Fifteen", captionFont(-26, makeColour(20, 40, 170))));
+// The pixels of exactly the caption's colour (none of the photo's), in the caption block's own
+// frame: u along the lines from the block's left edge, w down from its top edge. The block
+// (blockWidth x blockHeight) is turned counter-clockwise by a positive angle about its centre,
+// and (x, y) is the top-left corner of the box that holds it turned.
+std::vector<std::pair<double, double>> inkInBlock(const WorkImage& picture, Colour colour, int x,
+                                                  int y, int angle, double blockWidth,
+                                                  double blockHeight) {
+  const double r = angle * std::numbers::pi / 180;
+  const double alongX = std::cos(r), alongY = -std::sin(r);  // the screen direction of u
+  const double downX = std::sin(r), downY = std::cos(r);     // ... and of w
+  double left = 0, top = 0;
+  for (double u : {-blockWidth / 2, blockWidth / 2})
+    for (double w : {-blockHeight / 2, blockHeight / 2}) {
+      left = std::min(left, u * alongX + w * downX);
+      top = std::min(top, u * alongY + w * downY);
+    }
+  const double centreX = x - left, centreY = y - top;
+  std::vector<std::pair<double, double>> ink;
+  for (int py = 0; py < picture.height(); ++py)
+    for (int px = 0; px < picture.width(); ++px) {
+      if (picture.pixel(px, py) != colour) continue;
+      const double dx = px + 0.5 - centreX, dy = py + 0.5 - centreY;
+      ink.emplace_back(dx * alongX + dy * alongY + blockWidth / 2,
+                       dx * downX + dy * downY + blockHeight / 2);
+    }
+  return ink;
 }
 
-TEST_F(CaptionGolden, NinetyDegreesOnTwoLines) {
-  check("angle_90", draw(80, 124, 4, 6, 90, "九十度\\n二行目", captionFont(-26, kBlack)));
+// The golden pictures were written by this code; this is what the layout requires of them,
+// measured from their ink: every line lies in its own band of the block, lines lineHeight * 1.1
+// apart, each centred on the block, the widest filling it from its left edge, with the box at
+// the anchor. A turned caption is the unturned one turned counter-clockwise about the block's
+// centre, the first line's top edge at its place.
+void checkLayout(const GoldenCaption& c, const WorkImage& picture) {
+  const Font font(captionLogicalFont(c.font, 0));
+  const std::vector<std::string> lines = c.lines();
+  const int n = int(lines.size());
+  int blockWidth = 0, lineHeight = 0;
+  for (const std::string& line : lines) {
+    blockWidth = std::max(blockWidth, font.measure(line).width);
+    lineHeight = font.measure(line).height;
+  }
+  const double step = 1.1 * lineHeight;
+  const double blockHeight = (n - 1) * step + lineHeight;
+  constexpr double kSlack = 2;  // rounding to whole pixels, turned or not
+
+  const auto ink = inkInBlock(picture, c.font.colour, c.x, c.y, c.angle, blockWidth, blockHeight);
+  ASSERT_FALSE(ink.empty());
+  std::vector<double> left(n, 1e9), right(n, -1e9), top(n, 1e9), bottom(n, -1e9);
+  for (auto [u, w] : ink) {
+    const int k = std::clamp(int(std::floor(w / step)), 0, n - 1);
+    left[k] = std::min(left[k], u);
+    right[k] = std::max(right[k], u);
+    top[k] = std::min(top[k], w);
+    bottom[k] = std::max(bottom[k], w);
+  }
+  int widest = 0;
+  for (int k = 0; k < n; ++k) {
+    SCOPED_TRACE("line " + std::to_string(k));
+    ASSERT_LE(left[k], right[k]) << "no ink";
+    EXPECT_GE(top[k], k * step - kSlack);
+    EXPECT_LE(bottom[k], k * step + lineHeight + kSlack);
+    EXPECT_NEAR((left[k] + right[k]) / 2, blockWidth / 2.0, 3) << "centred on the block";
+    if (right[k] - left[k] > right[widest] - left[widest]) widest = k;
+  }
+  // Glyphs keep a few pixels of side bearing inside their cells.
+  EXPECT_NEAR(left[widest], 0, 4) << "the widest line starts at the block's left edge";
+  EXPECT_NEAR(right[widest], blockWidth, 4) << "... and ends at its right edge";
+
+  if (c.angle == 0) return;
+  // The same caption unturned, in the same frame: the turned ink must lie on it.
+  constexpr int kPad = 8;
+  const WorkImage flat =
+      drawGolden(c, blockWidth + 2 * kPad, int(blockHeight) + 2 * kPad, kPad, kPad, 0);
+  std::set<std::pair<int, int>> near;
+  for (auto [u, w] : inkInBlock(flat, c.font.colour, kPad, kPad, 0, blockWidth, blockHeight))
+    for (int du = -1; du <= 1; ++du)
+      for (int dw = -1; dw <= 1; ++dw)
+        near.emplace(int(std::floor(u)) + du, int(std::floor(w)) + dw);
+  int on = 0;
+  for (auto [u, w] : ink) on += near.count({int(std::floor(u)), int(std::floor(w))}) > 0;
+  EXPECT_GT(on, 0.9 * double(ink.size())) << "turned counter-clockwise";
+}
+
+TEST(CaptionGolden, PicturesMatchAndLieWhereTheLayoutSays) {
+  for (const GoldenCaption& c : goldenCaptions()) {
+    SCOPED_TRACE(c.name);
+    const WorkImage picture = drawGolden(c, c.width, c.height, c.x, c.y, c.angle);
+    compareWithGolden(c.name, picture);
+    checkLayout(c, picture);
+  }
 }
 
 }  // namespace

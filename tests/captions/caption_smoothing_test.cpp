@@ -9,8 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/noise_picture.h"
+
 namespace kov {
 namespace {
+
+using test::noise;
 
 // (photo weight, caption weight) for codes 1, 2, 3, 4 and -2, per pattern A..D.
 constexpr int kWeights[4][5][2] = {
@@ -114,13 +118,6 @@ std::string firstDifference(const WorkImage& a, const WorkImage& b) {
 
 Colour randomColour(std::mt19937& rng) {
   return std::uniform_int_distribution<Colour>(0, 0xFFFFFF)(rng);
-}
-
-WorkImage noise(int w, int h, std::mt19937& rng) {
-  WorkImage image(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.setPixel(x, y, randomColour(rng));
-  return image;
 }
 
 struct Scene {

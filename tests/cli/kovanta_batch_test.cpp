@@ -93,7 +93,7 @@ void writePhoto(const std::string& path, int w, int h, int seed = 0) {
     for (int x = 0; x < w; ++x)
       p.setPixel(x, y, makeColour((x + seed * 40) % 256, (y * 3) % 256, (x + y + seed * 90) % 256));
   createFolders(fs::path(path).parent_path().string());
-  ASSERT_EQ(writeJpegFile(path, p, 90), kJpegOk) << path;
+  ASSERT_EQ(writeJpegFile(path, p, 90), JpegResult::Ok) << path;
 }
 
 // Every file under `folder`, relative to it.
@@ -110,7 +110,7 @@ std::set<std::string> filesUnder(const std::string& folder) {
 ::testing::AssertionResult wholeJpeg(const std::string& path, int w, int h) {
   WorkImage image;
   JpegInfo info;
-  if (decodeJpegFile(path, image, &info) != kJpegOk)
+  if (decodeJpegFile(path, image, &info) != JpegResult::Ok)
     return ::testing::AssertionFailure() << path << " does not decode";
   if (info.warned) return ::testing::AssertionFailure() << path << " is damaged";
   if (image.width() != w || image.height() != h)
@@ -271,7 +271,7 @@ TEST_F(KovantaBatch, WritesWhatTheDesktopWholeFolderRunWrites) {
   Session session(host);
   MainWindowState& state = session.state;
   ASSERT_TRUE(constructMainWindow(state, host, kExeFolder + "/"));
-  ASSERT_EQ(loadFrameIntoWindow(session, kExeFolder + "/Frame/frame001.ini"), kFrameLoadOk);
+  ASSERT_EQ(loadFrameIntoWindow(session, kExeFolder + "/Frame/frame001.ini"), FrameLoadResult::Ok);
   drawFramePreview(session);
   state.controls.photoFolder = photos();
   state.controls.outputFolder = dir.file("desktop");
@@ -289,7 +289,7 @@ TEST_F(KovantaBatch, WritesWhatTheDesktopWholeFolderRunWrites) {
 TEST_F(KovantaBatch, EmptyCaptionTextsDrawNoCaptions) {
   writePhoto(photo("a.jpg"), 480, 640);
   WorkImage frame;
-  ASSERT_EQ(readBmpFile(kExeFolder + "/Frame/frame001.bmp", frame), kBmpOk);
+  ASSERT_EQ(readBmpFile(kExeFolder + "/Frame/frame001.bmp", frame), BmpResult::Ok);
   // Mean difference from the frame image below the photo window, where the captions go.
   const auto captionInk = [&](const std::vector<std::string>& options) {
     fs::remove_all(out());
@@ -297,7 +297,7 @@ TEST_F(KovantaBatch, EmptyCaptionTextsDrawNoCaptions) {
     args.insert(args.end(), {photos(), out()});
     EXPECT_EQ(run(args).status, 0);
     WorkImage result;
-    EXPECT_EQ(decodeJpegFile(dir.file("out/a.jpg"), result), kJpegOk);
+    EXPECT_EQ(decodeJpegFile(dir.file("out/a.jpg"), result), JpegResult::Ok);
     double sum = 0;
     int n = 0;
     for (int y = 1260; y < 1490; ++y)

@@ -138,19 +138,21 @@ TEST(EditorMeasures, ConversionCorrectsTheWindowOnly) {
        texts({"2147483647", "0", "0", "0", "-2147483648", "2147483647", "0", "0", "0", "0", "0",
               "0", "0", "0"})},
   };
-  for (const Case& c : cases) {
-    const MeasureTexts once = convertMillimetreTexts(c.millimetres, 300);
-    EXPECT_EQ(once, c.pixels) << c.name;
-    EXPECT_EQ(convertMillimetreTexts(c.millimetres, 300), once) << c.name << " again";
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(convertMillimetreTexts(c.millimetres, 300), c.pixels) << c.name;
 }
 
 TEST(EditorMeasures, ConversionUsesTheResolution) {
   const MeasureTexts mm =
       texts({"100", "50", "0", "0", "0", "100", "50", "0", "0", "0", "0", "0", "0", "0"});
+  // 600127 / 254 = 2362.7 and 300127 / 254 = 1181.6.
   EXPECT_EQ(convertMillimetreTexts(mm, 600), texts({"2362", "1181", "0", "0", "0", "2362", "1181",
                                                     "0", "0", "0", "0", "0", "0", "0"}));
-  EXPECT_EQ(convertMillimetreTexts(mm, 0), convertMillimetreTexts(mm, 300));
+  // An unusable resolution converts at 300 dpi: 300127 / 254 = 1181.6, 150127 / 254 = 591.05.
+  const MeasureTexts at300 =
+      texts({"1181", "591", "0", "0", "0", "1181", "591", "0", "0", "0", "0", "0", "0", "0"});
+  EXPECT_EQ(convertMillimetreTexts(mm, 300), at300);
+  EXPECT_EQ(convertMillimetreTexts(mm, 0), at300);
 }
 
 }  // namespace

@@ -95,6 +95,19 @@ TEST(FrameCheck, RulesInOrderWithTheirExactMessages) {
          f.photoWidth = 6747;
        },
        "", ""},
+      // Every message in rule order, the title's between the margins' and the sums'.
+      {"image, photo size, title and margins all wrong",
+       [](FrameDefinition& f) {
+         f.imageExists = false;
+         f.photoWidth = 0;
+         f.leftWidth = -1;
+         f.topHeight = 150;
+         f.captions[0].positionY = -1;
+       },
+       std::string(kMissing) + kPhotoZero + kLeft + kTitleNegative + kVerticalMargins + kWidthSum +
+           kHeightSum,
+       std::string(kMissing) + kPhotoZero + kLeft + kTitleNegative + kVerticalMargins + kWidthSum +
+           kHeightSum},
       {"one pixel too wide and too high",
        [](FrameDefinition& f) {
          f.frameWidth = f.frameHeight = 6788;

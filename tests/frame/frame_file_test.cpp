@@ -7,6 +7,7 @@
 #include "frame/frame_image_path.h"
 #include "platform/cp932.h"
 
+#include "support/file_size_limit.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -283,6 +284,17 @@ TEST(FrameFile, TextsCp932CannotHoldGoToUtf8WithAByteOrderMark) {
 TEST(FrameFile, AFailedWriteChangesNothing) {
   test::TempDir dir;
   EXPECT_FALSE(writeFrameFile(dir.file("missing/a.ini"), sampleContents()));
+  EXPECT_TRUE(dir.list().empty());
+  // Failing half-way (the disk full after 8 bytes), the file written into stays as it was and
+  // no temporary file is left beside it.
+  const std::string old = cp932("[Frame]\r\nPhotoFile=old.bmp\r\n");
+  dir.write("a.ini", old);
+  {
+    const test::FileSizeLimit diskFull(8);
+    EXPECT_FALSE(writeFrameFile(dir.file("a.ini"), sampleContents()));
+  }
+  EXPECT_EQ(dir.read("a.ini"), old);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"a.ini"});
 }
 
 TEST(FrameFile, HoldersGetTheValuesEvenOfARejectedFile) {

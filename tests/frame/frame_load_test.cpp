@@ -58,7 +58,9 @@ struct Fixture {
     state.windowCaption = "Kovanta";
     state.exeFolder = dir.path() + "/";
   }
-  int load(const std::string& name) { return loadFrameIntoWindow(session, dir.file(name)); }
+  FrameLoadResult load(const std::string& name) {
+    return loadFrameIntoWindow(session, dir.file(name));
+  }
 };
 
 TEST(FrameLoad, AcceptsABmpFrame) {
@@ -67,7 +69,7 @@ TEST(FrameLoad, AcceptsABmpFrame) {
   ASSERT_TRUE(writeBmpFile(f.dir.file("a.bmp"), frameImage()));
   f.state.controls.previewAreaWidth = 140;  // available 120 x 100: limited by the height
   f.state.controls.previewAreaHeight = 120;
-  ASSERT_EQ(f.load("a.ini"), kFrameLoadOk);
+  ASSERT_EQ(f.load("a.ini"), FrameLoadResult::Ok);
   EXPECT_TRUE(f.host.messages.empty());
   const MainWindowState& s = f.state;
   EXPECT_EQ(s.controls.frameImagePath, f.dir.file("a.bmp"));
@@ -126,9 +128,9 @@ TEST(FrameLoad, ARejectedFrameKeepsTheOldGeometryButItsCaptions) {
   Fixture f;
   f.dir.write("a.ini", frameText("a.bmp"));
   ASSERT_TRUE(writeBmpFile(f.dir.file("a.bmp"), frameImage()));
-  ASSERT_EQ(f.load("a.ini"), kFrameLoadOk);
+  ASSERT_EQ(f.load("a.ini"), FrameLoadResult::Ok);
   f.dir.write("b.ini", frameText("missing.bmp", 50));
-  EXPECT_EQ(f.load("b.ini"), kFrameLoadRejected);
+  EXPECT_EQ(f.load("b.ini"), FrameLoadResult::Rejected);
   ASSERT_EQ(f.host.messages.size(), 1u);
   EXPECT_EQ(f.host.messages[0].text, "枠画像ファイルが存在しません。\n");
   EXPECT_EQ(f.host.messages[0].caption, "");
@@ -141,7 +143,7 @@ TEST(FrameLoad, ARejectedFrameKeepsTheOldGeometryButItsCaptions) {
 
   f.dialogs.captionStore[CaptionKind::Title].text = "kept";
   f.dir.write("z.ini", "[Frame]\r\nFramewidth=0\r\nFrameheight=10\r\n[Title]\r\nText=new\r\n");
-  EXPECT_EQ(f.load("z.ini"), kFrameLoadRejected);
+  EXPECT_EQ(f.load("z.ini"), FrameLoadResult::Rejected);
   EXPECT_EQ(f.host.messages.back().text,
             "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。");
   EXPECT_EQ(f.dialogs.captionStore[CaptionKind::Title].text, "kept") << "nothing handed over";
@@ -151,7 +153,7 @@ TEST(FrameLoad, AnImageNeitherTgaNorBmpLeavesASingleBlackPixel) {
   Fixture f;
   f.dir.write("a.ini", frameText("photo.jpg"));
   f.dir.write("photo.jpg", "not looked at");
-  ASSERT_EQ(f.load("a.ini"), kFrameLoadOk);
+  ASSERT_EQ(f.load("a.ini"), FrameLoadResult::Ok);
   ASSERT_EQ(f.host.messages.size(), 1u);
   EXPECT_EQ(f.host.messages[0].text, "枠画像はTGAもしくはBMPファイル形式で保存して下さい。");
   EXPECT_EQ(f.host.messages[0].caption, "Kovanta");
@@ -166,7 +168,7 @@ TEST(FrameLoad, AnUnreadableImageGivesTheNewGeometryButNoFrame) {
   Fixture f;
   f.dir.write("a.ini", frameText("a.bmp"));
   f.dir.write("a.bmp", "BM damaged");
-  EXPECT_EQ(f.load("a.ini"), kFrameLoadBmpFailed);
+  EXPECT_EQ(f.load("a.ini"), FrameLoadResult::BmpFailed);
   EXPECT_EQ(f.state.frame.width, 40);
   EXPECT_TRUE(f.state.controls.frameImagePath.empty());
   EXPECT_TRUE(f.state.frameFilePath.empty());
@@ -176,14 +178,14 @@ TEST(FrameLoad, AnUnreadableImageGivesTheNewGeometryButNoFrame) {
 
   f.dir.write("t.ini", frameText("t.bmp"));
   f.dir.write("t.tga", std::string(18, '\0'));
-  EXPECT_EQ(f.load("t.ini"), kFrameLoadTgaFailed);
+  EXPECT_EQ(f.load("t.ini"), FrameLoadResult::TgaFailed);
 }
 
 TEST(FrameLoad, ATgaOfTheSameNameIsPreferredAndBringsItsAlpha) {
   Fixture f;
   f.dir.write("a.ini", frameText("a.bmp"));
   f.dir.write("a.tga", tgaBytes(40, 60));
-  ASSERT_EQ(f.load("a.ini"), kFrameLoadOk);
+  ASSERT_EQ(f.load("a.ini"), FrameLoadResult::Ok);
   EXPECT_EQ(f.state.controls.frameImagePath, f.dir.file("a.tga"));
   EXPECT_TRUE(f.state.frame.hasAlpha);
   EXPECT_EQ(f.state.pictures.frameAlpha.at(0, 0), 255);
@@ -197,7 +199,7 @@ TEST(FrameLoad, TheSelectionDialogTakesOnlyLowerCaseIni) {
   ASSERT_TRUE(writeBmpFile(f.dir.file("a.bmp"), frameImage()));
   f.host.chooseNext(f.dir.file("A.INI"));
   f.host.chooseNext(f.dir.file("a.ini"));
-  ASSERT_EQ(loadFrameIntoWindow(f.session, ""), kFrameLoadOk);
+  ASSERT_EQ(loadFrameIntoWindow(f.session, ""), FrameLoadResult::Ok);
   ASSERT_EQ(f.host.fileDialogs.size(), 2u);
   EXPECT_EQ(f.host.fileDialogs[0].title, "フレーム設定ファイルの読み込み");
   EXPECT_EQ(f.host.fileDialogs[0].initialFolder, f.dir.path() + "/Frame/");
@@ -205,7 +207,7 @@ TEST(FrameLoad, TheSelectionDialogTakesOnlyLowerCaseIni) {
   EXPECT_EQ(f.state.frameFilePath, f.dir.file("a.ini")) << "the file accepted";
 
   f.host.chooseNext(std::nullopt);
-  EXPECT_EQ(loadFrameIntoWindow(f.session, f.dir.file("gone.ini")), kFrameLoadRejected);
+  EXPECT_EQ(loadFrameIntoWindow(f.session, f.dir.file("gone.ini")), FrameLoadResult::Rejected);
   EXPECT_TRUE(f.state.controls.frameImagePath.empty());
   EXPECT_TRUE(f.host.messages.empty());
 }

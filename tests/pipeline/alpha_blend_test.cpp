@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 #include <random>
 
+#include "support/noise_picture.h"
+
 namespace kov {
 namespace {
 
-WorkImage randomImage(int w, int h, std::mt19937& rng) {
-  WorkImage image(w, h);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int y = 0; y < h; ++y)
-    for (std::size_t i = 0; i < image.stride(); ++i) image.row(y)[i] = std::uint8_t(byte(rng));
-  return image;
-}
+using test::noise;
 
 // Many pixels fully see-through or fully covering, as in real frames, the rest anything.
 AlphaPlane randomAlpha(int w, int h, std::mt19937& rng) {
@@ -68,7 +64,7 @@ TEST(AlphaBlendTest, HalfOpacityExample) {
   frame.setPixel(0, 0, makeColour(0, 100, 200));  // blue 200, green 100, red 0
   WorkImage target(1, 1);
   target.setPixel(0, 0, makeColour(200, 100, 0));  // blue 0, green 100, red 200
-  ASSERT_EQ(blendWithAlpha(1, 1, frame, target, uniformAlpha(1, 1, 128), 1, 1), kBlendOk);
+  ASSERT_EQ(blendWithAlpha(1, 1, frame, target, uniformAlpha(1, 1, 128), 1, 1), BlendResult::Ok);
   const std::uint8_t* p = target.row(0);
   EXPECT_EQ(p[0], 100);
   EXPECT_EQ(p[1], 100);
@@ -88,7 +84,7 @@ TEST(AlphaBlendTest, EveryOpacityFrameAndPictureValueFollowsTheFormula) {
     WorkImage target = picture;
     ASSERT_EQ(
         blendWithAlpha(256, 256, frame, target, uniformAlpha(256, 256, std::uint8_t(a)), 256, 256),
-        kBlendOk);
+        BlendResult::Ok);
     for (int t = 0; t < 256; ++t) {
       const std::uint8_t* row = target.row(t);
       for (int f = 0; f < 256; ++f) {
@@ -114,28 +110,28 @@ TEST(AlphaBlendTest, PreviewTakesOpacityFromTheProportionalFramePixel) {
   target.fill(makeColour(9, 8, 7));
   WorkImage expected = target;
   expected.setPixel(599, 399, makeColour(1, 2, 3));
-  ASSERT_EQ(blendWithAlpha(600, 400, frame, target, alpha, 3000, 2000), kBlendOk);
+  ASSERT_EQ(blendWithAlpha(600, 400, frame, target, alpha, 3000, 2000), BlendResult::Ok);
   EXPECT_TRUE(samePixels(target, expected));
 }
 
 TEST(AlphaBlendTest, RefusalsInOrderLeaveTheTargetUnchanged) {
   struct Case {
     int w, h, frameW, frameH;
-    int expected;
+    BlendResult expected;
   };
   const Case cases[] = {
-      {0, 4, 3, 5, kBlendBadSize},      {4, 0, 3, 5, kBlendBadSize},
-      {-1, 4, 4, 4, kBlendBadSize},     {4, 4, 3, 5, kBlendWidthDiffers},
-      {4, 4, 3, 4, kBlendWidthDiffers}, {4, 4, 4, 5, kBlendHeightDiffers},
+      {0, 4, 3, 5, BlendResult::BadSize},      {4, 0, 3, 5, BlendResult::BadSize},
+      {-1, 4, 4, 4, BlendResult::BadSize},     {4, 4, 3, 5, BlendResult::WidthDiffers},
+      {4, 4, 3, 4, BlendResult::WidthDiffers}, {4, 4, 4, 5, BlendResult::HeightDiffers},
   };
   std::mt19937 rng(3);
-  const WorkImage original = randomImage(4, 4, rng);
+  const WorkImage original = noise(4, 4, rng);
   const AlphaPlane alpha = uniformAlpha(4, 4, 200);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.w << " x " << c.h << " frame " << c.frameW << " x " << c.frameH);
     WorkImage target = original;
-    const WorkImage frame = randomImage(c.frameW, c.frameH, rng);
+    const WorkImage frame = noise(c.frameW, c.frameH, rng);
     EXPECT_EQ(blendWithAlpha(c.w, c.h, frame, target, alpha, 4, 4), c.expected);
     EXPECT_TRUE(samePixels(target, original));
   }
@@ -166,12 +162,12 @@ TEST(AlphaBlendTest, MatchesThePlainFormulaAtFullAndPreviewSizes) {
   std::mt19937 rng(42);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const WorkImage frame = randomImage(c.targetW, c.targetH, rng);
-    const WorkImage picture = randomImage(c.targetW, c.targetH, rng);
+    const WorkImage frame = noise(c.targetW, c.targetH, rng);
+    const WorkImage picture = noise(c.targetW, c.targetH, rng);
     const AlphaPlane alpha = randomAlpha(c.planeW, c.planeH, rng);
     WorkImage fast = picture;
     WorkImage reference = picture;
-    ASSERT_EQ(blendWithAlpha(c.w, c.h, frame, fast, alpha, c.frameW, c.frameH), kBlendOk);
+    ASSERT_EQ(blendWithAlpha(c.w, c.h, frame, fast, alpha, c.frameW, c.frameH), BlendResult::Ok);
     referenceBlend(c.w, c.h, frame, reference, alpha, c.frameW, c.frameH);
     for (int y = 0; y < c.targetH; ++y)
       for (int x = 0; x < c.targetW; ++x)

@@ -20,7 +20,7 @@ using Fixture = test::FramedWindow;
 TEST(Compose, TheFrameLiesOverThePlacedPhotoOnRed) {
   Fixture f;
   const std::string path = f.photo("a.jpg");
-  ASSERT_EQ(composePhoto(f.session, path, false, false), kComposeOk);
+  ASSERT_EQ(composePhoto(f.session, path, false, false), ComposeResult::Ok);
   const WorkImage& out = f.state.pictures.composeBitmap;
   ASSERT_EQ(out.width(), 600);
   ASSERT_EQ(out.height(), 800);
@@ -41,15 +41,22 @@ TEST(Compose, TheFrameLiesOverThePlacedPhotoOnRed) {
 TEST(Compose, ATitleIsDrawnOnlyWhenItHasText) {
   Fixture f;
   const std::string path = f.photo("a.jpg");
-  ASSERT_EQ(composePhoto(f.session, path, false, false), kComposeOk);
+  ASSERT_EQ(composePhoto(f.session, path, false, false), ComposeResult::Ok);
   const WorkImage without = f.state.pictures.composeBitmap;
-  f.dialogs.captionStore[CaptionKind::Title].text = "  ";
-  ASSERT_EQ(composePhoto(f.session, "", false, false), kComposeOk);
-  EXPECT_TRUE(samePixels(f.state.pictures.composeBitmap, without)) << "blanks draw nothing";
+  // Underlined and struck out, blanks drawn as a line would leave ink: they are not drawn.
+  FontHolder& font = f.dialogs.captionStore[CaptionKind::Title].font;
+  font.style.underline = font.style.strikeOut = true;
+  for (const char* blank : {" ", "  ", "\t", " \r\n "}) {
+    f.dialogs.captionStore[CaptionKind::Title].text = blank;
+    ASSERT_EQ(composePhoto(f.session, "", false, false), ComposeResult::Ok);
+    EXPECT_TRUE(samePixels(f.state.pictures.composeBitmap, without))
+        << "blanks draw nothing: \"" << blank << "\"";
+  }
+  font.style.underline = font.style.strikeOut = false;
   f.dialogs.captionStore[CaptionKind::Title].text = "運動会";
   f.dialogs.captionStore[CaptionKind::Title].font.colour = makeColour(0, 200, 0);
   drawFramePreview(f.session);
-  ASSERT_EQ(composePhoto(f.session, "", false, false), kComposeOk);
+  ASSERT_EQ(composePhoto(f.session, "", false, false), ComposeResult::Ok);
   int green = 0;
   for (int y = 600; y < 800; ++y)
     for (int x = 0; x < 600; ++x)
@@ -60,7 +67,7 @@ TEST(Compose, ATitleIsDrawnOnlyWhenItHasText) {
 TEST(Compose, PreviewModeComposesAtPreviewSizeAndWritesNothing) {
   Fixture f;
   f.state.photos.paths = {f.photo("a.jpg")};
-  ASSERT_EQ(loadPhoto(f.state, f.host, f.state.photos.paths[0]), kLoadOk);
+  ASSERT_EQ(loadPhoto(f.state, f.host, f.state.photos.paths[0]), LoadResult::Ok);
   refreshPreview(f.session);
   EXPECT_EQ(f.state.pictures.composeBitmap.width(), f.state.preview.width);
   EXPECT_EQ(f.state.pictures.composeBitmap.height(), f.state.preview.height);
@@ -82,7 +89,8 @@ TEST(Compose, MissingInputsStopWithTheirMessages) {
   for (const auto& c : cases) {
     Fixture f;
     c.change(f.state);
-    EXPECT_EQ(composePhoto(f.session, f.dir.file("photos/x.jpg"), true, false), kComposeStop);
+    EXPECT_EQ(composePhoto(f.session, f.dir.file("photos/x.jpg"), true, false),
+              ComposeResult::Stop);
     ASSERT_EQ(f.host.messages.size(), 1u);
     EXPECT_EQ(f.host.messages[0].text, c.message);
     EXPECT_EQ(f.host.messages[0].caption, "Kovanta");
@@ -96,15 +104,15 @@ TEST(Compose, OverwritingIsAskedOncePerRunAndDecliningSkips) {
   f.dir.write("out/a.jpg", "old a");
   f.dir.write("out/b.jpg", "old b");
   f.host.answer(Answer::No);
-  EXPECT_EQ(composePhoto(f.session, a, false, false), kComposeSkipped);
+  EXPECT_EQ(composePhoto(f.session, a, false, false), ComposeResult::Skipped);
   EXPECT_EQ(f.dir.read("out/a.jpg"), "old a");
   EXPECT_EQ(f.host.messages.back().text,
             "既に同名のファイルが存在します。\n上書きして宜しいですか？");
   EXPECT_EQ(f.host.messages.back().buttons, Buttons::YesNo);
   f.host.answer(Answer::Yes);
-  EXPECT_EQ(composePhoto(f.session, a, false, false), kComposeOk);
+  EXPECT_EQ(composePhoto(f.session, a, false, false), ComposeResult::Ok);
   EXPECT_NE(f.dir.read("out/a.jpg"), "old a");
-  EXPECT_EQ(composePhoto(f.session, b, false, false), kComposeOk);
+  EXPECT_EQ(composePhoto(f.session, b, false, false), ComposeResult::Ok);
   EXPECT_NE(f.dir.read("out/b.jpg"), "old b");
   EXPECT_EQ(f.host.messages.size(), 2u);
 }
@@ -112,12 +120,12 @@ TEST(Compose, OverwritingIsAskedOncePerRunAndDecliningSkips) {
 TEST(Compose, SubFoldersAreKeptAndAFailedWriteIsAnError) {
   Fixture f;
   const std::string inner = f.photo("day2/a.jpg");
-  ASSERT_EQ(composePhoto(f.session, inner, false, false), kComposeOk);
+  ASSERT_EQ(composePhoto(f.session, inner, false, false), ComposeResult::Ok);
   EXPECT_TRUE(fileExists(f.dir.file("out/day2/a.jpg")));
 
   f.dir.write("blocked", "a file where the output folder should be");
   f.state.controls.outputFolder = f.dir.file("blocked");
-  EXPECT_EQ(composePhoto(f.session, f.photo("b.jpg"), false, false), kComposeError);
+  EXPECT_EQ(composePhoto(f.session, f.photo("b.jpg"), false, false), ComposeResult::Error);
   EXPECT_EQ(f.host.messages.back().text,
             "保存先フォルダを作成出来ません。\n" + f.dir.file("blocked"));
 }

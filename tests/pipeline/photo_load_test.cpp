@@ -24,7 +24,7 @@ namespace {
 // A JPEG of the picture, with an EXIF block giving `orientation` when it is not 0.
 std::string jpegBytes(const WorkImage& image, int orientation = 0) {
   std::string bytes;
-  EXPECT_EQ(encodeJpeg(image, 95, bytes), kJpegOk);
+  EXPECT_EQ(encodeJpeg(image, 95, bytes), JpegResult::Ok);
   if (orientation == 0) return bytes;
   const std::string payload = std::string("Exif\0\0MM\0*\0\0\0\x08", 14) +
                               std::string("\0\x01\x01\x12\0\x03\0\0\0\x01\0", 11) +
@@ -45,7 +45,7 @@ std::string jpegBytes(const WorkImage& image, int orientation = 0) {
 // What the codec makes of a file, for exact comparisons.
 WorkImage decoded(const std::string& path) {
   WorkImage image;
-  EXPECT_EQ(decodeJpegFile(path, image), kJpegOk);
+  EXPECT_EQ(decodeJpegFile(path, image), JpegResult::Ok);
   return image;
 }
 
@@ -74,12 +74,12 @@ TEST_F(PhotoLoadTest, ResultsForMissingEmptyAndUnreadablePaths) {
   std::filesystem::create_directory(dir.file("folder.jpg"));
   struct Case {
     std::string path;
-    int result;
+    LoadResult result;
   } cases[] = {
-      {"", kLoadEmptyPath},  // even while nothing is held (the held path is empty too)
-      {dir.file("missing.jpg"), kLoadNoFile},
-      {dir.file("folder.jpg"), kLoadNoFile},
-      {dir.file("broken.jpg"), kLoadDecodeFailed},
+      {"", LoadResult::EmptyPath},  // even while nothing is held (the held path is empty too)
+      {dir.file("missing.jpg"), LoadResult::NoFile},
+      {dir.file("folder.jpg"), LoadResult::NoFile},
+      {dir.file("broken.jpg"), LoadResult::DecodeFailed},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(loadPhoto(state, host, c.path), c.result) << c.path;
@@ -92,7 +92,7 @@ TEST_F(PhotoLoadTest, ResultsForMissingEmptyAndUnreadablePaths) {
 TEST_F(PhotoLoadTest, TheSamePathAgainOnlyCopiesThePhotoHeld) {
   frame(3000, 2000);
   const std::string path = photo("a.jpg", noise(40, 30, 1));
-  ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
+  ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
   EXPECT_EQ(state.photos.loadedPath, path);
   EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, state.pictures.photoBitmap));
   EXPECT_GE(host.pumps, 1);
@@ -102,15 +102,15 @@ TEST_F(PhotoLoadTest, TheSamePathAgainOnlyCopiesThePhotoHeld) {
   state.pictures.photoBitmap.setPixel(0, 0, makeColour(1, 2, 3));
   const WorkImage preview = state.pictures.photoPreviewBitmap;
   state.pictures.scratchBitmap = WorkImage(2, 2);
-  ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
+  ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
   EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, state.pictures.photoBitmap));
   EXPECT_EQ(state.pictures.scratchBitmap.pixel(0, 0), makeColour(1, 2, 3));
   EXPECT_TRUE(samePixels(state.pictures.photoPreviewBitmap, preview));
 
   // A failed load forgets the photo held.
-  ASSERT_EQ(loadPhoto(state, host, dir.file("missing.jpg")), kLoadNoFile);
+  ASSERT_EQ(loadPhoto(state, host, dir.file("missing.jpg")), LoadResult::NoFile);
   dir.write("bad.jpg", "xx");
-  ASSERT_EQ(loadPhoto(state, host, dir.file("bad.jpg")), kLoadDecodeFailed);
+  ASSERT_EQ(loadPhoto(state, host, dir.file("bad.jpg")), LoadResult::DecodeFailed);
   EXPECT_EQ(state.photos.loadedPath, "");
 }
 
@@ -132,12 +132,12 @@ TEST_F(PhotoLoadTest, ThePhotoIsTurnedWhenItsOrientationDiffersFromTheFrames) {
   for (const Case& c : cases) {
     frame(c.frameW, c.frameH);
     const std::string path = photo("p" + std::to_string(n++) + ".jpg", noise(c.w, c.h, 7));
-    ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
+    ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
     const WorkImage plain = decoded(path);
     WorkImage expected = plain;
     if (c.turned) {
       expected.reset(plain.height(), plain.width());
-      ASSERT_EQ(turnQuarter(plain, expected), kTurnOk);
+      ASSERT_EQ(turnQuarter(plain, expected), TurnResult::Ok);
     }
     EXPECT_TRUE(samePixels(state.pictures.photoBitmap, expected)) << c.w << "x" << c.h;
     EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, expected)) << c.w << "x" << c.h;
@@ -148,7 +148,7 @@ TEST_F(PhotoLoadTest, AFewPixelsTurnedStayUnturnedInScratch) {
   // Turned to 8 x 12, the photo is 10 pixels wide or less: scratchBitmap keeps it unturned.
   frame(3000, 2000);
   const std::string path = photo("tiny.jpg", noise(8, 12, 3));
-  ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
+  ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
   EXPECT_EQ(state.pictures.photoBitmap.width(), 12);
   EXPECT_EQ(state.pictures.photoBitmap.height(), 8);
   EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, decoded(path)));
@@ -177,11 +177,11 @@ TEST_F(PhotoLoadTest, ThePreviewIsStretchedOrReducedAsAsked) {
   for (bool highQuality : {false, true}) {
     state.controls.highQualityPreview = highQuality;
     state.photos.loadedPath.clear();
-    ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
+    ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
     WorkImage expected = state.pictures.photoBitmap;
     if (highQuality) {
       MainWindowState other;
-      ASSERT_EQ(reduceHighQuality(other, host, expected, 15, 20), kReduceOk);
+      ASSERT_EQ(reduceHighQuality(other, host, expected, 15, 20), ReduceResult::Ok);
     } else {
       expected.reset(20, 15);
       plainStretch(state.pictures.photoBitmap, expected);
@@ -192,7 +192,7 @@ TEST_F(PhotoLoadTest, ThePreviewIsStretchedOrReducedAsAsked) {
   // A preview larger than the photo is refused by the reduction and stretched.
   state.preview.photoWidth = 100;
   state.photos.loadedPath.clear();
-  ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
+  ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
   WorkImage expected(100, 75);
   plainStretch(state.pictures.photoBitmap, expected);
   EXPECT_TRUE(samePixels(state.pictures.photoPreviewBitmap, expected));
@@ -211,7 +211,7 @@ TEST_F(PhotoLoadTest, ExifOrientationIsAppliedBeforeTheFramesOrientationIsLooked
       frame(2000, 3000);
     }
     const std::string path = photo("o" + std::to_string(orientation) + ".jpg", stored, orientation);
-    ASSERT_EQ(loadPhoto(state, host, path), kLoadOk);
+    ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
     EXPECT_TRUE(samePixels(state.pictures.photoBitmap, expected)) << "orientation " << orientation;
   }
 }
@@ -234,9 +234,9 @@ TEST_F(PhotoLoadTest, CameraPhotosTaggedSidewaysStandUpright) {
     } else {
       frame(2000, 3000);
     }
-    ASSERT_EQ(loadPhoto(state, host, upright), kLoadOk);
+    ASSERT_EQ(loadPhoto(state, host, upright), LoadResult::Ok);
     const WorkImage reference = state.pictures.photoBitmap;
-    ASSERT_EQ(loadPhoto(state, host, sideways), kLoadOk);
+    ASSERT_EQ(loadPhoto(state, host, sideways), LoadResult::Ok);
     ASSERT_EQ(state.pictures.photoBitmap.width(), reference.width()) << scene;
     ASSERT_EQ(state.pictures.photoBitmap.height(), reference.height()) << scene;
     // Alike but for the two files' JPEG losses and the figure drawn into each

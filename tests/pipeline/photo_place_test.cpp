@@ -32,12 +32,12 @@ class PhotoPlaceTest : public ::testing::Test {
   }
   std::string photo(const std::string& name, const WorkImage& image) {
     std::string bytes;
-    EXPECT_EQ(encodeJpeg(image, 90, bytes), kJpegOk);
+    EXPECT_EQ(encodeJpeg(image, 90, bytes), JpegResult::Ok);
     dir.write(name, bytes);
     return dir.file(name);
   }
   // Places `picture` held as the full-size photo into the full-size window.
-  int place(const WorkImage& picture) {
+  PlaceResult place(const WorkImage& picture) {
     state.pictures.photoBitmap = picture;
     state.pictures.scratchBitmap = picture;
     return placePhoto(session, state.pictures.photoBitmap, false);
@@ -48,7 +48,7 @@ class PhotoPlaceTest : public ::testing::Test {
     copyPixels(picture, part.left, part.top, part.width, part.height, cut);
     MainWindowState other;
     other.controls.sharpen = state.controls.sharpen;
-    EXPECT_EQ(reduceHighQuality(other, host, cut, th, tw), kReduceOk);
+    EXPECT_EQ(reduceHighQuality(other, host, cut, th, tw), ReduceResult::Ok);
     return cut;
   }
   WorkImage stretched(const WorkImage& picture, const PhotoPart& part, int tw, int th) {
@@ -97,11 +97,11 @@ TEST_F(PhotoPlaceTest, ThePartIsReducedWithHighQualityOrStretched) {
   for (bool sharpen : {false, true}) {
     state.controls.sharpen = sharpen;
     state.controls.highQualityReduction = true;
-    ASSERT_EQ(place(picture), kPlaceOk);
+    ASSERT_EQ(place(picture), PlaceResult::Ok);
     EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, reduced(picture, part, 150, 100)));
     // Without the high-quality reduction: stretched, never sharpened.
     state.controls.highQualityReduction = false;
-    ASSERT_EQ(place(picture), kPlaceOk);
+    ASSERT_EQ(place(picture), PlaceResult::Ok);
     EXPECT_TRUE(samePixels(state.pictures.scratchBitmap, stretched(picture, part, 150, 100)));
   }
 }
@@ -112,7 +112,7 @@ TEST_F(PhotoPlaceTest, APhotoSmallerThanTheWindowIsStretchedOverIt) {
   state.frame.photoHeight = 1000;
   dialogs.trimmingReference = TrimmingReference::Top;
   const WorkImage picture = noise(800, 600, 2);
-  ASSERT_EQ(place(picture), kPlaceOk);
+  ASSERT_EQ(place(picture), PlaceResult::Ok);
   EXPECT_EQ(state.reductionMessage, "拡大なので高画質圧縮を中断しました。");
   EXPECT_TRUE(
       samePixels(state.pictures.scratchBitmap, stretched(picture, {0, 0, 800, 533}, 1500, 1000)));
@@ -129,7 +129,7 @@ TEST_F(PhotoPlaceTest, PartsOfOtherProportionsKeepThemAndTheRestIsWhite) {
   state.pictures.captionBitmap = WorkImage(10, 3);
   state.pictures.captionBitmap.fill(makeColour(255, 0, 0));
   const WorkImage picture = noise(200, 11, 3);
-  ASSERT_EQ(place(picture), kPlaceOk);
+  ASSERT_EQ(place(picture), PlaceResult::Ok);
   EXPECT_EQ(state.reductionMessage.rfind("比率が違うので", 0), 0u) << state.reductionMessage;
   ASSERT_EQ(state.pictures.scratchBitmap.width(), 10);
   ASSERT_EQ(state.pictures.scratchBitmap.height(), 3);
@@ -144,7 +144,7 @@ TEST_F(PhotoPlaceTest, AnAbortedReductionStopsAndClearsTheFirstStatusPanel) {
   state.controls.statusPanels[0] = "処理中";
   state.abortRequested = true;
   const WorkImage picture = noise(400, 300, 4);
-  ASSERT_EQ(place(picture), kPlaceAborted);
+  ASSERT_EQ(place(picture), PlaceResult::Aborted);
   EXPECT_EQ(state.controls.statusPanels[0], "");
   ASSERT_EQ(host.status[0].size(), 1u);
   EXPECT_EQ(host.status[0][0], "");
@@ -155,22 +155,24 @@ TEST_F(PhotoPlaceTest, AnAbortedReductionStopsAndClearsTheFirstStatusPanel) {
   // The same through the preparation: stop.
   const std::string path = photo("a.jpg", picture);
   state.abortRequested = true;
-  EXPECT_EQ(preparePhoto(session, path, false), kPrepareStop);
+  EXPECT_EQ(preparePhoto(session, path, false), PrepareResult::Stop);
 }
 
 TEST_F(PhotoPlaceTest, PhotosOf320By240OrLessAreSkipped) {
   struct Case {
-    int w, h, result;
+    int w, h;
+    PrepareResult result;
   } cases[] = {
-      {320, 240, kPrepareSkip}, {240, 320, kPrepareSkip}, {241, 240, kPrepareSkip},
-      {200, 200, kPrepareSkip}, {320, 241, kPrepareOk},   {241, 320, kPrepareOk},
-      {321, 240, kPrepareOk},
+      {320, 240, PrepareResult::Skip}, {240, 320, PrepareResult::Skip},
+      {241, 240, PrepareResult::Skip}, {200, 200, PrepareResult::Skip},
+      {320, 241, PrepareResult::Ok},   {241, 320, PrepareResult::Ok},
+      {321, 240, PrepareResult::Ok},
   };
   for (const Case& c : cases) {
     const std::string path =
         photo(std::to_string(c.w) + "x" + std::to_string(c.h) + ".jpg", noise(c.w, c.h, 5));
     EXPECT_EQ(preparePhoto(session, path, false), c.result) << c.w << "x" << c.h;
-    if (c.result == kPrepareOk) {
+    if (c.result == PrepareResult::Ok) {
       EXPECT_EQ(state.pictures.scratchBitmap.width(), 150);
       EXPECT_EQ(state.pictures.scratchBitmap.height(), 100);
     }
@@ -183,14 +185,16 @@ TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosAskWhetherToStop) {
   struct Case {
     std::string name, question;
     Answer answer;
-    int result;
+    PrepareResult result;
   } cases[] = {
-      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", Answer::Yes, kPrepareStop},
-      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", Answer::No, kPrepareSkip},
+      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", Answer::Yes,
+       PrepareResult::Stop},
+      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", Answer::No,
+       PrepareResult::Skip},
       {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n", Answer::Yes,
-       kPrepareStop},
+       PrepareResult::Stop},
       {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n", Answer::No,
-       kPrepareSkip},
+       PrepareResult::Skip},
   };
   for (const Case& c : cases) {
     state.abortRequested = false;
@@ -211,17 +215,17 @@ TEST_F(PhotoPlaceTest, AnEmptyPathRedrawsThePhotoHeld) {
   // Nothing held (the start-up 10 x 10 pictures): nothing to redraw.
   state.pictures.photoBitmap = WorkImage(10, 10);
   state.pictures.photoPreviewBitmap = WorkImage(10, 10);
-  EXPECT_EQ(preparePhoto(session, "", false), kPrepareNothingHeld);
-  EXPECT_EQ(preparePhoto(session, "", true), kPrepareNothingHeld);
+  EXPECT_EQ(preparePhoto(session, "", false), PrepareResult::NothingHeld);
+  EXPECT_EQ(preparePhoto(session, "", true), PrepareResult::NothingHeld);
 
   const WorkImage picture = noise(400, 300, 6);
-  ASSERT_EQ(loadPhoto(state, host, photo("p.jpg", picture)), kLoadOk);  // preview 60 x 45
+  ASSERT_EQ(loadPhoto(state, host, photo("p.jpg", picture)), LoadResult::Ok);  // preview 60 x 45
   dialogs.trimmingReference = TrimmingReference::Centre;
-  ASSERT_EQ(preparePhoto(session, "", true), kPrepareOk);
+  ASSERT_EQ(preparePhoto(session, "", true), PrepareResult::Ok);
   const PhotoPart part = photoPart(60, 45, 60, 40, TrimmingReference::Centre);
   EXPECT_TRUE(samePixels(state.pictures.scratchBitmap,
                          reduced(state.pictures.photoPreviewBitmap, part, 60, 40)));
-  ASSERT_EQ(preparePhoto(session, "", false), kPrepareOk);
+  ASSERT_EQ(preparePhoto(session, "", false), PrepareResult::Ok);
   EXPECT_EQ(state.pictures.scratchBitmap.width(), 150);
   EXPECT_EQ(state.pictures.scratchBitmap.height(), 100);
 }

@@ -1,19 +1,13 @@
 #include "pipeline/plain_stretch.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
-#include <random>
+
+#include "support/noise_picture.h"
 
 namespace kov {
 namespace {
 
-WorkImage numbered(int w, int h) {
-  WorkImage image(w, h);
-  std::mt19937 rng(std::uint32_t(w * 31 + h));
-  for (int y = 0; y < h; ++y)
-    for (std::size_t i = 0; i < image.stride(); ++i) image.row(y)[i] = std::uint8_t(rng());
-  return image;
-}
+using test::noise;
 
 TEST(PlainStretchTest, EveryTargetPixelTakesTheProportionalSourcePixel) {
   struct Case {
@@ -26,7 +20,7 @@ TEST(PlainStretchTest, EveryTargetPixelTakesTheProportionalSourcePixel) {
       {640, 480, 17, 13},
   };
   for (const Case& c : cases) {
-    const WorkImage source = numbered(c.sw, c.sh);
+    const WorkImage source = noise(c.sw, c.sh, 1);
     WorkImage target(c.width, c.height);
     plainStretch(source, target);
     for (int y = 0; y < c.height; ++y)
@@ -38,7 +32,7 @@ TEST(PlainStretchTest, EveryTargetPixelTakesTheProportionalSourcePixel) {
 }
 
 TEST(PlainStretchTest, ARectangleIsClippedToTheTargetAndLeavesTheRestAlone) {
-  const WorkImage source = numbered(4, 4);
+  const WorkImage source = noise(4, 4, 2);
   // Larger than the target: the mapping follows the rectangle, the excess is dropped.
   WorkImage small(3, 2);
   plainStretch(source, small, 8, 8);
@@ -58,7 +52,7 @@ TEST(PlainStretchTest, ARectangleIsClippedToTheTargetAndLeavesTheRestAlone) {
 }
 
 TEST(CopyPixelsTest, CopiesARectangleWhiteOutsideTheSourceKeepingTransparency) {
-  const WorkImage source = numbered(5, 4);
+  const WorkImage source = noise(5, 4, 3);
   WorkImage target(1, 1);
   target.transparent = true;
   target.transparentColour = kWhite;
@@ -74,7 +68,7 @@ TEST(CopyPixelsTest, CopiesARectangleWhiteOutsideTheSourceKeepingTransparency) {
   EXPECT_TRUE(target.transparent);
   EXPECT_EQ(target.transparentColour, kWhite);
   // Onto itself.
-  WorkImage self = numbered(6, 6);
+  WorkImage self = noise(6, 6, 4);
   const WorkImage before = self;
   copyPixels(self, 2, 2, 3, 3, self);
   for (int y = 0; y < 3; ++y)

@@ -2,21 +2,16 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <random>
 
 #include "app/main_window_state.h"
+
+#include "support/noise_picture.h"
 
 namespace kov {
 namespace {
 
-// Every pixel different, so that any misplaced one shows.
-WorkImage numbered(int w, int h) {
-  WorkImage image(w, h);
-  std::mt19937 rng(std::uint32_t(w * 7919 + h));
-  for (int y = 0; y < h; ++y)
-    for (std::size_t i = 0; i < image.stride(); ++i) image.row(y)[i] = std::uint8_t(rng());
-  return image;
-}
+// Random pixels, so that any misplaced one shows.
+using test::noise;
 
 // Sizes around the 64-row blocks and the last-column and last-row edges.
 const std::pair<int, int> kSizes[] = {{1, 1},  {1, 7},  {7, 1},   {2, 3},    {4, 3},
@@ -26,25 +21,25 @@ TEST(QuarterTurnTest, TurnsCounterClockwise) {
   // Target (x, y) takes source (th - 1 - y, x): the source's top row, right to
   // left, becomes the target's left column, top to bottom.
   for (auto [w, h] : kSizes) {
-    const WorkImage source = numbered(w, h);
+    const WorkImage source = noise(w, h, 1);
     WorkImage target(h, w);
-    ASSERT_EQ(turnQuarter(source, target), kTurnOk);
+    ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
     for (int y = 0; y < w; ++y)
       for (int x = 0; x < h; ++x)
         ASSERT_EQ(target.pixel(x, y), source.pixel(w - 1 - y, x)) << w << "x" << h;
   }
   // The example: the left column is the top row read from right to left.
-  const WorkImage source = numbered(40, 30);
+  const WorkImage source = noise(40, 30, 2);
   WorkImage target(30, 40);
-  ASSERT_EQ(turnQuarter(source, target), kTurnOk);
+  ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
   for (int y = 0; y < 40; ++y) EXPECT_EQ(target.pixel(0, y), source.pixel(39 - y, 0));
 }
 
 TEST(QuarterTurnTest, ATargetOfAnotherSizeIsBlackWhereNoSourcePixelFalls) {
-  const WorkImage source = numbered(5, 3);
+  const WorkImage source = noise(5, 3, 3);
   WorkImage target(4, 7);  // not 3 x 5
   target.fill(kWhite);
-  ASSERT_EQ(turnQuarter(source, target), kTurnOk);
+  ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 4; ++x) {
       const int column = 7 - 1 - y, row = x;
@@ -57,12 +52,12 @@ TEST(QuarterTurnTest, RefusesTargetsLargerThanThePlanes) {
   const WorkImage source(kMaxPlaneSize + 1, 1);
   WorkImage target(1, kMaxPlaneSize + 1);
   target.fill(kWhite);
-  EXPECT_EQ(turnQuarter(source, target), kTurnTooLarge);
+  EXPECT_EQ(turnQuarter(source, target), TurnResult::TooLarge);
   EXPECT_EQ(target.pixel(0, 0), kWhite);  // nothing written
   // A source too large for the planes has nothing to give a smaller target.
   WorkImage small(1, 1);
   small.fill(kWhite);
-  EXPECT_EQ(turnQuarter(numbered(kMaxPlaneSize + 1, 1), small), kTurnOk);
+  EXPECT_EQ(turnQuarter(noise(kMaxPlaneSize + 1, 1, 4), small), TurnResult::Ok);
   EXPECT_EQ(small.pixel(0, 0), kBlack);
 }
 
@@ -104,7 +99,7 @@ TEST(QuarterTurnTest, ExifOrientationsStandThePictureUpright) {
   for (int orientation = 0; orientation <= 9; ++orientation) {
     const Where& map = where[orientation == 9 ? 0 : orientation];
     for (auto [w, h] : kSizes) {
-      const WorkImage stored = numbered(w, h);
+      const WorkImage stored = noise(w, h, 5);
       WorkImage upright;
       applyExifOrientation(stored, upright, orientation);
       const bool swaps = orientation >= 5 && orientation <= 8;

@@ -9,6 +9,7 @@
 
 #include "app/main_window_state.h"
 
+#include "support/noise_picture.h"
 #include "support/scripted_host.h"
 
 namespace kov::test {
@@ -64,13 +65,6 @@ WorkImage referenceReduce(const WorkImage& source, int dw, int dh, bool sharpen)
   return referenceSharpen(workPlane, dw, dh, sharpen);
 }
 
-WorkImage randomImage(int w, int h, std::mt19937& rng) {
-  WorkImage image(w, h);
-  for (int y = 0; y < h; ++y)
-    for (std::size_t i = 0; i < image.stride(); ++i) image.row(y)[i] = std::uint8_t(rng());
-  return image;
-}
-
 // Grey everywhere, one source column (or row) white.
 WorkImage oneWhiteLine(int w, int h, int column, int row) {
   WorkImage image(w, h);
@@ -81,7 +75,7 @@ WorkImage oneWhiteLine(int w, int h, int column, int row) {
 
 class ReduceTest : public ::testing::Test {
  protected:
-  int reduce(WorkImage& bitmap, int dw, int dh) {
+  ReduceResult reduce(WorkImage& bitmap, int dw, int dh) {
     return reduceHighQuality(state, host, bitmap, dh, dw);
   }
   MainWindowState state;
@@ -129,17 +123,17 @@ TEST_F(ReduceTest, MatchesThePlainReductionOnRandomPictures) {
     sizes.push_back({sw, sh, dw, dh});
   }
   for (const Size& s : sizes) {
-    const WorkImage source = randomImage(s.sw, s.sh, rng);
+    const WorkImage source = noise(s.sw, s.sh, rng);
     for (bool sharpen : {false, true}) {
       state.controls.sharpen = sharpen;
       WorkImage bitmap = source;
-      ASSERT_EQ(reduce(bitmap, s.dw, s.dh), kReduceOk)
+      ASSERT_EQ(reduce(bitmap, s.dw, s.dh), ReduceResult::Ok)
           << s.sw << "x" << s.sh << " -> " << s.dw << "x" << s.dh;
       ASSERT_TRUE(samePixels(bitmap, referenceReduce(source, s.dw, s.dh, sharpen)))
           << s.sw << "x" << s.sh << " -> " << s.dw << "x" << s.dh << " sharpen " << sharpen;
       // Into another picture: the same pixels, the source untouched.
       WorkImage target(5, 5);
-      ASSERT_EQ(reduceHighQuality(state, host, source, target, s.dh, s.dw), kReduceOk);
+      ASSERT_EQ(reduceHighQuality(state, host, source, target, s.dh, s.dw), ReduceResult::Ok);
       ASSERT_TRUE(samePixels(target, bitmap));
     }
   }
@@ -149,7 +143,7 @@ TEST_F(ReduceTest, LargeReductionsSumBeyond32Bits) {
   // 1/100 of a white picture: 101 x 101 weights of up to 100 x 100 each, times 255.
   WorkImage bitmap(300, 200);
   bitmap.fill(kWhite);
-  ASSERT_EQ(reduce(bitmap, 3, 2), kReduceOk);
+  ASSERT_EQ(reduce(bitmap, 3, 2), ReduceResult::Ok);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(bitmap.pixel(x, y), kWhite);
 }
@@ -171,7 +165,7 @@ TEST_F(ReduceTest, EdgeColumnsAndRowsWeighByTheirCoverage) {
     for (bool columns : {true, false}) {
       WorkImage bitmap =
           columns ? oneWhiteLine(1000, 750, c.line, -1) : oneWhiteLine(1000, 750, -1, c.line);
-      ASSERT_EQ(reduce(bitmap, 300, 225), kReduceOk);
+      ASSERT_EQ(reduce(bitmap, 300, 225), ReduceResult::Ok);
       // Grey stays as averaged: unsharpened, only luminance 0 changes.
       const Colour got = columns ? bitmap.pixel(c.target, 100) : bitmap.pixel(100, c.target);
       const auto e = std::uint8_t(c.expected);
@@ -190,7 +184,7 @@ TEST_F(ReduceTest, TenByTenBlocksWeighTheirLastColumnAndRow99) {
     for (int y = 0; y < 2000; ++y)
       for (int x = 0; x < 3000; ++x)
         bitmap.setPixel(x, y, (columns ? x : y) % 10 == 9 ? kWhite : makeColour(3, 3, 3));
-    ASSERT_EQ(reduce(bitmap, 300, 200), kReduceOk);
+    ASSERT_EQ(reduce(bitmap, 300, 200), ReduceResult::Ok);
     for (auto [x, y] : {std::pair{0, 0}, {150, 100}, {299, 199}})
       EXPECT_EQ(bitmap.pixel(x, y), makeColour(27, 27, 27)) << (columns ? "columns " : "rows ");
   }
@@ -202,7 +196,7 @@ TEST_F(ReduceTest, RowsUseTheHorizontalScaleAndStartInsideThePicture) {
   // 100 to 102 start below the picture: they average its last row.
   WorkImage bitmap = oneWhiteLine(1000, 1000, -1, 999);
   for (int x = 0; x < 1000; ++x) bitmap.setPixel(x, 9, makeColour(0, 0, 255));
-  ASSERT_EQ(reduce(bitmap, 100, 103), kReduceOk);
+  ASSERT_EQ(reduce(bitmap, 100, 103), ReduceResult::Ok);
   ASSERT_EQ(bitmap.height(), 103);
   // Row 9 weighs 99 of 999 in target row 0 (not 69 of 969 as with a vertical scale).
   EXPECT_EQ(bitmap.pixel(50, 0), makeColour(0, 0, 255 * 99 / 999));
@@ -212,38 +206,39 @@ TEST_F(ReduceTest, RowsUseTheHorizontalScaleAndStartInsideThePicture) {
 
 TEST_F(ReduceTest, RefusalsInTheirOrderWithTheirMessages) {
   struct Case {
-    int sw, sh, dw, dh, result;
+    int sw, sh, dw, dh;
+    ReduceResult result;
     std::string message;
   } cases[] = {
-      {1000, 1000, 100, 104, kReduceRatioDiffers,
+      {1000, 1000, 100, 104, ReduceResult::RatioDiffers,
        "比率が違うので高画質圧縮を中断しました。(幅 100  高さ104)"},
-      {300, 200, 300, 200, kReduceOk,
+      {300, 200, 300, 200, ReduceResult::Ok,
        "画像サイズが同じなので高画質圧縮を中断しました。(幅 300  高さ200)"},
-      {9601, 100, 96, 1, kReduceSourceTooLarge,
+      {9601, 100, 96, 1, ReduceResult::SourceTooLarge,
        "元画像が大きすぎるので高画質圧縮を中断しました。(幅 9601  高さ100)\n"
        "最大サイズは幅　9600px　高さ9600pxです。"},
-      {100, 1, 9700, 97, kReduceTargetTooLarge,
+      {100, 1, 9700, 97, ReduceResult::TargetTooLarge,
        "縮小後画像が大きすぎるので高画質圧縮を中断しました。(幅 9700  高さ97)\n"
        "最大サイズは幅　9600px　高さ9600pxです。"},
-      {101, 101, 1, 1, kReduceBeyondHundredth,
+      {101, 101, 1, 1, ReduceResult::BeyondHundredth,
        "縮小率が大きすぎるので高画質圧縮を中断しました。最大1/100です。"},
-      {300, 200, 300, 199, kReduceNotSmaller, "拡大なので高画質圧縮を中断しました。"},
-      {300, 200, 600, 400, kReduceNotSmaller, "拡大なので高画質圧縮を中断しました。"},
-      {300, 200, 0, 0, kReduceEmpty, "画像サイズが0なので高画質圧縮を中断しました。"},
-      {0, 0, 3, 2, kReduceEmpty, "画像サイズが0なので高画質圧縮を中断しました。"},
+      {300, 200, 300, 199, ReduceResult::NotSmaller, "拡大なので高画質圧縮を中断しました。"},
+      {300, 200, 600, 400, ReduceResult::NotSmaller, "拡大なので高画質圧縮を中断しました。"},
+      {300, 200, 0, 0, ReduceResult::Empty, "画像サイズが0なので高画質圧縮を中断しました。"},
+      {0, 0, 3, 2, ReduceResult::Empty, "画像サイズが0なので高画質圧縮を中断しました。"},
       // Passing cases empty the message of the call before.
-      {1000, 1000, 100, 103, kReduceOk, ""},
-      {100, 100, 1, 1, kReduceOk, ""},
+      {1000, 1000, 100, 103, ReduceResult::Ok, ""},
+      {100, 100, 1, 1, ReduceResult::Ok, ""},
   };
   std::mt19937 rng(5);
   for (const Case& c : cases) {
     state.reductionMessage = "前の理由";
-    WorkImage bitmap = randomImage(c.sw, c.sh, rng);
+    WorkImage bitmap = noise(c.sw, c.sh, rng);
     const WorkImage before = bitmap;
     EXPECT_EQ(reduce(bitmap, c.dw, c.dh), c.result)
         << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
     EXPECT_EQ(state.reductionMessage, c.message);
-    if (c.result != kReduceOk || c.message != "") {
+    if (c.result != ReduceResult::Ok || c.message != "") {
       EXPECT_TRUE(samePixels(bitmap, before)) << "changed by a refusal";
     } else {
       EXPECT_EQ(bitmap.width(), c.dw);
@@ -254,10 +249,10 @@ TEST_F(ReduceTest, RefusalsInTheirOrderWithTheirMessages) {
 
 TEST_F(ReduceTest, AnAbortInTheFirstPassLeavesTheBitmapAsItWas) {
   std::mt19937 rng(9);
-  WorkImage bitmap = randomImage(60, 40, rng);
+  WorkImage bitmap = noise(60, 40, rng);
   const WorkImage before = bitmap;
   state.abortRequested = true;
-  EXPECT_EQ(reduce(bitmap, 30, 20), kReduceAborted);
+  EXPECT_EQ(reduce(bitmap, 30, 20), ReduceResult::Aborted);
   EXPECT_TRUE(samePixels(bitmap, before));
   EXPECT_EQ(state.reductionMessage, "");
 }
@@ -279,8 +274,8 @@ TEST_F(ReduceTest, AnAbortBetweenThePassesLeavesAWhitePictureOfTheTargetSize) {
   // Between the passes events run once, whatever the time; the second pass then stops.
   AbortingHost aborting(state);
   std::mt19937 rng(9);
-  WorkImage bitmap = randomImage(60, 40, rng);
-  EXPECT_EQ(reduceHighQuality(state, aborting, bitmap, 20, 30), kReduceAborted);
+  WorkImage bitmap = noise(60, 40, rng);
+  EXPECT_EQ(reduceHighQuality(state, aborting, bitmap, 20, 30), ReduceResult::Aborted);
   EXPECT_GE(aborting.pumps, 1);
   WorkImage white(30, 20);
   white.fill(kWhite);

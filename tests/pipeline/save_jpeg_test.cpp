@@ -17,22 +17,24 @@ TEST(SaveJpeg, CreatesMissingFoldersAndReportsWhatFails) {
   WorkImage picture(8, 8);
   picture.fill(makeColour(200, 30, 30));
   test::ScriptedHost host;
-  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("a/b/c.jpg"), picture, 90), kSaveOk);
+  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("a/b/c.jpg"), picture, 90), SaveResult::Ok);
   EXPECT_TRUE(fileExists(dir.file("a/b/c.jpg")));
-  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("a/b/c.jpg"), picture, 0), kSaveOk);
+  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("a/b/c.jpg"), picture, 0), SaveResult::Ok);
   EXPECT_TRUE(host.messages.empty());
 
-  EXPECT_EQ(saveJpeg(host, "Kovanta", "/x", picture, 90), kSaveNoFolder);
+  EXPECT_EQ(saveJpeg(host, "Kovanta", "/x", picture, 90), SaveResult::NoFolder);
   EXPECT_EQ(host.messages.back().text, "保存先フォルダが指定されていません。");
 
   dir.write("file", "in the way");
-  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("file/sub/c.jpg"), picture, 90), kSaveCannotCreate);
+  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("file/sub/c.jpg"), picture, 90),
+            SaveResult::CannotCreate);
   EXPECT_EQ(host.messages.back().text, "保存先フォルダを作成出来ません。\n" + dir.file("file/sub"));
   EXPECT_EQ(host.messages.back().caption, "Kovanta");
 
   // A folder where the file should go: nothing is written, nothing left behind.
   ASSERT_TRUE(createFolders(dir.file("out/taken.jpg")));
-  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("out/taken.jpg"), picture, 90), kSaveWriteFailed);
+  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("out/taken.jpg"), picture, 90),
+            SaveResult::WriteFailed);
   EXPECT_EQ(host.messages.back().text, "保存先フォルダを作成出来ません。");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("out")),
                           std::filesystem::directory_iterator()),

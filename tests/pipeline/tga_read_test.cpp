@@ -60,7 +60,7 @@ void runPacket(Bytes& out, int count, const Pixel& p) {
 }
 
 struct Decoded {
-  int result = 0;
+  TgaResult result = TgaResult::Ok;
   WorkImage image;
   AlphaPlane alpha;
 
@@ -113,7 +113,8 @@ TEST(TgaReadTest, GimpRgbaFilesLoadExactlyAsThePamReference) {
     SCOPED_TRACE(name);
     WorkImage image;
     AlphaPlane alpha;
-    ASSERT_EQ(readTgaImage(test::testDataPath(std::string("tga/") + name), image, alpha), kTgaOk);
+    ASSERT_EQ(readTgaImage(test::testDataPath(std::string("tga/") + name), image, alpha),
+              TgaResult::Ok);
     EXPECT_TRUE(samePixels(image, expected.image));
     ASSERT_EQ(alpha.width(), expected.width);
     ASSERT_EQ(alpha.height(), expected.height);
@@ -130,26 +131,26 @@ TEST(TgaReadTest, GimpFilesOfOtherKindsAreRefusedByTheirHeader) {
   if (test::testDataPath("tga").empty()) GTEST_SKIP() << "no shared test data";
   struct Case {
     const char* name;
-    int expected;
+    TgaResult expected;
   };
   // Header bytes 1 (colour map type), 2 (image type), 16 (depth) decide, checked in that order.
   const Case cases[] = {
-      {"1x1_l_bl_raw.tga", kTgaNotTrueColour},              // 0, 3, 8
-      {"1x1_l_tl_rle.tga", kTgaNotTrueColour},              // 0, 11, 8
-      {"200x32_l_bl_raw.tga", kTgaNotTrueColour},           // 0, 3, 8
-      {"200x32_l_tl_rle.tga", kTgaNotTrueColour},           // 0, 11, 8
-      {"200x32_la_bl_raw.tga", kTgaNotTrueColour},          // 0, 3, 16: type before depth
-      {"200x32_la_tl_rle.tga", kTgaNotTrueColour},          // 0, 11, 16
-      {"200x32_p_bl_raw.tga", kTgaColourMapped},            // 1, 1, 8
-      {"200x32_p_tl_rle.tga", kTgaColourMapped},            // 1, 9, 8
-      {"p_16.tga", kTgaColourMapped},                       // 1, 1, 8 (16-bit palette, ID field)
-      {"cross_scan_line_truncated.tga", kTgaColourMapped},  // 1, 9, 8
-      {"200x32_rgb_bl_raw.tga", kTgaNot32Bit},              // 0, 2, 24
-      {"200x32_rgb_bl_rle.tga", kTgaNot32Bit},              // 0, 10, 24
-      {"200x32_rgb_tl_raw.tga", kTgaNot32Bit},  // 0, 10, 24 (run-length despite its name)
-      {"200x32_rgb_tl_rle.tga", kTgaNot32Bit},  // 0, 10, 24
-      {"rgba16.tga", kTgaNot32Bit},             // 0, 2, 16
-      {"tga_id_field.tga", kTgaNot32Bit},       // 0, 2, 24 with a 6-byte ID field
+      {"1x1_l_bl_raw.tga", TgaResult::NotTrueColour},      // 0, 3, 8
+      {"1x1_l_tl_rle.tga", TgaResult::NotTrueColour},      // 0, 11, 8
+      {"200x32_l_bl_raw.tga", TgaResult::NotTrueColour},   // 0, 3, 8
+      {"200x32_l_tl_rle.tga", TgaResult::NotTrueColour},   // 0, 11, 8
+      {"200x32_la_bl_raw.tga", TgaResult::NotTrueColour},  // 0, 3, 16: type before depth
+      {"200x32_la_tl_rle.tga", TgaResult::NotTrueColour},  // 0, 11, 16
+      {"200x32_p_bl_raw.tga", TgaResult::ColourMapped},    // 1, 1, 8
+      {"200x32_p_tl_rle.tga", TgaResult::ColourMapped},    // 1, 9, 8
+      {"p_16.tga", TgaResult::ColourMapped},               // 1, 1, 8 (16-bit palette, ID field)
+      {"cross_scan_line_truncated.tga", TgaResult::ColourMapped},  // 1, 9, 8
+      {"200x32_rgb_bl_raw.tga", TgaResult::Not32Bit},              // 0, 2, 24
+      {"200x32_rgb_bl_rle.tga", TgaResult::Not32Bit},              // 0, 10, 24
+      {"200x32_rgb_tl_raw.tga", TgaResult::Not32Bit},  // 0, 10, 24 (run-length despite its name)
+      {"200x32_rgb_tl_rle.tga", TgaResult::Not32Bit},  // 0, 10, 24
+      {"rgba16.tga", TgaResult::Not32Bit},             // 0, 2, 16
+      {"tga_id_field.tga", TgaResult::Not32Bit},       // 0, 2, 24 with a 6-byte ID field
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,7 +177,7 @@ TEST(TgaReadTest, TruncatedFileNeverReadsPastItsEnd) {
   for (std::size_t size : {bytes.size(), bytes.size() - 1, bytes.size() / 2, std::size_t(19)}) {
     SCOPED_TRACE(size);
     const Decoded d = decode(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(size)));
-    EXPECT_EQ(d.result, kTgaOk);
+    EXPECT_EQ(d.result, TgaResult::Ok);
     EXPECT_EQ(d.image.width(), 64);
     EXPECT_EQ(d.image.height(), 64);
     EXPECT_EQ(d.at(63, 0), kBlank);  // the last stored pixel is never reached
@@ -189,20 +190,22 @@ TEST(TgaReadTest, HeaderChecksInOrderLeaveImageAndPlaneAlone) {
   struct Case {
     const char* what;
     Bytes bytes;
-    int expected;
+    TgaResult expected;
   };
   const Case cases[] = {
-      {"colour-mapped, wrong type and depth", tgaHeader(1, 2, 2, 8, 16, 1), kTgaColourMapped},
-      {"greyscale, 32-bit", tgaHeader(3, 2, 2, 8), kTgaNotTrueColour},
-      {"run-length greyscale, 16-bit, too wide", tgaHeader(11, 9601, 2, 8, 16), kTgaNotTrueColour},
-      {"24-bit and too wide", tgaHeader(kRaw, 9601, 2, 8, 24), kTgaNot32Bit},
-      {"16-bit", tgaHeader(kRle, 2, 2, 8, 16), kTgaNot32Bit},
-      {"too wide", tgaHeader(kRaw, 9601, 1, 8), kTgaTooLarge},
-      {"too high", tgaHeader(kRle, 1, 9601, 8), kTgaTooLarge},
-      {"widest field", tgaHeader(kRle, 65535, 65535, 8), kTgaTooLarge},
-      {"empty file", {}, kTgaNotTrueColour},
-      {"two bytes", {0, 0}, kTgaNotTrueColour},
-      {"type but no depth", {0, 0, kRaw}, kTgaNot32Bit},
+      {"colour-mapped, wrong type and depth", tgaHeader(1, 2, 2, 8, 16, 1),
+       TgaResult::ColourMapped},
+      {"greyscale, 32-bit", tgaHeader(3, 2, 2, 8), TgaResult::NotTrueColour},
+      {"run-length greyscale, 16-bit, too wide", tgaHeader(11, 9601, 2, 8, 16),
+       TgaResult::NotTrueColour},
+      {"24-bit and too wide", tgaHeader(kRaw, 9601, 2, 8, 24), TgaResult::Not32Bit},
+      {"16-bit", tgaHeader(kRle, 2, 2, 8, 16), TgaResult::Not32Bit},
+      {"too wide", tgaHeader(kRaw, 9601, 1, 8), TgaResult::TooLarge},
+      {"too high", tgaHeader(kRle, 1, 9601, 8), TgaResult::TooLarge},
+      {"widest field", tgaHeader(kRle, 65535, 65535, 8), TgaResult::TooLarge},
+      {"empty file", {}, TgaResult::NotTrueColour},
+      {"two bytes", {0, 0}, TgaResult::NotTrueColour},
+      {"type but no depth", {0, 0, kRaw}, TgaResult::Not32Bit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,7 +222,7 @@ TEST(TgaReadTest, HeaderCutShortReadsMissingBytesAsZero) {
   Bytes bytes = tgaHeader(kRaw, 2, 1, 0xFF);
   bytes.pop_back();
   const Decoded d = decode(bytes);
-  EXPECT_EQ(d.result, kTgaOk);
+  EXPECT_EQ(d.result, TgaResult::Ok);
   ASSERT_EQ(d.image.width(), 2);
   ASSERT_EQ(d.image.height(), 1);
   EXPECT_EQ(d.at(0, 0), kBlank);
@@ -229,7 +232,7 @@ TEST(TgaReadTest, HeaderCutShortReadsMissingBytesAsZero) {
 TEST(TgaReadTest, LargestSideIsAccepted) {
   // Header only: the 9600 x 9600 image is allocated and left white.
   const Decoded d = decode(tgaHeader(kRle, 9600, 9600, 8));
-  EXPECT_EQ(d.result, kTgaOk);
+  EXPECT_EQ(d.result, TgaResult::Ok);
   EXPECT_EQ(d.image.width(), 9600);
   EXPECT_EQ(d.image.height(), 9600);
   EXPECT_EQ(d.alpha.width(), 9600);
@@ -244,7 +247,7 @@ TEST(TgaReadTest, ZeroSideGivesAnEmptyImage) {
     runPacket(bytes, 128, storedPixel(1));
     Decoded d;
     fillMarker(d.image, d.alpha);
-    EXPECT_EQ(readTgaMemory(bytes.data(), bytes.size(), d.image, d.alpha), kTgaOk);
+    EXPECT_EQ(readTgaMemory(bytes.data(), bytes.size(), d.image, d.alpha), TgaResult::Ok);
     EXPECT_TRUE(d.image.empty());
     EXPECT_EQ(d.image.width(), w);
     EXPECT_EQ(d.image.height(), h);
@@ -278,7 +281,7 @@ TEST(TgaReadTest, DescriptorOriginBitsPlaceRowsAndColumns) {
       SCOPED_TRACE(testing::Message() << "descriptor " << c.descriptor
                                       << (bytes == &raw ? " uncompressed" : " run-length"));
       const Decoded d = decode(*bytes);
-      ASSERT_EQ(d.result, kTgaOk);
+      ASSERT_EQ(d.result, TgaResult::Ok);
       for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
           EXPECT_EQ(d.at(x, y), storedPixel(c.layout[y][x])) << "at " << x << ", " << y;
@@ -297,14 +300,14 @@ TEST(TgaReadTest, IdFieldIsSkipped) {
       else
         for (int k = 0; k < 2; ++k) append(bytes, storedPixel(k));
       const Decoded d = decode(bytes);
-      ASSERT_EQ(d.result, kTgaOk);
+      ASSERT_EQ(d.result, TgaResult::Ok);
       EXPECT_EQ(d.at(0, 0), storedPixel(0));
       EXPECT_EQ(d.at(1, 0), storedPixel(1));
     }
   }
   // An ID field longer than the file: nothing to decode.
   const Decoded d = decode(tgaHeader(kRaw, 1, 1, 40, 32, 0, 10));
-  EXPECT_EQ(d.result, kTgaOk);
+  EXPECT_EQ(d.result, TgaResult::Ok);
   EXPECT_EQ(d.at(0, 0), kBlank);
 }
 
@@ -316,7 +319,7 @@ TEST(TgaReadTest, RunPacketContinuesIntoTheNextRow) {
   rawPacket(bytes, 0, 120);
   runPacket(bytes, 128, run);
   const Decoded d = decode(bytes);
-  ASSERT_EQ(d.result, kTgaOk);
+  ASSERT_EQ(d.result, TgaResult::Ok);
   EXPECT_EQ(d.at(119, 0), storedPixel(119));
   for (int x = 120; x < 130; ++x) EXPECT_EQ(d.at(x, 0), run) << x;
   for (int x = 0; x < 118; ++x) EXPECT_EQ(d.at(x, 1), run) << x;
@@ -334,7 +337,7 @@ TEST(TgaReadTest, PacketsBeyondTheLastPixelAreIgnored) {
     runPacket(bytes, 128, run);
     rawPacket(bytes, 0, 128);
     const Decoded d = decode(bytes);
-    ASSERT_EQ(d.result, kTgaOk);
+    ASSERT_EQ(d.result, TgaResult::Ok);
     // The last two stored pixels: right end of the last stored row.
     const int lastRow = descriptor & 32 ? 1 : 0;
     const int x0 = descriptor & 16 ? 0 : 2;
@@ -362,7 +365,7 @@ TEST(TgaReadTest, RunLengthDataEndingEarlyLeavesTheRestBlank) {
     if (size >= 36) present = 6;
     if (size >= 37) present = 6 + int((size - 37) / 4);
     const Decoded d = decode(Bytes(full.begin(), full.begin() + std::ptrdiff_t(size)));
-    ASSERT_EQ(d.result, kTgaOk);
+    ASSERT_EQ(d.result, TgaResult::Ok);
     for (int k = 0; k < 8; ++k)
       EXPECT_EQ(d.at(k % 4, k / 4), k < present ? complete[k] : kBlank) << "stored pixel " << k;
   }
@@ -374,7 +377,7 @@ TEST(TgaReadTest, UncompressedDataEndingEarlyStopsAtTheIncompleteRow) {
   for (int k = 0; k < 4; ++k) append(bytes, storedPixel(k));
   bytes.push_back(9);
   const Decoded d = decode(bytes);
-  ASSERT_EQ(d.result, kTgaOk);
+  ASSERT_EQ(d.result, TgaResult::Ok);
   for (int x = 0; x < 3; ++x) {
     EXPECT_EQ(d.at(x, 0), storedPixel(x));
     EXPECT_EQ(d.at(x, 1), kBlank);
@@ -386,10 +389,10 @@ TEST(TgaReadTest, ReloadReplacesAPreviousLargerImage) {
   Decoded d;
   Bytes big = tgaHeader(kRle, 5, 4, 40);
   runPacket(big, 20, storedPixel(9));
-  ASSERT_EQ(readTgaMemory(big.data(), big.size(), d.image, d.alpha), kTgaOk);
+  ASSERT_EQ(readTgaMemory(big.data(), big.size(), d.image, d.alpha), TgaResult::Ok);
   Bytes small = tgaHeader(kRaw, 2, 2, 40);
   for (int k = 0; k < 2; ++k) append(small, storedPixel(k));
-  ASSERT_EQ(readTgaMemory(small.data(), small.size(), d.image, d.alpha), kTgaOk);
+  ASSERT_EQ(readTgaMemory(small.data(), small.size(), d.image, d.alpha), TgaResult::Ok);
   ASSERT_EQ(d.image.width(), 2);
   ASSERT_EQ(d.alpha.width(), 2);
   EXPECT_EQ(d.at(1, 0), storedPixel(1));
@@ -411,7 +414,7 @@ TEST(TgaReadTest, FileReadsAsItsBytes) {
   ASSERT_GT(bytes.size(), 128u * 1024);
   dir.write("frame.TgA", asString(bytes));
   Decoded fromFile;
-  ASSERT_EQ(readTgaImage(dir.file("frame.TgA"), fromFile.image, fromFile.alpha), kTgaOk);
+  ASSERT_EQ(readTgaImage(dir.file("frame.TgA"), fromFile.image, fromFile.alpha), TgaResult::Ok);
   const Decoded fromMemory = decode(bytes);
   EXPECT_TRUE(samePixels(fromFile.image, fromMemory.image));
   for (int y = 0; y < 200; ++y)
@@ -431,7 +434,7 @@ TEST(TgaReadTest, FileThatCannotBeOpenedHasItsOwnResult) {
     SCOPED_TRACE(path);
     Decoded d;
     fillMarker(d.image, d.alpha);
-    EXPECT_EQ(readTgaImage(path, d.image, d.alpha), kTgaCannotOpen);
+    EXPECT_EQ(readTgaImage(path, d.image, d.alpha), TgaResult::CannotOpen);
     expectMarker(d.image, d.alpha);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/file_util.h"
 
+#include "support/file_size_limit.h"
 #include "support/pam.h"
 #include "support/temp_dir.h"
 
@@ -82,7 +83,8 @@ struct BmpFile {
   }
 };
 
-int decode(const std::string& bytes, WorkImage& out, std::int64_t maxPixels = kMaxPicturePixels) {
+BmpResult decode(const std::string& bytes, WorkImage& out,
+                 std::int64_t maxPixels = kMaxPicturePixels) {
   return readBmpMemory(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out,
                        maxPixels);
 }
@@ -152,7 +154,7 @@ TEST(BmpSuite, EveryGoodFileDecodesToItsReference) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     WorkImage img;
-    ASSERT_EQ(readBmpFile(good + "/" + name + ".bmp", img), kBmpOk);
+    ASSERT_EQ(readBmpFile(good + "/" + name + ".bmp", img), BmpResult::Ok);
     const auto ref = kReferenceOf.find(name);
     ASSERT_NE(ref, kReferenceOf.end()) << "new file without a reference";
     test::PamPicture pam =
@@ -170,21 +172,21 @@ TEST(BmpSuite, EveryGoodFileDecodesToItsReference) {
 
 // What each damaged file gives. Fields no decoder needs (image size, resolution, file size)
 // are ignored; an index beyond the palette reads as black.
-const std::map<std::string, int> kBadResult = {
-    {"badbitcount", kBmpBadFile},     // 30000 bits per pixel
-    {"badbitssize", kBmpOk},          // absurd image size field
-    {"baddens1", kBmpOk},             // absurd resolution
-    {"baddens2", kBmpOk},             //
-    {"badfilesize", kBmpOk},          // absurd file size field
-    {"badheadersize", kBmpBadFile},   // info header of 66 bytes
-    {"badpalettesize", kBmpBadFile},  // more colours than 8 bits can index
-    {"badplanes", kBmpBadFile},       // 30000 planes
-    {"badrle", kBmpOk},               // runs past the right edge are cut off
-    {"badwidth", kBmpBadFile},        // negative width
-    {"pal8badindex", kBmpOk},         // indices beyond the palette
-    {"reallybig", kBmpTooLarge},      // 3000000 x 2000000
-    {"rletopdown", kBmpBadFile},      // RLE with negative height
-    {"shortfile", kBmpBadFile},       // pixel rows missing
+const std::map<std::string, BmpResult> kBadResult = {
+    {"badbitcount", BmpResult::BadFile},     // 30000 bits per pixel
+    {"badbitssize", BmpResult::Ok},          // absurd image size field
+    {"baddens1", BmpResult::Ok},             // absurd resolution
+    {"baddens2", BmpResult::Ok},             //
+    {"badfilesize", BmpResult::Ok},          // absurd file size field
+    {"badheadersize", BmpResult::BadFile},   // info header of 66 bytes
+    {"badpalettesize", BmpResult::BadFile},  // more colours than 8 bits can index
+    {"badplanes", BmpResult::BadFile},       // 30000 planes
+    {"badrle", BmpResult::Ok},               // runs past the right edge are cut off
+    {"badwidth", BmpResult::BadFile},        // negative width
+    {"pal8badindex", BmpResult::Ok},         // indices beyond the palette
+    {"reallybig", BmpResult::TooLarge},      // 3000000 x 2000000
+    {"rletopdown", BmpResult::BadFile},      // RLE with negative height
+    {"shortfile", BmpResult::BadFile},       // pixel rows missing
 };
 
 TEST(BmpSuite, BadFilesGiveAClearResult) {
@@ -194,11 +196,11 @@ TEST(BmpSuite, BadFilesGiveAClearResult) {
     SCOPED_TRACE(name);
     WorkImage img(2, 1);
     img.fill(kGrey);
-    const int rc = readBmpFile(bad + "/" + name + ".bmp", img);
+    const BmpResult rc = readBmpFile(bad + "/" + name + ".bmp", img);
     const auto expected = kBadResult.find(name);
     ASSERT_NE(expected, kBadResult.end()) << "new file without an expected result";
     EXPECT_EQ(rc, expected->second);
-    if (rc != kBmpOk) {
+    if (rc != BmpResult::Ok) {
       EXPECT_EQ(rowOf(img, 0), (std::vector<Colour>{kGrey, kGrey}));
     }
   }
@@ -209,7 +211,7 @@ TEST(BmpSuite, IndexBeyondThePaletteIsBlack) {
   if (path.empty()) GTEST_SKIP() << "no test data";
   const std::string bytes = *readFileBytes(path);
   WorkImage img;
-  ASSERT_EQ(decode(bytes, img), kBmpOk);
+  ASSERT_EQ(decode(bytes, img), BmpResult::Ok);
   const std::size_t colours = getLe(bytes, 46, 4), offset = getLe(bytes, 10, 4);
   int beyond = 0;
   for (int y = 0; y < img.height(); ++y) {
@@ -303,7 +305,7 @@ TEST(BmpRead, HeaderKindsAndDepths) {
     f.clrUsed = c.headerSize == 12 || c.bits > 8 ? 0 : std::uint32_t(c.palette.size());
     f.pixels = c.pixels;
     WorkImage img;
-    ASSERT_EQ(decode(f.build(), img), kBmpOk);
+    ASSERT_EQ(decode(f.build(), img), BmpResult::Ok);
     ASSERT_EQ(img.width(), 3);
     ASSERT_EQ(img.height(), 2);
     EXPECT_EQ(rowOf(img, 0), top);
@@ -318,7 +320,7 @@ TEST(BmpRead, TopDownRowsAndTheFourthByteOf32Bit) {
   f.bits = 32;
   f.pixels = std::string("\x00\x00\xFF\x7F\xFF\x00\x00\xFF", 8);  // red, then blue
   WorkImage img;
-  ASSERT_EQ(decode(f.build(), img), kBmpOk);
+  ASSERT_EQ(decode(f.build(), img), BmpResult::Ok);
   EXPECT_EQ(img.pixel(0, 0), kRed);
   EXPECT_EQ(img.pixel(0, 1), kBlue);
 }
@@ -332,7 +334,7 @@ TEST(BmpRead, IndexBeyondAShortPaletteIsBlack) {
   f.palette = {0xFF0000};
   f.pixels = std::string("\x0F\0\0\0", 4);
   WorkImage img;
-  ASSERT_EQ(decode(f.build(), img), kBmpOk);
+  ASSERT_EQ(decode(f.build(), img), BmpResult::Ok);
   EXPECT_EQ(rowOf(img, 0),
             (std::vector<Colour>{kRed, kRed, kRed, kRed, kBlack, kBlack, kBlack, kBlack}));
 
@@ -342,7 +344,7 @@ TEST(BmpRead, IndexBeyondAShortPaletteIsBlack) {
   f.width = 2;
   f.palette = {0x0000FF};
   f.pixels = std::string("\0\x01\0\0", 4);
-  ASSERT_EQ(decode(f.build(), img), kBmpOk);
+  ASSERT_EQ(decode(f.build(), img), BmpResult::Ok);
   EXPECT_EQ(rowOf(img, 0), (std::vector<Colour>{kBlue, kBlack}));
 }
 
@@ -372,7 +374,7 @@ TEST(BmpRead, Rle8RunsAbsoluteDeltaAndUnsetPixels) {
       "\x00\x01",
       18);
   WorkImage img;
-  ASSERT_EQ(decode(rle8(data).build(), img), kBmpOk);
+  ASSERT_EQ(decode(rle8(data).build(), img), BmpResult::Ok);
   EXPECT_EQ(rowOf(img, 2), (std::vector<Colour>{kRed, kRed, kGreen, kBlue}));
   EXPECT_EQ(rowOf(img, 1), (std::vector<Colour>{kGrey, kGrey, kGrey, kGrey}));
   EXPECT_EQ(rowOf(img, 0), (std::vector<Colour>{kGrey, kBlue, kBlue, kBlue}));
@@ -388,7 +390,7 @@ TEST(BmpRead, Rle4RunsAlternateAndAbsoluteRunsArePadded) {
   f.bits = 4;
   f.compression = 2;
   WorkImage img;
-  ASSERT_EQ(decode(f.build(), img), kBmpOk);
+  ASSERT_EQ(decode(f.build(), img), BmpResult::Ok);
   EXPECT_EQ(rowOf(img, 1), (std::vector<Colour>{kRed, kGreen, kRed, kGreen, kRed}));
   EXPECT_EQ(rowOf(img, 0), (std::vector<Colour>{kBlue, kGreen, kRed, kBlue, kBlue}));
 }
@@ -397,19 +399,21 @@ TEST(BmpRead, RleEndsAndTruncation) {
   struct Case {
     const char* what;
     std::string data;
-    int result;
+    BmpResult result;
   };
   const std::vector<Case> cases = {
       {"delta past the top ends the picture", std::string("\x02\x01\x00\x02\x00\x09\x04\x01", 8),
-       kBmpOk},
+       BmpResult::Ok},
       {"delta past the right edge drops the rest of the row",
-       std::string("\x00\x02\xFF\x00\x04\x01\x00\x00\x04\x01\x00\x01", 12), kBmpOk},
-      {"no end of bitmap after the last pixel", std::string("\x00\x00\x00\x00\x04\x01", 6), kBmpOk},
-      {"no end of bitmap after the last line", std::string("\x00\x00\x00\x00\x00\x00", 6), kBmpOk},
-      {"data ends mid-picture", std::string("\x04\x01\x00\x00", 4), kBmpBadFile},
-      {"data ends inside a code", std::string("\x04", 1), kBmpBadFile},
-      {"delta cut short", std::string("\x00\x02\x01", 3), kBmpBadFile},
-      {"absolute run cut short", std::string("\x00\x05\x01\x01", 4), kBmpBadFile},
+       std::string("\x00\x02\xFF\x00\x04\x01\x00\x00\x04\x01\x00\x01", 12), BmpResult::Ok},
+      {"no end of bitmap after the last pixel", std::string("\x00\x00\x00\x00\x04\x01", 6),
+       BmpResult::Ok},
+      {"no end of bitmap after the last line", std::string("\x00\x00\x00\x00\x00\x00", 6),
+       BmpResult::Ok},
+      {"data ends mid-picture", std::string("\x04\x01\x00\x00", 4), BmpResult::BadFile},
+      {"data ends inside a code", std::string("\x04", 1), BmpResult::BadFile},
+      {"delta cut short", std::string("\x00\x02\x01", 3), BmpResult::BadFile},
+      {"absolute run cut short", std::string("\x00\x05\x01\x01", 4), BmpResult::BadFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -417,7 +421,7 @@ TEST(BmpRead, RleEndsAndTruncation) {
     EXPECT_EQ(decode(rle8(c.data).build(), img), c.result);
   }
   WorkImage img;
-  ASSERT_EQ(decode(rle8(cases[1].data).build(), img), kBmpOk);
+  ASSERT_EQ(decode(rle8(cases[1].data).build(), img), BmpResult::Ok);
   EXPECT_EQ(rowOf(img, 2), (std::vector<Colour>{kGrey, kGrey, kGrey, kGrey}));
   EXPECT_EQ(rowOf(img, 1), (std::vector<Colour>{kRed, kRed, kRed, kRed}));
 }
@@ -445,47 +449,47 @@ TEST(BmpRead, RefusedHeaders) {
   struct Case {
     const char* what;
     std::string bytes;
-    int result;
+    BmpResult result;
     std::int64_t maxPixels = 100'000'000;
   };
   const std::vector<Case> cases = {
-      {"empty", "", kBmpBadFile},
-      {"not BM", notBm, kBmpBadFile},
-      {"width 0", with([](BmpFile& f) { f.width = 0; }), kBmpBadFile},
-      {"negative width", with([](BmpFile& f) { f.width = -2; }), kBmpBadFile},
-      {"height 0", with([](BmpFile& f) { f.height = 0; }), kBmpBadFile},
-      {"height -2^31", with([](BmpFile& f) { f.height = INT32_MIN; }), kBmpTooLarge},
-      {"2 bits", with([](BmpFile& f) { f.bits = 2; }), kBmpBadFile},
+      {"empty", "", BmpResult::BadFile},
+      {"not BM", notBm, BmpResult::BadFile},
+      {"width 0", with([](BmpFile& f) { f.width = 0; }), BmpResult::BadFile},
+      {"negative width", with([](BmpFile& f) { f.width = -2; }), BmpResult::BadFile},
+      {"height 0", with([](BmpFile& f) { f.height = 0; }), BmpResult::BadFile},
+      {"height -2^31", with([](BmpFile& f) { f.height = INT32_MIN; }), BmpResult::TooLarge},
+      {"2 bits", with([](BmpFile& f) { f.bits = 2; }), BmpResult::BadFile},
       {"RLE8 with 4 bits", with([](BmpFile& f) {
          f.bits = 4;
          f.compression = 1;
        }),
-       kBmpBadFile},
-      {"bit fields with 24 bits", with([](BmpFile& f) { f.compression = 3; }), kBmpBadFile},
-      {"JPEG inside", with([](BmpFile& f) { f.compression = 4; }), kBmpBadFile},
+       BmpResult::BadFile},
+      {"bit fields with 24 bits", with([](BmpFile& f) { f.compression = 3; }), BmpResult::BadFile},
+      {"JPEG inside", with([](BmpFile& f) { f.compression = 4; }), BmpResult::BadFile},
       {"OS/2 Huffman", with([](BmpFile& f) {
          f.headerSize = 64;
          f.bits = 1;
          f.compression = 3;
        }),
-       kBmpBadFile},
+       BmpResult::BadFile},
       {"OS/2 1.x 16-bit", with([](BmpFile& f) {
          f.headerSize = 12;
          f.bits = 16;
        }),
-       kBmpBadFile},
-      {"offset beyond the file", with([](BmpFile& f) { f.offset = 1000; }), kBmpBadFile},
-      {"offset inside the headers", with([](BmpFile& f) { f.offset = 50; }), kBmpBadFile},
+       BmpResult::BadFile},
+      {"offset beyond the file", with([](BmpFile& f) { f.offset = 1000; }), BmpResult::BadFile},
+      {"offset inside the headers", with([](BmpFile& f) { f.offset = 50; }), BmpResult::BadFile},
       {"masks cut off", with([](BmpFile& f) {
          f.bits = 16;
          f.compression = 3;
          f.pixels = "";
          f.offset = 54;
        }),
-       kBmpBadFile},
-      {"2 x 2 above a limit of 3", with([](BmpFile&) {}), kBmpTooLarge, 3},
-      {"40000 x 40000 RLE", with(tinyRle(40000)), kBmpTooLarge},
-      {"2000 x 2000 RLE in a few bytes", with(tinyRle(2000)), kBmpBadFile},
+       BmpResult::BadFile},
+      {"2 x 2 above a limit of 3", with([](BmpFile&) {}), BmpResult::TooLarge, 3},
+      {"40000 x 40000 RLE", with(tinyRle(40000)), BmpResult::TooLarge},
+      {"2000 x 2000 RLE in a few bytes", with(tinyRle(2000)), BmpResult::BadFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -495,7 +499,7 @@ TEST(BmpRead, RefusedHeaders) {
   }
   // Below the free allowance a bare end of bitmap is a whole picture of entry 0.
   WorkImage img;
-  EXPECT_EQ(decode(with(tinyRle(1000)), img), kBmpOk);
+  EXPECT_EQ(decode(with(tinyRle(1000)), img), BmpResult::Ok);
 }
 
 TEST(BmpRead, EveryCutOfTheRowsIsRefused) {
@@ -505,20 +509,20 @@ TEST(BmpRead, EveryCutOfTheRowsIsRefused) {
   f.pixels = std::string(36, '\x40');
   const std::string whole = f.build();
   WorkImage img;
-  ASSERT_EQ(decode(whole, img), kBmpOk);
+  ASSERT_EQ(decode(whole, img), BmpResult::Ok);
   for (std::size_t size = 0; size < whole.size(); ++size)
-    ASSERT_EQ(decode(whole.substr(0, size), img), kBmpBadFile) << size;
+    ASSERT_EQ(decode(whole.substr(0, size), img), BmpResult::BadFile) << size;
   // Only the last row's padding may be missing.
   f.width = 3;
   f.pixels = std::string(36 - 3, '\x40');
-  EXPECT_EQ(decode(f.build(), img), kBmpOk);
+  EXPECT_EQ(decode(f.build(), img), BmpResult::Ok);
 }
 
 TEST(BmpRead, FileThatCannotBeOpened) {
   TempDir dir;
   WorkImage img;
-  EXPECT_EQ(readBmpFile(dir.file("missing.bmp"), img), kBmpCannotOpen);
-  EXPECT_EQ(readBmpFile(dir.path(), img), kBmpCannotOpen);
+  EXPECT_EQ(readBmpFile(dir.file("missing.bmp"), img), BmpResult::CannotOpen);
+  EXPECT_EQ(readBmpFile(dir.path(), img), BmpResult::CannotOpen);
 }
 
 // --- Writing ----------------------------------------------------------------------------------
@@ -556,7 +560,7 @@ TEST(BmpWrite, RoundTripThroughAFile) {
   const WorkImage picture = oddPicture();
   ASSERT_TRUE(writeBmpFile(dir.file("out.bmp"), picture));
   WorkImage back;
-  ASSERT_EQ(readBmpFile(dir.file("out.bmp"), back), kBmpOk);
+  ASSERT_EQ(readBmpFile(dir.file("out.bmp"), back), BmpResult::Ok);
   EXPECT_TRUE(samePixels(back, picture));
   EXPECT_EQ(dir.read("out.bmp"), encodeBmp(picture));
 }
@@ -567,6 +571,17 @@ TEST(BmpWrite, FailuresLeaveNothing) {
   EXPECT_FALSE(writeBmpFile(dir.file("empty.bmp"), WorkImage()));
   EXPECT_FALSE(writeBmpFile(dir.file("no/such/folder.bmp"), oddPicture()));
   EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  // Over an older file: it stays whole, and no temporary file is left beside it, also when the
+  // write fails half-way (the disk full after 16 bytes).
+  dir.write("old.bmp", "an older file");
+  EXPECT_FALSE(writeBmpFile(dir.file("old.bmp"), WorkImage()));
+  {
+    const test::FileSizeLimit diskFull(16);
+    EXPECT_FALSE(writeBmpFile(dir.file("old.bmp"), oddPicture()));
+  }
+  EXPECT_EQ(dir.read("old.bmp"), "an older file");
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"old.bmp"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/file_util.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace kov {
@@ -25,8 +26,8 @@ const std::uint8_t* bytesOf(const std::string& s) {
   return reinterpret_cast<const std::uint8_t*>(s.data());
 }
 
-int decode(const std::string& bytes, WorkImage& out, JpegInfo* info = nullptr,
-           std::int64_t maxPixels = kMaxPicturePixels) {
+JpegResult decode(const std::string& bytes, WorkImage& out, JpegInfo* info = nullptr,
+                  std::int64_t maxPixels = kMaxPicturePixels) {
   return decodeJpegMemory(bytesOf(bytes), bytes.size(), out, info, maxPixels);
 }
 
@@ -43,7 +44,7 @@ WorkImage gradientPicture(int width, int height) {
 
 std::string encoded(const WorkImage& image, int quality = 90) {
   std::string bytes;
-  EXPECT_EQ(encodeJpeg(image, quality, bytes), kJpegOk);
+  EXPECT_EQ(encodeJpeg(image, quality, bytes), JpegResult::Ok);
   return bytes;
 }
 
@@ -133,7 +134,7 @@ TEST(JpegDecode, EveryColourSpaceComesOutAsBgr) {
   };
   for (const MadeJpeg& m : cases) {
     WorkImage image;
-    ASSERT_EQ(decode(makeJpeg(m), image), kJpegOk) << m.name;
+    ASSERT_EQ(decode(makeJpeg(m), image), JpegResult::Ok) << m.name;
     ASSERT_EQ(image.width(), 24) << m.name;
     ASSERT_EQ(image.height(), 24) << m.name;
     expectUniform(image, m.expected, m.name);
@@ -155,9 +156,9 @@ TEST(JpegDecode, RefusesEndlessScans) {
   };
   WorkImage image;
   JpegInfo info;
-  EXPECT_EQ(decode(withExtraScans(900), image, &info), kJpegOk);
+  EXPECT_EQ(decode(withExtraScans(900), image, &info), JpegResult::Ok);
   EXPECT_TRUE(info.warned);
-  EXPECT_EQ(decode(withExtraScans(1100), image), kJpegDamaged);
+  EXPECT_EQ(decode(withExtraScans(1100), image), JpegResult::Damaged);
 }
 
 TEST(JpegCodec, RoundTripIsCloseAndKeepsSize) {
@@ -165,7 +166,7 @@ TEST(JpegCodec, RoundTripIsCloseAndKeepsSize) {
   WorkImage decoded;
   JpegInfo info;
   info.orientation = 5;
-  ASSERT_EQ(decode(encoded(original, 95), decoded, &info), kJpegOk);
+  ASSERT_EQ(decode(encoded(original, 95), decoded, &info), JpegResult::Ok);
   ASSERT_EQ(decoded.width(), 101);
   ASSERT_EQ(decoded.height(), 67);
   EXPECT_EQ(info.orientation, 1);
@@ -203,25 +204,25 @@ TEST(JpegEncode, QualityIsClamped) {
 
 TEST(JpegEncode, RefusesWhatJpegCannotHold) {
   std::string bytes = "left over";
-  EXPECT_EQ(encodeJpeg(WorkImage(), 90, bytes), kJpegEmptyPicture);
+  EXPECT_EQ(encodeJpeg(WorkImage(), 90, bytes), JpegResult::EmptyPicture);
   EXPECT_TRUE(bytes.empty());
-  EXPECT_EQ(encodeJpeg(WorkImage(70000, 1), 90, bytes), kJpegTooLarge);
+  EXPECT_EQ(encodeJpeg(WorkImage(70000, 1), 90, bytes), JpegResult::TooLarge);
   EXPECT_TRUE(bytes.empty());
 }
 
 TEST(JpegDecode, PixelLimitRefusesBeforeDecoding) {
   const std::string jpeg = encoded(gradientPicture(40, 30));
   WorkImage image;
-  EXPECT_EQ(decode(jpeg, image, nullptr, 40 * 30 - 1), kJpegTooLarge);
+  EXPECT_EQ(decode(jpeg, image, nullptr, 40 * 30 - 1), JpegResult::TooLarge);
   EXPECT_TRUE(image.empty());
-  EXPECT_EQ(decode(jpeg, image, nullptr, 40 * 30), kJpegOk);
+  EXPECT_EQ(decode(jpeg, image, nullptr, 40 * 30), JpegResult::Ok);
 
   // A small file claiming 60000 x 60000 pixels is refused from its header alone.
   std::string huge = jpeg;
   const std::size_t sof = findMarker(huge, 0xC0);
   ASSERT_NE(sof, std::string::npos);
   huge.replace(sof + 5, 4, "\xEA\x60\xEA\x60");
-  EXPECT_EQ(decode(huge, image), kJpegTooLarge);
+  EXPECT_EQ(decode(huge, image), JpegResult::TooLarge);
   EXPECT_TRUE(image.empty());
 }
 
@@ -248,18 +249,18 @@ TEST(JpegDecode, BadBytesFailAndLeaveNoPicture) {
   for (const auto& c : cases) {
     WorkImage image = gradientPicture(8, 8);
     JpegInfo info;
-    EXPECT_EQ(decode(c.bytes, image, &info), kJpegDamaged) << c.name;
+    EXPECT_EQ(decode(c.bytes, image, &info), JpegResult::Damaged) << c.name;
     EXPECT_TRUE(image.empty()) << c.name;
   }
   WorkImage image;
-  EXPECT_EQ(decodeJpegMemory(nullptr, 0, image), kJpegDamaged);
+  EXPECT_EQ(decodeJpegMemory(nullptr, 0, image), JpegResult::Damaged);
 }
 
 TEST(JpegDecode, TruncatedScanStillDecodesWithWarning) {
   const std::string jpeg = encoded(gradientPicture(64, 64));
   WorkImage image;
   JpegInfo info;
-  ASSERT_EQ(decode(jpeg.substr(0, jpeg.size() * 6 / 10), image, &info), kJpegOk);
+  ASSERT_EQ(decode(jpeg.substr(0, jpeg.size() * 6 / 10), image, &info), JpegResult::Ok);
   EXPECT_EQ(image.width(), 64);
   EXPECT_EQ(image.height(), 64);
   EXPECT_TRUE(info.warned);
@@ -270,19 +271,11 @@ TEST(JpegFile, ReadFailures) {
   dir.write("empty.jpg", "");
   dir.write("junk.jpg", std::string(1000, '\x5A'));
   WorkImage image = gradientPicture(4, 4);
-  EXPECT_EQ(decodeJpegFile(dir.file("missing.jpg"), image), kJpegCannotOpen);
+  EXPECT_EQ(decodeJpegFile(dir.file("missing.jpg"), image), JpegResult::CannotOpen);
   EXPECT_TRUE(image.empty());
-  EXPECT_EQ(decodeJpegFile(dir.path(), image), kJpegCannotOpen);
-  EXPECT_EQ(decodeJpegFile(dir.file("empty.jpg"), image), kJpegDamaged);
-  EXPECT_EQ(decodeJpegFile(dir.file("junk.jpg"), image), kJpegDamaged);
-}
-
-std::vector<std::string> folderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+  EXPECT_EQ(decodeJpegFile(dir.path(), image), JpegResult::CannotOpen);
+  EXPECT_EQ(decodeJpegFile(dir.file("empty.jpg"), image), JpegResult::Damaged);
+  EXPECT_EQ(decodeJpegFile(dir.file("junk.jpg"), image), JpegResult::Damaged);
 }
 
 TEST(JpegFile, WriteReplacesAtomically) {
@@ -291,25 +284,34 @@ TEST(JpegFile, WriteReplacesAtomically) {
   const std::string path = dir.file("out.jpg");
   dir.write("out.jpg", "an older file");
 
-  ASSERT_EQ(writeJpegFile(path, image, 90), kJpegOk);
+  ASSERT_EQ(writeJpegFile(path, image, 90), JpegResult::Ok);
   EXPECT_EQ(dir.read("out.jpg"), encoded(image, 90));
-  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
   WorkImage fromFile, fromMemory;
-  ASSERT_EQ(decodeJpegFile(path, fromFile), kJpegOk);
-  ASSERT_EQ(decode(encoded(image, 90), fromMemory), kJpegOk);
+  ASSERT_EQ(decodeJpegFile(path, fromFile), JpegResult::Ok);
+  ASSERT_EQ(decode(encoded(image, 90), fromMemory), JpegResult::Ok);
   EXPECT_TRUE(samePixels(fromFile, fromMemory));
 
   // Nothing is written when there is nothing to encode: the existing file stays.
   const std::string before = dir.read("out.jpg");
-  EXPECT_EQ(writeJpegFile(path, WorkImage(), 90), kJpegEmptyPicture);
+  EXPECT_EQ(writeJpegFile(path, WorkImage(), 90), JpegResult::EmptyPicture);
   EXPECT_EQ(dir.read("out.jpg"), before);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
+  // A write that fails half-way (the disk full after 100 bytes) leaves the old file whole and
+  // no temporary file beside it.
+  {
+    const test::FileSizeLimit diskFull(100);
+    EXPECT_EQ(writeJpegFile(path, gradientPicture(60, 40), 90), JpegResult::WriteFailed);
+  }
+  EXPECT_EQ(dir.read("out.jpg"), before);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
 
   // A folder that does not exist cannot be written into, even by root.
-  EXPECT_EQ(writeJpegFile(dir.file("no such folder/out.jpg"), image, 90), kJpegWriteFailed);
-  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+  EXPECT_EQ(writeJpegFile(dir.file("no such folder/out.jpg"), image, 90), JpegResult::WriteFailed);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
   // Writing onto a folder fails and leaves it alone.
-  EXPECT_EQ(writeJpegFile(dir.path(), image, 90), kJpegWriteFailed);
-  EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.jpg"});
+  EXPECT_EQ(writeJpegFile(dir.path(), image, 90), JpegResult::WriteFailed);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
 }
 
 // Real files from cameras and other programs.
@@ -333,9 +335,9 @@ TEST_F(JpegPhotos, EveryPhotoDecodesOrFailsCleanly) {
     const std::string name = entry.path().filename().string();
     WorkImage image;
     JpegInfo info;
-    const int result = decodeJpegFile(entry.path().string(), image, &info);
-    if (result != kJpegOk) {
-      EXPECT_EQ(result, kJpegDamaged) << name;
+    const JpegResult result = decodeJpegFile(entry.path().string(), image, &info);
+    if (result != JpegResult::Ok) {
+      EXPECT_EQ(result, JpegResult::Damaged) << name;
       EXPECT_TRUE(image.empty()) << name;
       continue;
     }
@@ -346,7 +348,7 @@ TEST_F(JpegPhotos, EveryPhotoDecodesOrFailsCleanly) {
     const std::optional<std::string> bytes = readFileBytes(entry.path().string());
     ASSERT_TRUE(bytes) << name;
     WorkImage fromMemory;
-    ASSERT_EQ(decode(*bytes, fromMemory), kJpegOk) << name;
+    ASSERT_EQ(decode(*bytes, fromMemory), JpegResult::Ok) << name;
     EXPECT_TRUE(samePixels(image, fromMemory)) << name;
   }
   EXPECT_GT(decoded, 30);
@@ -366,7 +368,7 @@ TEST_F(JpegPhotos, OrientationIsReadNotApplied) {
   for (const auto& c : cases) {
     WorkImage image;
     JpegInfo info;
-    ASSERT_EQ(decodeJpegFile(photo(c.name), image, &info), kJpegOk) << c.name;
+    ASSERT_EQ(decodeJpegFile(photo(c.name), image, &info), JpegResult::Ok) << c.name;
     EXPECT_EQ(info.orientation, c.orientation) << c.name;
     EXPECT_EQ(image.width(), c.width) << c.name;
     EXPECT_EQ(image.height(), c.height) << c.name;
@@ -377,7 +379,7 @@ TEST_F(JpegPhotos, OrientationIsReadNotApplied) {
 // Decoded without the Adobe inversion it would be cyan on white.
 TEST_F(JpegPhotos, AdobeCmykIsNotInverted) {
   WorkImage image;
-  ASSERT_EQ(decodeJpegFile(photo("pillow_pil_sample_cmyk.jpg"), image), kJpegOk);
+  ASSERT_EQ(decodeJpegFile(photo("pillow_pil_sample_cmyk.jpg"), image), JpegResult::Ok);
   ASSERT_EQ(image.width(), 100);
   ASSERT_EQ(image.height(), 100);
   for (int x = 0; x < 12; ++x) {
@@ -395,7 +397,7 @@ TEST_F(JpegPhotos, AdobeCmykIsNotInverted) {
 
 TEST_F(JpegPhotos, GrayscaleBecomesColour) {
   WorkImage image;
-  ASSERT_EQ(decodeJpegFile(photo("pillow_hopper_gray.jpg"), image), kJpegOk);
+  ASSERT_EQ(decodeJpegFile(photo("pillow_hopper_gray.jpg"), image), JpegResult::Ok);
   ASSERT_EQ(image.width(), 128);
   ASSERT_EQ(image.height(), 128);
   int darkest = 255, lightest = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace kov {
@@ -284,6 +285,17 @@ TEST(Profile, FailedSaveReturnsFalseAndLeavesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   EXPECT_FALSE(p.save(dir.path()));  // a folder is no file
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+  // A save that fails half-way (the disk full after 8 bytes) keeps the old file whole and
+  // leaves no temporary file beside it.
+  dir.write("kov.ini", "[Config]\nBar4=50\n");
+  {
+    const test::FileSizeLimit diskFull(8);
+    EXPECT_FALSE(p.save(dir.file("kov.ini")));
+  }
+  EXPECT_EQ(dir.read("kov.ini"), "[Config]\nBar4=50\n");
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"kov.ini"});
 }
 
 TEST(Profile, LoadFailsOnlyWhenTheFileCannotBeRead) {

@@ -2,22 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "support/scripted_host.h"
 
 namespace kov {
 namespace {
 
-TEST(PumpThrottle, PumpsOnlyAfterTheInterval) {
+using std::chrono::milliseconds;
+
+TEST(PumpThrottle, PumpsOnceTheIntervalHasPassedSinceTheLastPump) {
   test::ScriptedHost host;
-  PumpThrottle throttle(host, std::chrono::milliseconds(50));
-  for (int i = 0; i < 1000; ++i) throttle.tick();
-  EXPECT_EQ(host.pumps, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_TRUE(throttle.tick());
-  EXPECT_EQ(host.pumps, 1);
-  EXPECT_FALSE(throttle.tick());
+  std::chrono::steady_clock::time_point now{};
+  PumpThrottle throttle(host, milliseconds(50), [&now] { return now; });
+  const struct {
+    int advanceMs;
+    bool pumps;
+  } steps[] = {
+      {0, false},   // right after it was made
+      {49, false},  // one millisecond short
+      {1, true},    // 50 ms after it was made
+      {0, false},   // the interval starts again at the pump
+      {49, false},  // 99 ms
+      {1, true},    // 100 ms
+      {500, true},  // a long stall pumps once, not once per missed interval
+      {0, false},   // and starts the interval again
+  };
+  int pumps = 0, elapsedMs = 0;
+  for (const auto& step : steps) {
+    now += milliseconds(step.advanceMs);
+    elapsedMs += step.advanceMs;
+    EXPECT_EQ(throttle.tick(), step.pumps) << elapsedMs << " ms";
+    pumps += step.pumps;
+    EXPECT_EQ(host.pumps, pumps);
+  }
 }
 
 }  // namespace

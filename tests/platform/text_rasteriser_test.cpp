@@ -305,13 +305,17 @@ TEST(Font, OddInputNeitherCrashesNorGrowsWithoutBound) {
   const Font font(logical(kDefaultFace, -20, -10));
   EXPECT_GT(font.measure("\xff\xfe").width, 0);
   EXPECT_EQ(font.measure("\xff").width, font.measure("\xEF\xBF\xBD").width);
-  // A huge height is drawn at the largest size; only the clip's pixels are made.
+  // A huge height is drawn at the largest size; only the clip's pixels are made. The clip lies
+  // in the middle of the square, which reaches far beyond it on every side.
   const Font huge(logical(kDefaultFace, -1000000, -500000));
   const Font largest(logical(kDefaultFace, -kMaxFontPixels, -kMaxFontPixels / 2));
   EXPECT_EQ(huge.ascent(), largest.ascent());
-  const TextRect clip{0, 0, 50, 50};
+  const TextSize cell = huge.measure("■");
+  const int cx = cell.width / 2, cy = cell.height / 2;
+  const TextRect clip{cx - 25, cy - 25, cx + 25, cy + 25};
   const TextInk ink = huge.textOut(0, 0, "■", kTaLeftTop, clip);
-  EXPECT_TRUE(ink.empty() || (ink.bounds().right <= 50 && ink.bounds().bottom <= 50));
+  EXPECT_EQ(ink.bounds(), clip);
+  EXPECT_EQ(pixelsOf(ink).size(), 50u * 50u);
 }
 
 TEST(Font, ThreadsDrawTheSameAsOneThread) {

@@ -25,7 +25,7 @@ FramedWindow::FramedWindow() {
                                   "Leftwidth=100\r\nRightwidth=100\r\nTopheight=100\r\n"
                                   "Bottomheight=200\r\nFontPositionX=300\r\n"
                                   "FontPositionY=650\r\n[Title]\r\nText=\r\n"));
-  EXPECT_EQ(loadFrameIntoWindow(session, dir.file("f.ini")), kFrameLoadOk);
+  EXPECT_EQ(loadFrameIntoWindow(session, dir.file("f.ini")), FrameLoadResult::Ok);
   dialogs.captionStore[CaptionKind::Title].text = "";
   dialogs.captionStore[CaptionKind::Date].text = "";
   drawFramePreview(session);
@@ -41,7 +41,7 @@ std::string FramedWindow::photo(const std::string& name, int w, int h) {
     for (int x = 0; x < w; ++x) p.setPixel(x, y, makeColour(x % 256, y % 256, (x + y) % 256));
   const std::string path = dir.file("photos/" + name);
   createFolders(path.substr(0, path.rfind('/')));
-  EXPECT_EQ(writeJpegFile(path, p, 95), kJpegOk);
+  EXPECT_EQ(writeJpegFile(path, p, 95), JpegResult::Ok);
   return path;
 }
 

@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,14 @@ std::string TempDir::read(std::string_view name) const {
   std::ifstream in(file(name), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file(name));
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> TempDir::list(std::string_view name) const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(name.empty() ? m_path : file(name)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string testDataPath(std::string_view relative) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kov::test {
 
@@ -17,6 +18,8 @@ class TempDir {
   std::string file(std::string_view name) const { return m_path + "/" + std::string(name); }
   void write(std::string_view name, std::string_view bytes) const;  // throws on failure
   std::string read(std::string_view name) const;                    // throws on failure
+  // The names in the folder (or in its sub-folder `name`), sorted: what a failed write left.
+  std::vector<std::string> list(std::string_view name = "") const;
 
  private:
   std::string m_path;
