@@ -33,7 +33,7 @@ void loadDefaultFrameAtFirstShow(Session& session) {
   host.pumpEvents();  // the window is drawn before the frame loads
   state.controls.scrollX = 0;
   state.controls.scrollY = 0;
-  const bool accepted = loadFrameIntoWindow(session, defaultFramePath(state)) == kFrameLoadOk;
+  const bool accepted = loadFrameIntoWindow(session, defaultFramePath(state)) == FrameLoadResult::Ok;
   // frameFilePath stays the file actually accepted (none: empty), so a resize
   // never reloads a frame that was not taken.
   host.setBusyCursor(true);
@@ -72,7 +72,7 @@ void newWorkCommand(Session& session) {
   host.setProgress(0);
   state.overwriteConfirmed = false;
   state.busy = false;
-  if (loadFrameIntoWindow(session, defaultFramePath(state)) == kFrameLoadOk)
+  if (loadFrameIntoWindow(session, defaultFramePath(state)) == FrameLoadResult::Ok)
     drawFramePreview(session);
   state.busy = false;
 }
@@ -114,7 +114,7 @@ void previewAreaResized(Session& session, int clientWidth, int clientHeight) {
     redrawCaptionPreviews(session, 2);  // Title and Date, as the window always did
   } else if (std::size_t(state.photos.index) < state.photos.paths.size()) {
     state.photos.loadedPath.clear();
-    if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) == kLoadOk)
+    if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) == LoadResult::Ok)
       refreshPreview(session);
   }
   state.busy = false;
