@@ -27,12 +27,21 @@ xvfb=$!
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-shot() {  # name: the whole screen, then the main window alone
-  xwd -root -silent | convert xwd:- "$out/$1-screen.png"
-  local id geo
-  id=$(xdotool search --name '^Kovanta$' | head -1)
-  geo=$(xdotool getwindowgeometry --shell "$id")
-  eval "$geo"
+shot() {  # name: the screen, then the main window alone
+  # Xvfb keeps the dialogs' pixels with the windows, not on the screen: each window of the
+  # program is laid onto the screen's picture where it lies, largest first.
+  xwd -root -silent | convert xwd:- "$work/screen.png"
+  local id x y w h
+  for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
+    echo "$((w * h)) $id $x $y"
+  done | sort -rn | while read -r _ id x y; do
+    xwd -id "$id" -silent | convert xwd:- "$work/window.png"
+    convert "$work/screen.png" "$work/window.png" -geometry "+$x+$y" -composite "$work/screen.png"
+  done
+  cp "$work/screen.png" "$out/$1-screen.png"
+  id=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
   convert "$out/$1-screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"
   echo "$out/$1.png"
 }
@@ -48,14 +57,15 @@ wait_for_window '^Kovanta$'
 sleep 2
 shot 01-start
 
-# The photo folder typed into its field; leaving the field lists it and shows the first photo.
+# The photo folder typed into its field; leaving it lists the folder and shows the first
+# photo. Then the output folder, the next field but one.
 main=$(xdotool search --name '^Kovanta$' | head -1)
-xdotool windowactivate --sync "$main" 2>/dev/null || true
 eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + 300)) $((Y + 57)) click 1
 xdotool type --delay 5 "$work/photos/"
-xdotool mousemove $((X + 300)) $((Y + 87)) click 1
-sleep 2
+xdotool key Tab
+sleep 3
+xdotool key Tab
 xdotool type --delay 5 "$work/framed/"
 sleep 1
 shot 02-photo-folder

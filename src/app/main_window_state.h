@@ -78,6 +78,11 @@ struct PhotoList {
   std::vector<std::string> paths;  // Memo2
   int index = 0;
   std::string loadedPath;
+  // What the photo held was made from: its file as it was then, and the frame's
+  // orientation it was turned for.
+  std::int64_t loadedFileSize = -1;
+  std::int64_t loadedFileTime = -1;
+  bool loadedForPortraitFrame = false;
   int subfolderCount = 0;
   int fileCount = 0;
   int jpegCount = 0;

@@ -33,7 +33,8 @@ void loadDefaultFrameAtFirstShow(Session& session) {
   host.pumpEvents();  // the window is drawn before the frame loads
   state.controls.scrollX = 0;
   state.controls.scrollY = 0;
-  const bool accepted = loadFrameIntoWindow(session, defaultFramePath(state)) == FrameLoadResult::Ok;
+  const bool accepted =
+      loadFrameIntoWindow(session, defaultFramePath(state)) == FrameLoadResult::Ok;
   // frameFilePath stays the file actually accepted (none: empty), so a resize
   // never reloads a frame that was not taken.
   host.setBusyCursor(true);
@@ -113,8 +114,10 @@ void previewAreaResized(Session& session, int clientWidth, int clientHeight) {
   if (state.photos.paths.empty()) {
     redrawCaptionPreviews(session, 2);  // Title and Date, as the window always did
   } else if (std::size_t(state.photos.index) < state.photos.paths.size()) {
-    state.photos.loadedPath.clear();
-    if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) == LoadResult::Ok)
+    // The photo held is fitted anew rather than decoded again: the same pixels, and
+    // dragging the border stays fluid.
+    if (refitPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) ==
+        LoadResult::Ok)
       refreshPreview(session);
   }
   state.busy = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 #include "app/main_window_state.h"
@@ -40,7 +42,18 @@ void makePreview(MainWindowState& state, Host& host) {
   plainStretch(state.pictures.photoBitmap, state.pictures.photoPreviewBitmap);
 }
 
+// A file's size and modification time in nanoseconds, or nothing.
+std::optional<std::pair<std::int64_t, std::int64_t>> fileStamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::pair<std::int64_t, std::int64_t>(
+      st.st_size, std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec);
+}
+
+bool framePortrait(const MainWindowState& state) { return state.frame.width < state.frame.height; }
+
 LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
+  const auto stamp = fileStamp(path);
   WorkImage& scratch = state.pictures.scratchBitmap;
   JpegInfo info;
   if (decodeJpegFile(path, scratch, &info) != JpegResult::Ok) return LoadResult::DecodeFailed;
@@ -51,13 +64,15 @@ LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string&
     swapPixels(scratch, state.pictures.photoBitmap);
   }
   state.photos.loadedPath = path;
+  state.photos.loadedFileSize = stamp ? stamp->first : -1;
+  state.photos.loadedFileTime = stamp ? stamp->second : -1;
+  state.photos.loadedForPortraitFrame = framePortrait(state);
   host.pumpEvents();
 
   const int w = scratch.width();
   const int h = scratch.height();
   const bool photoPortrait = h > w;
-  const bool framePortrait = state.frame.width < state.frame.height;
-  if (photoPortrait != framePortrait) {
+  if (photoPortrait != framePortrait(state)) {
     state.pictures.photoBitmap.reset(h, w);
     if (turnQuarter(scratch, state.pictures.photoBitmap) != TurnResult::Ok)
       state.pictures.photoBitmap.fill(kWhite);
@@ -99,6 +114,29 @@ LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path
     state.pictures.scratchBitmap.fill(kWhite);
   }
   return result;
+}
+
+LoadResult refitPhoto(MainWindowState& state, Host& host, const std::string& path) {
+  const auto stamp = fileStamp(path);
+  const bool unchanged =
+      !path.empty() && path == state.photos.loadedPath && stamp &&
+      stamp->first == state.photos.loadedFileSize && stamp->second == state.photos.loadedFileTime &&
+      state.photos.loadedForPortraitFrame == framePortrait(state) &&
+      state.pictures.photoBitmap.width() > 10 && state.pictures.photoBitmap.height() > 10;
+  if (!unchanged) {
+    state.photos.loadedPath.clear();
+    return loadPhoto(state, host, path);
+  }
+  // What decoding again would leave: the photo in scratchBitmap too, the preview
+  // copy made anew for the preview's size.
+  try {
+    copyPixels(state.pictures.photoBitmap, state.pictures.scratchBitmap);
+    makePreview(state, host);
+  } catch (const std::bad_alloc&) {
+    state.photos.loadedPath.clear();
+    return loadPhoto(state, host, path);
+  }
+  return LoadResult::Ok;
 }
 
 ReloadResult reloadScratch(MainWindowState& state, bool preview) {

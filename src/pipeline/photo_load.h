@@ -32,6 +32,11 @@ enum class ReloadResult {
 };
 
 // Copies photoPreviewBitmap (preview) or photoBitmap into scratchBitmap.
+// loadPhoto for a preview of a new size: when `path` is the photo held, its file
+// unchanged and the frame's orientation the same, only the preview copy is made
+// anew (and the photo copied into scratchBitmap), which gives what decoding
+// again would give; otherwise the photo is loaded again.
+[[nodiscard]] LoadResult refitPhoto(MainWindowState& state, Host& host, const std::string& path);
 [[nodiscard]] ReloadResult reloadScratch(MainWindowState& state, bool preview);
 
 struct PictureSize {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/main_window.h"
+
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 

@@ -117,8 +117,10 @@ TEST(MainWindow, MinimumSizeHolds) {
   EXPECT_EQ(w.ui().exitButton->x(), 1200 - 120);
   EXPECT_EQ(w.ui().previewArea->width(), 1200 - 24);
   EXPECT_EQ(w.ui().previewArea->height(), 900 - 112 - 65);
-  waitFor([&] { return w.session().state.preview.width > 0 &&
-                       w.session().state.controls.previewAreaWidth == 1200 - 24 - 4; });
+  waitFor([&] {
+    return w.session().state.preview.width > 0 &&
+           w.session().state.controls.previewAreaWidth == 1200 - 24 - 4;
+  });
   EXPECT_EQ(w.session().state.controls.previewAreaHeight, 900 - 112 - 65 - 4);
 }
 

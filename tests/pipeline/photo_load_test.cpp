@@ -309,3 +309,53 @@ TEST(ShowFittedTest, TheFramePreviewHasThePreviewSize) {
 
 }  // namespace
 }  // namespace kov::test
+
+namespace kov::test {
+namespace {
+
+// A new preview size: refitting the photo held gives exactly what loading it again gives,
+// and a photo whose file changed, or a frame of the other orientation, is loaded again.
+TEST_F(PhotoLoadTest, RefitGivesWhatLoadingAgainGives) {
+  for (bool highQualityPreview : {false, true}) {
+    SCOPED_TRACE(highQualityPreview);
+    state.controls.highQualityPreview = highQualityPreview;
+    frame(2000, 3000);  // portrait: the landscape photo is turned
+    const std::string path = photo("a.jpg", noise(640, 480, 7));
+    ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
+    const int pumpsAfterLoad = host.pumps;
+
+    state.preview.photoWidth = 211;
+    state.preview.photoHeight = 333;
+    ASSERT_EQ(refitPhoto(state, host, path), LoadResult::Ok);
+    const WorkImage refitted = state.pictures.photoPreviewBitmap;
+    const WorkImage refittedScratch = state.pictures.scratchBitmap;
+    EXPECT_EQ(refitted.height(), 333);
+    // Not decoded again (decoding pumps once); the reduction pumps on its own.
+    if (!highQualityPreview) {
+      EXPECT_EQ(host.pumps, pumpsAfterLoad);
+    }
+
+    state.photos.loadedPath.clear();
+    ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
+    EXPECT_TRUE(samePixels(refitted, state.pictures.photoPreviewBitmap));
+    EXPECT_TRUE(samePixels(refittedScratch, state.pictures.scratchBitmap));
+  }
+
+  // The file replaced by another photo of the same name: decoded again.
+  frame(2000, 3000);
+  const std::string path = photo("b.jpg", noise(640, 480, 1));
+  ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
+  photo("b.jpg", noise(480, 640, 2));
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                             std::chrono::seconds(5));
+  ASSERT_EQ(refitPhoto(state, host, path), LoadResult::Ok);
+  EXPECT_TRUE(samePixels(state.pictures.photoBitmap, decoded(path)));  // portrait: unturned
+
+  // A landscape frame now: the photo is turned back.
+  frame(3000, 2000);
+  ASSERT_EQ(refitPhoto(state, host, path), LoadResult::Ok);
+  EXPECT_EQ(state.pictures.photoBitmap.width(), 640);
+}
+
+}  // namespace
+}  // namespace kov::test
