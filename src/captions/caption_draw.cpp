@@ -25,10 +25,6 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
   return r;
 }
 
-// The layer's see-through colour is white; a white caption would vanish into it,
-// so a white caption is drawn on black instead.
-Colour layerKeyFor(Colour captionColour) { return captionColour == kWhite ? kBlack : kWhite; }
-
 void fillKey(WorkImage& image, const PixelRect& area, Colour key) {
   if (area.right <= area.left) return;
   const std::size_t bytes = std::size_t(area.right - area.left) * WorkImage::kBytesPerPixel;
@@ -38,6 +34,8 @@ void fillKey(WorkImage& image, const PixelRect& area, Colour key) {
 }
 
 }  // namespace
+
+Colour layerKeyFor(Colour captionColour) { return captionColour == kWhite ? kBlack : kWhite; }
 
 TextInk captionInk(const Font& font, const CaptionBlock& block, int reducedAngle, int x, int y,
                    float lineSpacing, const TextRect& clip) {

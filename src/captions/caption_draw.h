@@ -15,6 +15,10 @@ namespace kov {
 
 struct MainWindowState;
 
+// The see-through colour of a caption's layer: white, but black for a white caption,
+// which would vanish into white.
+Colour layerKeyFor(Colour captionColour);
+
 // The pixels of the caption's lines on the output, the block's (turned) box with its
 // top-left corner at (x, y); only what lies inside `clip` is kept.
 TextInk captionInk(const Font& font, const CaptionBlock& block, int reducedAngle, int x, int y,

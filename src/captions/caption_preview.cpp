@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/main_window_state.h"
+#include "captions/caption_draw.h"
 #include "captions/caption_layout.h"
 #include "platform/host.h"
 #include "platform/integer_text.h"
@@ -15,10 +16,10 @@ namespace {
 
 constexpr unsigned kCentredLine = kDtNoClip | kDtSingleLine | kDtVCenter | kDtCenter;
 
-void blank(WorkImage& image) {
-  image.fill(kWhite);
+void blank(WorkImage& image, Colour key = kWhite) {
+  image.fill(key);
   image.transparent = true;
-  image.transparentColour = kWhite;
+  image.transparentColour = key;
 }
 
 // A reduced side: trunc(side * scale) in single precision, never below 0.
@@ -95,7 +96,9 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
   // A box too large to hold is left out rather than ending the program.
   const bool drawable = std::int64_t(bw) * bh <= kMaxPicturePixels;
   layer.reset(drawable ? bw : 0, drawable ? bh : 0);
-  blank(layer);
+  // White is see-through, unless the caption itself is white: then black is.
+  const Colour key = layerKeyFor(font.colour);
+  blank(layer, key);
   if (drawable) {
     const TextRect box{0, 0, bw, bh};
     TextInk ink;
@@ -120,7 +123,7 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
   // An image larger than any picture side shows only its top-left part.
   const std::int64_t fw = reducedSide(bw, scale), fh = reducedSide(bh, scale);
   captionImage.reset(previewSide(bw, scale), previewSide(bh, scale));
-  blank(captionImage);
+  blank(captionImage, key);
   if (drawable) reduceInto(layer, captionImage, fw, fh);
 }
 

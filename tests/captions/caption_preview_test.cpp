@@ -172,3 +172,30 @@ TEST_F(CaptionPreview, EachWindowUsesItsOwnLineSpacing) {
 
 }  // namespace
 }  // namespace kov
+
+namespace kov {
+namespace {
+
+// A white caption keeps its ink on the preview: its image sees through black instead.
+TEST_F(CaptionPreview, AWhiteCaptionSeesThroughBlack) {
+  for (Colour colour : {kWhite, makeColour(30, 60, 200)}) {
+    FontHolder font = captionFont();
+    font.colour = colour;
+    previewCaption(window, host, image, 0, 0, false, "白い文字", font);
+    const Colour key = colour == kWhite ? kBlack : kWhite;
+    EXPECT_TRUE(image.transparent);
+    EXPECT_EQ(image.transparentColour, key);
+    int ink = 0, seeThrough = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const Colour c = image.pixel(x, y);
+        ASSERT_TRUE(c == key || c == colour);
+        (c == colour ? ink : seeThrough) += 1;
+      }
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(seeThrough, ink);
+  }
+}
+
+}  // namespace
+}  // namespace kov
