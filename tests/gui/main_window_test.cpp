@@ -1,7 +1,9 @@
 #include "gui/main_window.h"
 
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
@@ -274,6 +276,46 @@ TEST(MainWindow, ClosingDuringARunStopsItThenCloses) {
   EXPECT_TRUE(fileExists(f.dir.file("kov.ini")));
   for (const auto& [name, bytes] : test::folderFiles(w.session().state.controls.outputFolder))
     EXPECT_EQ(name.find(".kovtmp"), std::string::npos) << name;  // nothing half-written
+}
+
+}  // namespace
+}  // namespace kov
+
+namespace kov {
+namespace {
+
+TEST(MainWindow, ControlsAsDesigned) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  Ui::MainWindow& ui = w.ui();
+  EXPECT_EQ(ui.outputFolderField->toolTip(), "この上に保存先フォルダをドラッグします。");
+  EXPECT_FALSE(ui.searchSubfoldersBox->isChecked());
+  EXPECT_TRUE(ui.highQualityReductionBox->isChecked());
+  EXPECT_FALSE(ui.sharpenBox->isChecked());
+  EXPECT_TRUE(ui.smoothCaptionsBox->isChecked());
+  EXPECT_FALSE(ui.highQualityPreviewBox->isChecked());
+  // A tick goes to the model at once.
+  QTest::mouseClick(ui.sharpenBox, Qt::LeftButton, {}, QPoint(8, ui.sharpenBox->height() / 2));
+  EXPECT_TRUE(w.session().state.controls.sharpen);
+  const QList<QLabel*> panels = ui.statusBar->findChildren<QLabel*>();
+  ASSERT_EQ(panels.size(), 3);
+  EXPECT_EQ(panels[0]->width(), 300);
+  EXPECT_EQ(panels[1]->width(), 400);
+  EXPECT_EQ(panels[2]->width(), 50);
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  // Only the title image answers the mouse, with any button.
+  QSignalSpy titleReleased(&w, &gui::MainWindow::titleCaptionReleased);
+  gui::PreviewArea& area = w.previewArea();
+  QTest::mouseClick(area.captionView(0), Qt::RightButton, {}, QPoint(2, 2));
+  EXPECT_EQ(titleReleased.count(), 1);
+  EXPECT_TRUE(area.captionView(1)->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(area.captionView(2)->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(area.captionView(0)->toolTip(), "クリックすると文字列を変更出来ます");
+
+  // Alt+C is "終了(&C)".
+  QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
 }
 
 }  // namespace
