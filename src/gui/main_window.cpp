@@ -173,22 +173,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::runCommand(const std::function<void()>& command) {
   ++m_commandDepth;
   lockSize(true);
+  bool failed = true;
   try {
     command();
+    failed = false;
   } catch (const std::bad_alloc&) {
     m_prompter.message(kOutOfWorkMemoryMessage, m_session.state.windowCaption, Buttons::Ok,
                        Icon::Error);
   } catch (const std::exception& e) {
     m_prompter.message(e.what(), m_session.state.windowCaption, Buttons::Ok, Icon::Error);
   }
-  --m_commandDepth;
-  if (m_commandDepth == 0) {
-    lockSize(false);
+  if (failed) {
     // A command that failed half-way must not leave the window locked for good.
-    if (m_busyCursorDepth > 0) {
-      while (m_busyCursorDepth > 0) setBusyCursor(false);
-    }
+    m_session.state.busy = false;
+    m_session.state.controls.buttons.commands = true;
+    while (m_busyCursorDepth > 0) setBusyCursor(false);
   }
+  if (--m_commandDepth == 0) lockSize(false);
   showModel();
   if (m_closeAfterRun && m_commandDepth == 0 && !m_session.state.busy) {
     m_closeAfterRun = false;
