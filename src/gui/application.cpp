@@ -12,7 +12,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_convert.h"
 #include "gui/widget_host.h"
-#include "platform/file_util.h"
+#include "platform/program_places.h"
 #include "platform/font_faces.h"
 
 namespace kov::gui {
@@ -50,7 +50,7 @@ int runProgram(int argc, char** argv) {
     setUpApplication(app);
     try {
       WidgetHost host;
-      MainWindow window(host, executableFolder());
+      MainWindow window(host, startProgramPlaces());
       if (!window.constructed()) return 0;
       host.setParent(&window);
       window.show();
