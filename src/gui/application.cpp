@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -31,6 +32,9 @@ void showFailure(const QString& text) {
 void setUpApplication(QApplication& app) {
   app.setApplicationName(toQString(kApplicationTitle));
   app.setApplicationDisplayName(toQString(kApplicationTitle));
+  // The installed desktop entry and icon (data/), for the desktop's task bar and menus.
+  app.setDesktopFileName(QStringLiteral("io.github.kovanta.Kovanta"));
+  app.setWindowIcon(QIcon::fromTheme(QStringLiteral("kovanta")));
   // The standard buttons ("はい", "いいえ", ...) in Japanese, whatever the locale.
   auto* translator = new QTranslator(&app);
   if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
