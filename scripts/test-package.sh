@@ -77,6 +77,8 @@ dpkg -x "$deb" "$root"
 check "desktop-file-validate" quietly desktop-file-validate "$root/usr/share/applications/io.github.kovanta.Kovanta.desktop"
 check "appstreamcli validate" quietly appstreamcli validate --no-net \
   "$root/usr/share/metainfo/io.github.kovanta.Kovanta.metainfo.xml"
+check "appstreamcli validate-tree (the metadata's desktop entry is there)" \
+  quietly appstreamcli validate-tree --no-net "$root"
 for page in man1 ja/man1; do
   check "manual page $page has the version" \
     grep -q "^\.TH KOVANTA-BATCH 1 .*\"Kovanta $version\"" <(zcat "$root/usr/share/man/$page/kovanta-batch.1.gz")
@@ -107,7 +109,7 @@ frames="$home/.local/share/kovanta/Frame"
 check "the user's frame folder is a copy of the shipped designs" diff -r "$frames" "$root/usr/share/kovanta/Frame"
 check "the portable kovanta-batch runs" portable --quality 35 --blur A photos given
 check "kov.ini in the configuration folder gave the settings" same_files "$work/installed" "$work/given"
-portable --quality 90 --blur B photos defaults
+check "the portable kovanta-batch runs with the default settings" portable --quality 90 --blur B photos defaults
 check "kov.ini made a difference" bash -c "! diff -r '$work/installed' '$work/defaults' >/dev/null"
 
 # The frame folder is the user's now: a changed default frame is used and kept, a removed
@@ -115,7 +117,8 @@ check "kov.ini made a difference" bash -c "! diff -r '$work/installed' '$work/de
 cp "$frames/frame002.ini" "$frames/frame001.ini"
 rm "$frames/frame001.bmp"
 check "the installed kovanta-batch runs again" installed --overwrite photos installed
-portable --quality 35 --blur A --frame "$source_dir/build/Frame/frame002.ini" photos given2
+check "the portable kovanta-batch runs with frame002" \
+  portable --quality 35 --blur A --frame "$source_dir/build/Frame/frame002.ini" photos given2
 check "the user's default frame was used" same_files "$work/installed" "$work/given2"
 check "the user's frame folder was not filled again" same_text "frame001.ini frame002.ini frame002.tga" "$(ls "$frames" | xargs)"
 check "the user's frame was not overwritten" cmp -s "$frames/frame001.ini" "$frames/frame002.ini"

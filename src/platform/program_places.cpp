@@ -106,7 +106,8 @@ ProgramPlaces decideProgramPlaces(std::string_view exeFolder, const UserFolders&
       (fs::path(places.exeFolder) / kShippedFramesFromExecutable).lexically_normal().string());
   const std::string config = baseFolder(user.configHome, user.home, ".config");
   const std::string data = baseFolder(user.dataHome, user.home, ".local/share");
-  places.settingsFolder = config.empty() ? std::string() : asFolder(config + "kovanta");
+  places.settingsFolder =
+      config.empty() ? std::string() : asFolder(config + std::string(kProgramFolderName));
   // Without a home the designs are read where the package put them.
   places.frameFolder = data.empty() ? places.shippedFrameFolder
                                     : asFolder(data + std::string(kProgramFolderName) +
