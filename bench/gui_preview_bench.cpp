@@ -58,7 +58,7 @@ Setup& setup() {
 }
 
 void BM_FirstPreviewOfA24MPPhoto(benchmark::State& state) {
-  kov::gui::MainWindow window(setup().host, setup().exeFolder);
+  kov::gui::MainWindow window(setup().host, kov::portablePlaces(setup().exeFolder));
   window.show();
   while (!window.started()) QCoreApplication::processEvents();
   for (auto _ : state) {
@@ -72,7 +72,7 @@ void BM_FirstPreviewOfA24MPPhoto(benchmark::State& state) {
 BENCHMARK(BM_FirstPreviewOfA24MPPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ResizeReload(benchmark::State& state) {
-  kov::gui::MainWindow window(setup().host, setup().exeFolder);
+  kov::gui::MainWindow window(setup().host, kov::portablePlaces(setup().exeFolder));
   window.show();
   while (!window.started()) QCoreApplication::processEvents();
   window.ui().choosePhotosButton->click();

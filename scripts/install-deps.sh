@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package needed to build, run, test and benchmark Kovanta.
+# Installs every Debian package needed to build, run, test, benchmark and package Kovanta.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang
@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n
   xvfb xauth x11-apps xdotool imagemagick
+  dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@
 
 namespace kov {
 
-bool constructMainWindow(MainWindowState& state, Host& host, std::string_view exeFolder) {
+bool constructMainWindow(MainWindowState& state, Host& host, const ProgramPlaces& places) {
   state.starting = true;
   state.windowCaption = std::string(kApplicationTitle);
   try {
@@ -26,7 +26,7 @@ bool constructMainWindow(MainWindowState& state, Host& host, std::string_view ex
   state.captionsChangedTemporarily = false;
   state.busy = false;
   state.photos.loadedPath.clear();
-  state.exeFolder = std::string(exeFolder);
+  state.places = places;
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/button_states.h"
 #include "platform/alpha_plane.h"
+#include "platform/program_places.h"
 #include "platform/work_image.h"
 
 namespace kov {
@@ -154,7 +155,8 @@ struct MainWindowState {
   float lineSpacingFactor = 1.1f;
   int inactiveTransparency = 0;
   std::string outputFolderPrefix;
-  std::string exeFolder;  // ends in the path separator
+  // The executable's folder and where kov.ini and the frame designs are kept.
+  ProgramPlaces places;
   std::string frameFilePath;
   std::string windowCaption;
 
@@ -165,8 +167,8 @@ struct MainWindowState {
 };
 
 // The construction of the window: title, working bitmaps, start values and the
-// executable's folder. When the bitmaps cannot be made it shows the
+// program's places. When the bitmaps cannot be made it shows the
 // out-of-memory message and returns false; the window cannot work then.
-bool constructMainWindow(MainWindowState& state, Host& host, std::string_view exeFolder);
+bool constructMainWindow(MainWindowState& state, Host& host, const ProgramPlaces& places);
 
 }  // namespace kov

@@ -14,11 +14,12 @@
 namespace kov {
 
 std::string defaultFramePath(const MainWindowState& state) {
-  return state.exeFolder + "Frame" + kPathSeparator + "frame001.ini";
+  return state.places.frameFolder + std::string(kDefaultFrameFileName);
 }
 
 std::string settingsFilePath(const MainWindowState& state) {
-  return state.exeFolder + kSettingsFileName;
+  if (state.places.settingsFolder.empty()) return {};
+  return state.places.settingsFolder + kSettingsFileName;
 }
 
 void readSettingsAtFirstShow(Session& session, ScreenSize screen) {
@@ -47,7 +48,10 @@ void loadDefaultFrameAtFirstShow(Session& session) {
 }
 
 bool writeSettingsAtClose(const Session& session) {
-  return writeAppSettings(settingsFilePath(session.state), session.dialogs.settings, session.state);
+  const std::string path = settingsFilePath(session.state);
+  // An installed program's settings folder is made at the first close.
+  if (path.empty() || !createFolders(session.state.places.settingsFolder)) return false;
+  return writeAppSettings(path, session.dialogs.settings, session.state);
 }
 
 void newWorkCommand(Session& session) {

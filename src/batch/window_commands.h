@@ -18,7 +18,8 @@ inline constexpr std::string_view kChooseFrameFirstMessage = "枠ファイルを
 inline constexpr std::string_view kNewWorkQuestion =
     "新規作成して宜しいですか？\n現在の画像フォルダ設定などが初期化されます。";
 
-// exeFolder + "Frame/frame001.ini" and exeFolder + "kov.ini".
+// "frame001.ini" in the frame folder and "kov.ini" in the settings folder (next to the
+// executable when portable; empty when an installed program finds no home folder).
 std::string defaultFramePath(const MainWindowState& state);
 std::string settingsFilePath(const MainWindowState& state);
 

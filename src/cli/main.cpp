@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kov::kExitOk;
   }
+  if (options.version) {
+    const std::string text = kov::versionText();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return kov::kExitOk;
+  }
   if (options.checkFrame) return kov::checkFrameCommand(*options.checkFrame);
   return kov::runBatchCommand(options);
 }

@@ -41,7 +41,8 @@ class Parser {
         option(arg);
       }
     }
-    if (!m_result.error.empty() || m_result.options.help) return m_result;
+    if (!m_result.error.empty() || m_result.options.help || m_result.options.version)
+      return m_result;
     BatchOptions& o = m_result.options;
     if (o.checkFrame) {
       if (!folders.empty())
@@ -102,6 +103,8 @@ class Parser {
 
     if (name == "-h" || name == "--help") {
       flag(o.help);
+    } else if (name == "--version") {
+      flag(o.version);
     } else if (name == "--frame") {
       std::optional<std::string> path;
       text(path);

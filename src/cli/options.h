@@ -18,7 +18,7 @@ constexpr int kMaxJobs = 256;
 struct BatchOptions {
   std::string photoFolder;
   std::string outputFolder;
-  std::string framePath;  // empty: Frame/frame001.ini next to the program
+  std::string framePath;  // empty: frame001.ini in the program's frame folder
   bool subfolders = false;
   bool noHighQuality = false;
   bool sharpen = false;
@@ -29,6 +29,7 @@ struct BatchOptions {
   int jobs = 0;  // 0: one per core
   std::optional<std::string> checkFrame;
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedCommandLine {
@@ -42,5 +43,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // The --help text, in Japanese and English.
 std::string usageText();
+// The --version line.
+std::string versionText();
 
 }  // namespace kov

@@ -1,4 +1,5 @@
 #include "cli/options.h"
+#include "platform/build_info.h"
 
 namespace kov {
 
@@ -11,17 +12,17 @@ Usage:  kovanta-batch [options] PHOTO_FOLDER OUTPUT_FOLDER
 Puts every JPEG file (*.jpg) of PHOTO_FOLDER into the frame, writes the captions on it and
 saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-folder run does.
 
-  --frame FILE        枠ファイル (既定: プログラムの隣の Frame/frame001.ini)
-                      frame file (default: Frame/frame001.ini next to the program)
+  --frame FILE        枠ファイル (既定: 枠フォルダの frame001.ini)
+                      frame file (default: frame001.ini in the frame folder)
   --subfolders        サブフォルダも検索する (出力フォルダに同じサブフォルダを作ります)
                       search sub-folders too (mirrored under OUTPUT_FOLDER)
   --no-hq             高品質で縮小しない / do not use the high-quality reduction
   --sharpen           画像をシャープにする / sharpen the photos
   --quality N         JPEG画質 0-100 / JPEG quality 0-100
   --blur A|B|C|D      フォントのぼかしパターン / blur pattern of the captions
-                      (画質とぼかしの既定値はプログラムの隣の kov.ini、なければ 90 と B。
-                      kov.ini は書き換えません / defaults from kov.ini next to the program,
-                      else 90 and B; kov.ini is never written)
+                      (画質とぼかしの既定値は kov.ini、なければ 90 と B。kov.ini は
+                      書き換えません / defaults from kov.ini, else 90 and B; kov.ini is
+                      never written)
   --title TEXT        タイトル文字列 / title text
   --date TEXT         日付文字列 / date text
   --other TEXT        その他文字列 / other text
@@ -41,11 +42,24 @@ saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-fol
                       only check a frame file: prints what is wrong and exits 1, or prints
                       nothing and exits 0
   -h, --help          この説明 / this help
+  --version           バージョンを表示 / print the version
 
 実行中は標準エラー出力に進み具合を、終わると標準出力に結果を表示します。Ctrl-C で、処理中の
 写真を仕上げてから中断します。
 Progress goes to standard error, the outcome to standard output. Ctrl-C stops after the
 photos in progress; no half-written file is left.
+
+設定と枠の場所 / where settings and frames are:
+  プログラムの隣に Frame フォルダがあれば (ビルドフォルダ、展開しただけのコピー)、kov.ini も
+  枠フォルダもプログラムの隣です。インストールしたプログラムでは、kov.ini は
+  $XDG_CONFIG_HOME/kovanta/ (既定 ~/.config/kovanta/)、枠フォルダは
+  $XDG_DATA_HOME/kovanta/Frame/ (既定 ~/.local/share/kovanta/Frame/) で、最初の起動時に
+  パッケージの枠のコピーで作られます。
+  With a Frame folder next to the program (a build folder, an unpacked copy) kov.ini and
+  the frame folder are next to it. An installed program keeps kov.ini in
+  $XDG_CONFIG_HOME/kovanta/ (default ~/.config/kovanta/) and its frames in
+  $XDG_DATA_HOME/kovanta/Frame/ (default ~/.local/share/kovanta/Frame/), made at the first
+  start as a copy of the frames the package ships.
 
 終了コード / exit status:
   0  エラーなし / no photo failed
@@ -55,5 +69,7 @@ photos in progress; no half-written file is left.
      a usage, folder or frame problem (nothing was processed)
 )";
 }
+
+std::string versionText() { return "kovanta-batch " + std::string(kProgramVersion) + "\n"; }
 
 }  // namespace kov

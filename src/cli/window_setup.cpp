@@ -8,6 +8,7 @@
 #include "frame/frame_load.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
+#include "platform/program_places.h"
 
 namespace kov {
 
@@ -20,7 +21,7 @@ constexpr ScreenSize kNoScreen{kDesignWindowWidth, kDesignWindowHeight};
 
 bool startWindow(Session& session) {
   auto& [state, dialogs, host] = session;
-  if (!constructMainWindow(state, host, executableFolder())) return false;
+  if (!constructMainWindow(state, host, startProgramPlaces())) return false;
   readSettingsAtFirstShow(session, kNoScreen);
   return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window as the desktop program has it when it has started, without
-// a screen: constructed at its design size, kov.ini next to the program read
-// (never written), and a frame loaded as the window loads it.
+// a screen: constructed at its design size with the program's places, kov.ini
+// read (never written), and a frame loaded as the window loads it.
 
 #include <string>
 

@@ -54,7 +54,7 @@ void takeGeometry(MainWindowState& s, const FrameDefinition& f) {
 std::string chooseFrameFile(const MainWindowState& state, Host& host) {
   FileDialog dialog;
   dialog.title = "フレーム設定ファイルの読み込み";
-  dialog.initialFolder = state.exeFolder + "Frame" + kPathSeparator;
+  dialog.initialFolder = state.places.frameFolder;
   dialog.filter = "フレーム設定ファイル (*.ini)|*.ini";
   for (;;) {
     const std::optional<std::string> chosen = host.chooseFile(dialog);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -12,8 +13,8 @@
 #include "gui/main_window.h"
 #include "gui/qt_convert.h"
 #include "gui/widget_host.h"
-#include "platform/file_util.h"
 #include "platform/font_faces.h"
+#include "platform/program_places.h"
 
 namespace kov::gui {
 
@@ -31,6 +32,9 @@ void showFailure(const QString& text) {
 void setUpApplication(QApplication& app) {
   app.setApplicationName(toQString(kApplicationTitle));
   app.setApplicationDisplayName(toQString(kApplicationTitle));
+  // The installed desktop entry and icon (data/), for the desktop's task bar and menus.
+  app.setDesktopFileName(QStringLiteral("io.github.kovanta.Kovanta"));
+  app.setWindowIcon(QIcon::fromTheme(QStringLiteral("kovanta")));
   // The standard buttons ("はい", "いいえ", ...) in Japanese, whatever the locale.
   auto* translator = new QTranslator(&app);
   if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -50,7 +54,7 @@ int runProgram(int argc, char** argv) {
     setUpApplication(app);
     try {
       WidgetHost host;
-      MainWindow window(host, executableFolder());
+      MainWindow window(host, startProgramPlaces());
       if (!window.constructed()) return 0;
       host.setParent(&window);
       window.show();

@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -20,6 +21,7 @@
 #include "gui/qt_convert.h"
 #include "gui/tool_icons.h"
 #include "gui/translucency.h"
+#include "platform/build_info.h"
 #include "ui_main_window.h"
 
 namespace kov::gui {
@@ -43,9 +45,20 @@ int captionIndex(PictureTarget target) {
   }
 }
 
+std::string aboutText(const MainWindowState& state) {
+  const std::string settings = settingsFilePath(state);
+  const std::string none = "なし (none)";
+  return "Kovanta " + std::string(kProgramVersion) +
+         "\n\n写真を枠に入れ、文字を書き込んで保存します。\n"
+         "Puts photos into frame designs and writes captions on them.\n\n"
+         "設定ファイル (settings): " +
+         (settings.empty() ? none : settings) +
+         "\n枠フォルダ (frames): " + state.places.frameFolder;
+}
+
 }  // namespace
 
-MainWindow::MainWindow(Host& prompter, const std::string& exeFolder, QWidget* parent)
+MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_prompter(prompter) {
   m_ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -94,12 +107,20 @@ MainWindow::MainWindow(Host& prompter, const std::string& exeFolder, QWidget* pa
     m_ui->statusBar->addWidget(panel);
   }
 
-  m_constructed = constructMainWindow(m_session.state, *this, exeFolder);
+  m_constructed = constructMainWindow(m_session.state, *this, places);
   setWindowTitle(toQString(m_session.state.windowCaption));
   m_translucency = std::make_unique<Translucency>(m_session.state, m_session.dialogs.settings);
   m_translucency->add(this);
   m_actions = std::make_unique<MainWindowActions>(*this);
   connectFields();
+  // "about" on the window's own context menu: the only place that needs no new control.
+  auto* about = new QAction(toQString(kAboutCaption) + QStringLiteral("(&A)..."), this);
+  about->setObjectName(QStringLiteral("aboutAction"));
+  connect(about, &QAction::triggered, this, [this] {
+    m_prompter.message(aboutText(m_session.state), kAboutCaption, Buttons::Ok, Icon::Information);
+  });
+  addAction(about);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 
   m_resizeReload.setSingleShot(true);
   m_resizeReload.setInterval(kResizeReloadDelayMs);

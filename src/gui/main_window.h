@@ -12,6 +12,7 @@
 
 #include "app/session.h"
 #include "platform/host.h"
+#include "platform/program_places.h"
 
 namespace Ui {
 class MainWindow;
@@ -23,10 +24,12 @@ class MainWindowActions;
 class PreviewArea;
 class Translucency;
 
+inline constexpr std::string_view kAboutCaption = "Kovanta について";
+
 class MainWindow : public QWidget, public Host {
   Q_OBJECT
  public:
-  MainWindow(Host& prompter, const std::string& exeFolder, QWidget* parent = nullptr);
+  MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   Session& session() { return m_session; }

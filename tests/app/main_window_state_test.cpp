@@ -10,11 +10,12 @@ namespace {
 TEST(MainWindowState, ConstructionGivesTheStartValues) {
   MainWindowState state;
   test::ScriptedHost host;
-  ASSERT_TRUE(constructMainWindow(state, host, "/opt/kovanta/"));
+  ASSERT_TRUE(constructMainWindow(state, host, portablePlaces("/opt/kovanta/")));
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(state.starting);
   EXPECT_EQ(state.windowCaption, "Kovanta");
-  EXPECT_EQ(state.exeFolder, "/opt/kovanta/");
+  EXPECT_EQ(state.places.exeFolder, "/opt/kovanta/");
+  EXPECT_EQ(state.places.frameFolder, "/opt/kovanta/Frame/");
   EXPECT_EQ(state.frame.width, 0);
   EXPECT_EQ(state.frame.height, 0);
   EXPECT_FALSE(state.frameSelected());

@@ -34,7 +34,7 @@ constexpr FieldRect kEdit2{100, 80, 300, 20};
 class FolderCommandsTest : public ::testing::Test {
  protected:
   FolderCommandsTest() {
-    constructMainWindow(state, host, dir.path() + "/");
+    constructMainWindow(state, host, portablePlaces(dir.path()));
     state.windowCaption = "Kovanta";
     state.outputFolderPrefix = "TA";
     state.controls.frameImagePath = dir.file("frame.bmp");

@@ -167,7 +167,7 @@ TEST(FileNameOrder, CaseInsensitiveByUpperCasedUtf16Units) {
 class PhotoListTest : public ::testing::Test {
  protected:
   PhotoListTest() {
-    constructMainWindow(state, host, dir.path() + "/");
+    constructMainWindow(state, host, portablePlaces(dir.path()));
     state.windowCaption = "Kovanta";
     state.controls.photoFolder = dir.file("photos");
     state.controls.frameImagePath = dir.file("frame001.bmp");

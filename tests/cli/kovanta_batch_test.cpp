@@ -25,9 +25,11 @@
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
 #include "platform/bmp_codec.h"
+#include "platform/build_info.h"
 #include "platform/cp932.h"
 #include "platform/file_util.h"
 #include "platform/jpeg_codec.h"
+#include "platform/program_places.h"
 
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -62,8 +64,20 @@ int waitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs the program with standard output and error caught (standard error is no terminal).
-ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe) {
+// This process's environment with HOME set to `home` and the XDG folders unset.
+std::vector<std::string> environmentWithHome(const std::string& home) {
+  std::vector<std::string> env{"HOME=" + home};
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0) env.emplace_back(entry);
+  }
+  return env;
+}
+
+// Runs the program with standard output and error caught (standard error is no terminal),
+// in this process's environment or the one given.
+ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe,
+                  std::vector<std::string> env = {}) {
   test::TempDir io;
   const std::string out = io.file("stdout"), err = io.file("stderr");
   posix_spawn_file_actions_t files;
@@ -74,7 +88,11 @@ ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe) 
   std::vector<char*> argv = argvOf(exe, args);
   pid_t pid = 0;
   ProcessResult result;
-  if (posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), environ) == 0)
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  if (posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(),
+                  env.empty() ? environ : envp.data()) == 0)
     result.status = waitFor(pid);
   posix_spawn_file_actions_destroy(&files);
   result.out = io.read("stdout");
@@ -270,7 +288,7 @@ TEST_F(KovantaBatch, WritesWhatTheDesktopWholeFolderRunWrites) {
   test::ScriptedHost host;
   Session session(host);
   MainWindowState& state = session.state;
-  ASSERT_TRUE(constructMainWindow(state, host, kExeFolder + "/"));
+  ASSERT_TRUE(constructMainWindow(state, host, portablePlaces(kExeFolder)));
   ASSERT_EQ(loadFrameIntoWindow(session, kExeFolder + "/Frame/frame001.ini"), FrameLoadResult::Ok);
   drawFramePreview(session);
   state.controls.photoFolder = photos();
@@ -330,6 +348,48 @@ TEST_F(KovantaBatch, SettingsComeFromKovIniNextToTheProgramWhichIsNeverWritten) 
   EXPECT_EQ(dir.read("fromIni/a.jpg"), dir.read("given/a.jpg"));
   EXPECT_NE(dir.read("fromIni/a.jpg"), dir.read("plain/a.jpg"));
   EXPECT_EQ(dir.read("program/kov.ini"), ini);
+}
+
+TEST_F(KovantaBatch, AnInstalledCopyKeepsSettingsAndFramesInTheUsersFolders) {
+  // <prefix>/bin/kovanta-batch with the shipped frames where the package puts them, and a
+  // user whose kov.ini is in the configuration folder.
+  const std::string exe = dir.file("prefix/bin/kovanta-batch");
+  const std::string shipped =
+      (fs::path(dir.file("prefix/bin")) / kShippedFramesFromExecutable).lexically_normal().string();
+  fs::create_directories(fs::path(shipped).parent_path());
+  fs::copy(kExeFolder + "/Frame", shipped);
+  fs::create_directories(dir.file("prefix/bin"));
+  fs::copy_file(kExe, exe);
+  const std::string home = dir.file("home");
+  fs::create_directories(home + "/.config/kovanta");
+  const std::string ini = "[Config]\r\nBar4=20\r\nBar7=3\r\n";
+  dir.write("home/.config/kovanta/kov.ini", ini);
+  writePhoto(photo("a.jpg"), 480, 640);
+  const std::set<std::string> prefix = filesUnder(dir.file("prefix"));
+
+  ASSERT_EQ(run({photos(), dir.file("installed")}, exe, environmentWithHome(home)).status, 0);
+  ASSERT_EQ(run({"--quality", "20", "--blur", "D", photos(), dir.file("given")}).status, 0);
+  EXPECT_EQ(dir.read("installed/a.jpg"), dir.read("given/a.jpg"));
+  const std::string frames = home + "/.local/share/kovanta/Frame";
+  EXPECT_EQ(filesUnder(frames), filesUnder(shipped));
+  for (const std::string& name : filesUnder(shipped))
+    EXPECT_EQ(readFileBytes(frames + "/" + name), readFileBytes(shipped + "/" + name)) << name;
+
+  // The user's frame folder is theirs: a changed default frame is used and kept.
+  fs::copy_file(shipped + "/frame002.ini", frames + "/frame001.ini",
+                fs::copy_options::overwrite_existing);
+  fs::remove(frames + "/frame001.bmp");
+  ASSERT_EQ(
+      run({"--overwrite", photos(), dir.file("installed")}, exe, environmentWithHome(home)).status,
+      0);
+  ASSERT_EQ(run({"--quality", "20", "--blur", "D", "--frame", shipped + "/frame002.ini", photos(),
+                 dir.file("given2")})
+                .status,
+            0);
+  EXPECT_EQ(dir.read("installed/a.jpg"), dir.read("given2/a.jpg"));
+  EXPECT_FALSE(fs::exists(frames + "/frame001.bmp"));
+  EXPECT_EQ(dir.read("home/.config/kovanta/kov.ini"), ini);
+  EXPECT_EQ(filesUnder(dir.file("prefix")), prefix) << "nothing is written next to the program";
 }
 
 TEST_F(KovantaBatch, CtrlCFinishesThePhotosInProgressAndStops) {
@@ -509,11 +569,20 @@ TEST(KovantaBatchHelp, ExplainsEveryOptionInJapaneseAndEnglish) {
     const ProcessResult r = run({flag});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* word : {"使い方", "Usage", "--frame", "--subfolders", "--no-hq", "--sharpen",
-                             "--quality", "--blur", "--title", "--date", "--other", "--overwrite",
-                             "--jobs", "--check-frame", "kov.ini", "Ctrl-C"})
+    for (const char* word :
+         {"使い方", "Usage", "--frame", "--subfolders", "--no-hq", "--sharpen", "--quality",
+          "--blur", "--title", "--date", "--other", "--overwrite", "--jobs", "--check-frame",
+          "--version", "kov.ini", "~/.config/kovanta/", "~/.local/share/kovanta/Frame/", "Ctrl-C"})
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
+}
+
+TEST(KovantaBatchHelp, PrintsTheVersion) {
+  const ProcessResult r = run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "kovanta-batch " + std::string(kProgramVersion) + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(run({"--version=1"}).status, 2);
 }
 
 }  // namespace

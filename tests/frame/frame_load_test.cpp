@@ -56,7 +56,7 @@ struct Fixture {
   DialogValues& dialogs = session.dialogs;
   Fixture() {
     state.windowCaption = "Kovanta";
-    state.exeFolder = dir.path() + "/";
+    state.places = portablePlaces(dir.path());
   }
   FrameLoadResult load(const std::string& name) {
     return loadFrameIntoWindow(session, dir.file(name));

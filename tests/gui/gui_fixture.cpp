@@ -33,8 +33,9 @@ GuiFixture::~GuiFixture() {
   }
 }
 
-gui::MainWindow& GuiFixture::start() {
-  window = std::make_unique<gui::MainWindow>(prompter, exeFolder());
+gui::MainWindow& GuiFixture::start(std::optional<ProgramPlaces> places) {
+  window =
+      std::make_unique<gui::MainWindow>(prompter, places ? *places : portablePlaces(exeFolder()));
   window->show();
   waitFor([this] { return window->started(); });
   return *window;

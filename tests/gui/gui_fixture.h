@@ -5,6 +5,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ class GuiFixture {
   GuiFixture();
   ~GuiFixture();
 
-  // Creates and shows the window; returns once its first showing has finished.
-  gui::MainWindow& start();
+  // Creates and shows the window (by default a portable program in `dir`); returns once
+  // its first showing has finished.
+  gui::MainWindow& start(std::optional<ProgramPlaces> places = std::nullopt);
   // `count` real camera photos copied into a new photo folder; empty without testdata.
   std::string photoFolder(int count);
   std::string exeFolder() const { return dir.path() + "/"; }

@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "app/main_window_state.h"
@@ -14,7 +16,9 @@
 #include "gui/preview_area.h"
 #include "gui/translucency.h"
 #include "gui_fixture.h"
+#include "platform/build_info.h"
 #include "platform/file_util.h"
+#include "platform/program_places.h"
 #include "ui_main_window.h"
 
 namespace kov {
@@ -22,6 +26,7 @@ namespace {
 
 using test::GuiFixture;
 using test::waitFor;
+namespace fs = std::filesystem;
 
 struct Buttons8 {
   bool processing, commands;
@@ -106,6 +111,45 @@ TEST(MainWindow, StartsFromItsSettingsFile) {
   const std::string written = f.dir.read("kov.ini");
   EXPECT_NE(written.find("PreSaveFolderName=Event_\r\n"), std::string::npos);
   EXPECT_NE(written.find("Bar4=75\r\n"), std::string::npos);
+}
+
+TEST(MainWindow, AnInstalledProgramKeepsSettingsAndFramesInTheUsersFolders) {
+  GuiFixture f;
+  const std::string home = f.dir.file("home");
+  const ProgramPlaces places = decideProgramPlaces(f.dir.file("prefix/bin"), {home, "", ""});
+  fs::create_directories(places.exeFolder);
+  fs::create_directories(fs::path(places.shippedFrameFolder).parent_path().parent_path());
+  fs::copy(f.dir.file("Frame"), places.shippedFrameFolder);
+  ASSERT_EQ(seedFrameFolder(places), FrameSeedResult::Seeded);
+  const auto prefixBefore = test::folderFiles(places.shippedFrameFolder);
+
+  gui::MainWindow& w = f.start(places);
+  EXPECT_TRUE(f.prompter.messages.empty());
+  const std::string frames = home + "/.local/share/kovanta/Frame/";
+  EXPECT_EQ(w.session().state.frameFilePath, frames + "frame001.ini");
+  f.prompter.chooseNext(std::nullopt);
+  QTest::mouseClick(w.ui().chooseFrameButton, Qt::LeftButton);
+  ASSERT_EQ(f.prompter.fileDialogs.size(), 1u);
+  EXPECT_EQ(f.prompter.fileDialogs[0].initialFolder, frames);
+
+  // "Kovanta について" on the window's context menu tells the version and the places.
+  auto* about = w.findChild<QAction*>("aboutAction");
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(w.actions().contains(about));
+  about->trigger();
+  ASSERT_EQ(f.prompter.messages.size(), 1u);
+  const std::string text = f.prompter.messages[0].text;
+  EXPECT_EQ(f.prompter.messages[0].caption, "Kovanta について");
+  EXPECT_EQ(text.rfind("Kovanta " + std::string(kProgramVersion) + "\n", 0), 0u) << text;
+  EXPECT_NE(text.find(home + "/.config/kovanta/kov.ini"), std::string::npos) << text;
+  EXPECT_NE(text.find(frames), std::string::npos) << text;
+
+  w.close();
+  EXPECT_NE(readFileBytes(home + "/.config/kovanta/kov.ini").value_or("").find("Bar4=90\r\n"),
+            std::string::npos);
+  EXPECT_EQ(test::folderFiles(places.shippedFrameFolder), prefixBefore);
+  EXPECT_EQ(f.dir.list("prefix"), (std::vector<std::string>{"bin", "share"}));
+  EXPECT_TRUE(fs::is_empty(places.exeFolder));
 }
 
 TEST(MainWindow, MinimumSizeHolds) {
