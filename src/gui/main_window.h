@@ -21,6 +21,7 @@ namespace kov::gui {
 
 class MainWindowActions;
 class PreviewArea;
+class ProgramDialogs;
 class Translucency;
 
 class MainWindow : public QWidget, public Host {
@@ -37,6 +38,7 @@ class MainWindow : public QWidget, public Host {
   Translucency& translucency() { return *m_translucency; }
   Ui::MainWindow& ui() { return *m_ui; }
   PreviewArea& previewArea();
+  ProgramDialogs& dialogs() { return *m_dialogs; }
 
   // Runs a command of the core: no resizing meanwhile, no exception escapes,
   // and the controls show the model afterwards.
@@ -82,6 +84,7 @@ class MainWindow : public QWidget, public Host {
   Session m_session{*this};
   std::unique_ptr<Translucency> m_translucency;
   std::unique_ptr<MainWindowActions> m_actions;
+  std::unique_ptr<ProgramDialogs> m_dialogs;
   QTimer m_resizeReload;
   int m_commandDepth = 0;
   int m_busyCursorDepth = 0;
