@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real desktop program under Xvfb, drives it as a user would (start; the demo photo
-# folder typed in; the preview shown; the whole folder run to its end) and saves PNG
+# folder typed in; the preview shown; the whole folder run to its end; the title clicked for
+# the temporary caption dialog and its multi-line input) and saves PNG
 # screenshots of the screen into the folder given (default build/screenshots).
 # Needs a build (scripts/build.sh) and the packages of scripts/install-deps.sh.
 set -euo pipefail

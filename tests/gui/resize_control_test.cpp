@@ -131,7 +131,12 @@ TEST(ResizeControl, ARightButtonPressIsReportedButStartsNoDrag) {
 TEST(ResizeControl, DraggingTheBoxHidesTheGripsMovesTheWidgetAndTheReleaseShowsThem) {
   Page p;
   QSignalSpy moved(&p.grips, &ResizeControl::mouseMoved);
+  // The handlers are called before the press is handled.
+  bool draggingWhenPressed = true;
+  QObject::connect(&p.grips, &ResizeControl::mousePressed,
+                   [&] { draggingWhenPressed = p.grips.dragging() || !p.gripsVisible(); });
   p.press({120, 45});
+  EXPECT_FALSE(draggingWhenPressed);
   EXPECT_TRUE(p.grips.dragging());
   EXPECT_FALSE(p.gripsVisible());
   p.moveTo({125, 47});
