@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real desktop program under Xvfb, drives it as a user would (start; the demo photo
-# folder typed in; the preview shown; the whole folder run to its end) and saves PNG
+# folder typed in; the preview shown; the whole folder run to its end; the title clicked for
+# the temporary caption dialog and its multi-line input) and saves PNG
 # screenshots of the screen into the folder given (default build/screenshots).
 # Needs a build (scripts/build.sh) and the packages of scripts/install-deps.sh.
 set -euo pipefail
@@ -29,13 +30,14 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 shot() {  # name: the screen, then the main window alone
   # Xvfb keeps the dialogs' pixels with the windows, not on the screen: each window of the
-  # program is laid onto the screen's picture where it lies, largest first.
+  # program is laid onto the screen's picture where it lies, bottom window first (xwininfo
+  # lists the root's children top first), so a dialog over another one stays on top.
   xwd -root -silent | convert xwd:- "$work/screen.png"
-  local id x y w h
-  for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
-    echo "$((w * h)) $id $x $y"
-  done | sort -rn | while read -r _ id x y; do
+  local visible id x y
+  visible=" $(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tr '\n' ' ') "
+  for id in $(xwininfo -root -children | awk '/^ +0x/{print $1}' | tac); do
+    [[ "$visible" == *" $((id)) "* ]] || continue
+    eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}')"
     xwd -id "$id" -silent | convert xwd:- "$work/window.png"
     convert "$work/screen.png" "$work/window.png" -geometry "+$x+$y" -composite "$work/screen.png"
   done
@@ -81,7 +83,36 @@ shot 03-run-finished
 xdotool key Return
 sleep 1
 shot 04-after-run
-xdotool key alt+c
+
+# A click on the title caption of the preview opens the temporary caption dialog. At the
+# window's first size the default frame's title hangs from (190, 467) of the preview area's
+# client, which begins at (10, 114) in the window.
+xdotool mousemove $((X + 200)) $((Y + 591)) click 1
+wait_for_window '^文字列設定'
+sleep 1
+# A new title typed over the old one, which the opening selected. It takes effect with
+# "プレビュー更新" or "閉じる" (after the run no photo is current, so the preview then shows the
+# frame alone).
+dialog=$(xdotool search --name '^文字列設定' | head -1)
+xdotool type --delay 30 '卒業記念'
+sleep 0.5
+shot 05-temporary-captions
+# The date's "複数行入力" opens the multi-line input over it.
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + 483)) $((Y + 48)) click 1
+wait_for_window '^複数文字列入力'
+sleep 1
+shot 06-multi-line-input
+lines=$(xdotool search --name '^複数文字列入力' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$lines")"
+xdotool mousemove $((X + 337)) $((Y + 212)) click 1  # OK
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + 483)) $((Y + 110)) click 1  # 閉じる
+sleep 1
+# Without a window manager nothing gives the main window the keyboard back: "終了" by mouse.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + WIDTH - 70)) $((Y + 30)) click 1
 wait "$app" 2>/dev/null || true
 app=
 ls "$work/framed"

@@ -30,6 +30,24 @@ std::vector<std::string_view> splitCaptionLines(std::string_view text) {
   return lines;
 }
 
+std::string captionTextToLines(std::string_view text) {
+  const std::vector<std::string_view> lines = splitCaptionLines(text);
+  std::string shown(lines.front());
+  for (std::size_t i = 1; i < lines.size(); ++i) (shown += '\n') += lines[i];
+  return shown;
+}
+
+std::string linesToCaptionText(std::string_view lines) {
+  std::string text;
+  for (char c : lines) {
+    if (c == '\n')
+      text += kCaptionLineBreak;
+    else
+      text += c;
+  }
+  return text;
+}
+
 Point rotatePointInBox(int px, int py, double angle, int boxHeight, int boxWidth) {
   const int cx = boxWidth / 2;
   const int cy = boxHeight / 2;

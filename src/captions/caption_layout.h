@@ -3,6 +3,7 @@
 // block they make, and where each line goes when the block is turned. The output drawing and
 // the previews share these rules.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,11 @@ int countCaptionLines(std::string_view text);
 // The pieces between line breaks, and the text after the last one when it is not empty; the
 // whole text when there is no break.
 std::vector<std::string_view> splitCaptionLines(std::string_view text);
+
+// The multi-line input's text: the lines of splitCaptionLines() with a line feed between them.
+std::string captionTextToLines(std::string_view text);
+// Back to one caption text: the line feeds become line breaks, none after the last line.
+std::string linesToCaptionText(std::string_view lines);
 
 // (px, py) turned by `angle` degrees (clockwise on screen for positive angles) about the
 // box's centre (boxWidth / 2, boxHeight / 2).

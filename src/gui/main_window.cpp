@@ -18,6 +18,7 @@
 #include "batch/folder_commands.h"
 #include "batch/window_commands.h"
 #include "gui/main_window_actions.h"
+#include "gui/program_dialogs.h"
 #include "gui/qt_convert.h"
 #include "gui/tool_icons.h"
 #include "gui/translucency.h"
@@ -131,6 +132,7 @@ MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* par
     m_session.state.controls.scrollY = m_ui->previewArea->scrollY();
   });
   showModel();
+  m_dialogs = std::make_unique<ProgramDialogs>(*this);
 }
 
 MainWindow::~MainWindow() = default;

@@ -22,6 +22,7 @@ namespace kov::gui {
 
 class MainWindowActions;
 class PreviewArea;
+class ProgramDialogs;
 class Translucency;
 
 inline constexpr std::string_view kAboutCaption = "Kovanta について";
@@ -40,6 +41,7 @@ class MainWindow : public QWidget, public Host {
   Translucency& translucency() { return *m_translucency; }
   Ui::MainWindow& ui() { return *m_ui; }
   PreviewArea& previewArea();
+  ProgramDialogs& dialogs() { return *m_dialogs; }
 
   // Runs a command of the core: no resizing meanwhile, no exception escapes,
   // and the controls show the model afterwards.
@@ -85,6 +87,7 @@ class MainWindow : public QWidget, public Host {
   Session m_session{*this};
   std::unique_ptr<Translucency> m_translucency;
   std::unique_ptr<MainWindowActions> m_actions;
+  std::unique_ptr<ProgramDialogs> m_dialogs;
   QTimer m_resizeReload;
   int m_commandDepth = 0;
   int m_busyCursorDepth = 0;

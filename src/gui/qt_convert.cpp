@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/font_faces.h"
 #include "platform/work_image.h"
 
 namespace kov::gui {
@@ -26,6 +27,11 @@ QImage toQImage(const WorkImage& picture) {
     }
   }
   return image;
+}
+
+QString fontFamily(std::string_view faceName) {
+  const std::string_view family = aliasedFamily(faceName);
+  return toQString(family.empty() ? faceName : family);
 }
 
 }  // namespace kov::gui

@@ -21,4 +21,7 @@ inline QString toQString(std::string_view utf8) {
 }
 inline std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// The installed family a caption's face name stands for (the name itself when none does).
+QString fontFamily(std::string_view faceName);
+
 }  // namespace kov::gui

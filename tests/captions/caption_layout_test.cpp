@@ -54,6 +54,31 @@ TEST(SplitCaptionLines, KeepsEmptyLinesButNotAnEmptyRest) {
   for (const auto& [text, lines] : cases) EXPECT_EQ(splitCaptionLines(text), lines) << text;
 }
 
+TEST(CaptionLines, TheMultiLineInputShowsOneLinePerLineAndGivesBackMarks) {
+  const struct {
+    const char* text;
+    const char* shown;
+    const char* back;  // after the input was closed without a change
+  } cases[] = {
+      {"A\\nB\\nC", "A\nB\nC", "A\\nB\\nC"},
+      {"A\\n", "A", "A"},  // a trailing mark is dropped
+      {"", "", ""},        // an empty text stays empty
+      {"\\nA", "\nA", "\\nA"},
+      {"A\\n\\nB", "A\n\nB", "A\\n\\nB"},
+      {"A\\n\\n", "A\n", "A\\n"},
+      {"\\n", "", ""},
+      {"2010年3月\\n卒業", "2010年3月\n卒業", "2010年3月\\n卒業"},
+      {"C:\\x\\N", "C:\\x\\N", "C:\\x\\N"},  // no mark: one line, as it is
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(captionTextToLines(c.text), c.shown) << c.text;
+    EXPECT_EQ(linesToCaptionText(captionTextToLines(c.text)), c.back) << c.text;
+  }
+  // A mark typed inside a line stays in the text, and an empty last line gives a trailing mark.
+  EXPECT_EQ(linesToCaptionText("a\\nb\nc"), "a\\nb\\nc");
+  EXPECT_EQ(linesToCaptionText("a\n"), "a\\n");
+}
+
 TEST(RotatePointInBox, TurnsAboutTheBoxCentreWithPiAs3141592AndTruncates) {
   const struct {
     int px, py;

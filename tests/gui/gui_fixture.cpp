@@ -1,6 +1,8 @@
 #include "gui_fixture.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,12 @@ const char* const kPhotos[] = {"DSCN0010.jpg", "portrait_6.jpg", "landscape_1.jp
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
   return QTest::qWaitFor(done, timeoutMs);
+}
+
+void typeText(QWidget* widget, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QCoreApplication::sendEvent(widget, &event);
 }
 
 GuiFixture::GuiFixture() {

@@ -14,12 +14,15 @@
 #include "app/main_window_state.h"
 #include "batch/window_commands.h"
 #include "gui/preview_area.h"
+#include "gui/program_dialogs.h"
+#include "gui/temporary_captions_dialog.h"
 #include "gui/translucency.h"
 #include "gui_fixture.h"
 #include "platform/build_info.h"
 #include "platform/file_util.h"
 #include "platform/program_places.h"
 #include "ui_main_window.h"
+#include "ui_temporary_captions_dialog.h"
 
 namespace kov {
 namespace {
@@ -356,6 +359,10 @@ TEST(MainWindow, ControlsAsDesigned) {
   EXPECT_TRUE(area.captionView(1)->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(area.captionView(2)->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_EQ(area.captionView(0)->toolTip(), "クリックすると文字列を変更出来ます");
+  // It opened the temporary caption dialog, which holds the window until it is left.
+  gui::TemporaryCaptionsDialog& temporary = w.dialogs().temporaryCaptions();
+  EXPECT_TRUE(temporary.isVisible());
+  QTest::mouseClick(temporary.ui().closeButton, Qt::LeftButton);
 
   // Alt+C is "終了(&C)".
   QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier);

@@ -1,0 +1,24 @@
+#pragma once
+// The temporary caption change: other caption texts for the following previews
+// and outputs, written to no file. The next frame file read brings the file's
+// texts back. The dialog's three fields are DialogValues::temporaryCaptionTexts.
+
+namespace kov {
+
+struct Session;
+class FrameEditorState;
+
+// Opening the dialog: its fields refilled from the captions' texts. False while
+// a command runs, whose pictures the redrawing would overwrite half-way.
+bool openTemporaryCaptions(Session& session);
+
+// "プレビュー更新": the fields become the captions' texts, and the caption images
+// and the preview are drawn again. A temporary change is no edit of the frame
+// design, so the editor (none while there is none) is left unmodified.
+void applyTemporaryCaptions(Session& session, FrameEditorState* editor);
+
+// The dialog closed: the main window remembers the change, whether or not a
+// text changed, so that opening the frame editor asks first.
+void temporaryCaptionsClosed(Session& session);
+
+}  // namespace kov

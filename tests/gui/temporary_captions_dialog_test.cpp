@@ -1,0 +1,139 @@
+#include "gui/temporary_captions_dialog.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "gui/caption_lines_dialog.h"
+#include "gui/preview_area.h"
+#include "gui/program_dialogs.h"
+#include "gui_fixture.h"
+#include "ui_caption_lines_dialog.h"
+#include "ui_main_window.h"
+#include "ui_temporary_captions_dialog.h"
+
+namespace kov {
+namespace {
+
+using test::GuiFixture;
+
+std::string captionText(gui::MainWindow& w, CaptionKind kind) {
+  return w.session().dialogs.captionStore[kind].text;
+}
+
+// Any mouse button released over the title image on the preview.
+gui::TemporaryCaptionsDialog& releaseOverTitle(gui::MainWindow& w,
+                                               Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mouseClick(w.previewArea().captionView(0), button, {}, QPoint(3, 3));
+  return w.dialogs().temporaryCaptions();
+}
+
+void retype(QLineEdit* field, const QString& text) {
+  field->selectAll();
+  test::typeText(field, text);
+}
+
+TEST(TemporaryCaptionsDialog, OpensOverTheTitleAndClosingWithoutAChangeStillMarksTheChange) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  const std::string title = captionText(w, CaptionKind::Title);
+  const std::string date = captionText(w, CaptionKind::Date);
+
+  gui::TemporaryCaptionsDialog& d = releaseOverTitle(w, Qt::RightButton);
+  ASSERT_TRUE(d.isVisible());
+  EXPECT_TRUE(d.isModal());
+  EXPECT_EQ(d.windowTitle(), "文字列設定(一時的変更)");
+  EXPECT_EQ(d.size(), QSize(550, 131));
+  EXPECT_FALSE(d.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
+  Ui::TemporaryCaptionsDialog& ui = d.ui();
+  EXPECT_EQ(ui.titleText->text().toStdString(), title);
+  EXPECT_EQ(ui.dateText->text().toStdString(), date);
+  EXPECT_EQ(ui.otherText->toolTip(), "\\nで改行します");
+
+  QTest::mouseClick(ui.closeButton, Qt::LeftButton);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(w.session().state.captionsChangedTemporarily);
+  EXPECT_EQ(captionText(w, CaptionKind::Title), title);
+  EXPECT_EQ(captionText(w, CaptionKind::Date), date);
+  EXPECT_TRUE(f.prompter.messages.empty());
+
+  // Typing takes effect only by the update; Escape does not leave; a close the
+  // window manager sends leaves like "閉じる".
+  w.session().state.captionsChangedTemporarily = false;
+  releaseOverTitle(w, Qt::MiddleButton);
+  ASSERT_TRUE(d.isVisible());
+  retype(ui.titleText, "卒業式");
+  EXPECT_EQ(captionText(w, CaptionKind::Title), title);
+  QTest::keyClick(ui.titleText, Qt::Key_Escape);
+  EXPECT_TRUE(d.isVisible());
+  d.close();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(captionText(w, CaptionKind::Title), "卒業式");
+  EXPECT_TRUE(w.session().state.captionsChangedTemporarily);
+}
+
+TEST(TemporaryCaptionsDialog, OpensNotWhileACommandRuns) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  w.session().state.busy = true;
+  EXPECT_FALSE(releaseOverTitle(w).isVisible());
+  w.session().state.busy = false;
+}
+
+TEST(TemporaryCaptionsDialog, ADateTypedOverTwoLinesIsDrawnOnTwoLines) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  gui::TemporaryCaptionsDialog& d = releaseOverTitle(w);
+  Ui::TemporaryCaptionsDialog& ui = d.ui();
+  retype(ui.dateText, "2010年3月");
+  QTest::mouseClick(ui.previewButton, Qt::LeftButton);
+  const QImage oneLine = w.previewArea().captionView(1)->picture();
+  ASSERT_GT(oneLine.height(), 0);
+
+  // The multi-line input adds the second line.
+  Ui::CaptionLinesDialog& lines = w.dialogs().captionLines().ui();
+  QTimer::singleShot(0, &d, [&] {
+    EXPECT_EQ(lines.lines->toPlainText(), "2010年3月");
+    lines.lines->moveCursor(QTextCursor::End);
+    QTest::keyClick(lines.lines, Qt::Key_Return);
+    test::typeText(lines.lines, "卒業");
+    QTest::mouseClick(lines.okButton, Qt::LeftButton);
+  });
+  QTest::mouseClick(ui.dateLinesButton, Qt::LeftButton);
+  EXPECT_EQ(ui.dateText->text(), "2010年3月\\n卒業");
+  EXPECT_EQ(captionText(w, CaptionKind::Date), "2010年3月");
+
+  QTest::mouseClick(ui.previewButton, Qt::LeftButton);
+  EXPECT_TRUE(d.isVisible());  // the update leaves the dialog open
+  EXPECT_EQ(captionText(w, CaptionKind::Date), "2010年3月\\n卒業");
+  const QImage twoLines = w.previewArea().captionView(1)->picture();
+  EXPECT_EQ(twoLines.width(), oneLine.width());
+  EXPECT_GE(twoLines.height(), 2 * oneLine.height());
+  QTest::mouseClick(ui.closeButton, Qt::LeftButton);
+  EXPECT_TRUE(f.prompter.messages.empty());
+}
+
+TEST(TemporaryCaptionsDialog, TheNextFrameReadBringsBackTheFrameFileTexts) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  const std::string title = captionText(w, CaptionKind::Title);
+  gui::TemporaryCaptionsDialog& d = releaseOverTitle(w);
+  retype(d.ui().titleText, "卒業式");
+  QTest::mouseClick(d.ui().closeButton, Qt::LeftButton);
+  ASSERT_EQ(captionText(w, CaptionKind::Title), "卒業式");
+
+  f.prompter.chooseNext(f.exeFolder() + "Frame/frame001.ini");
+  QTest::mouseClick(w.ui().chooseFrameButton, Qt::LeftButton);
+  EXPECT_EQ(captionText(w, CaptionKind::Title), title);
+  EXPECT_FALSE(w.session().state.captionsChangedTemporarily);
+  // And the dialog opens with the file's text again.
+  releaseOverTitle(w);
+  EXPECT_EQ(d.ui().titleText->text().toStdString(), title);
+  QTest::mouseClick(d.ui().closeButton, Qt::LeftButton);
+}
+
+}  // namespace
+}  // namespace kov
