@@ -27,7 +27,7 @@ xvfb=$!
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-shot() {  # name: the screen, then the main window alone
+shot() {  # name [title]: the screen, then the window of that title alone (the main window)
   # Xvfb keeps the dialogs' pixels with the windows, not on the screen: each window of the
   # program is laid onto the screen's picture where it lies, largest first.
   xwd -root -silent | convert xwd:- "$work/screen.png"
@@ -40,7 +40,7 @@ shot() {  # name: the screen, then the main window alone
     convert "$work/screen.png" "$work/window.png" -geometry "+$x+$y" -composite "$work/screen.png"
   done
   cp "$work/screen.png" "$out/$1-screen.png"
-  id=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
+  id=$(xdotool search --onlyvisible --name "${2:-^Kovanta\$}" | head -1)
   eval "$(xdotool getwindowgeometry --shell "$id")"
   convert "$out/$1-screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"
   echo "$out/$1.png"
@@ -81,6 +81,27 @@ shot 03-run-finished
 xdotool key Return
 sleep 1
 shot 04-after-run
+
+# "設定", the fourth button of the tool bar, opens the frame settings editor; its "その他の設定" the settings
+# dialog over it. Each is closed again with its "閉じる" (nothing changed: no question).
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 300)) $((Y + 20)) click 1
+wait_for_window '^フレーム設定$'
+sleep 1
+shot 05-frame-editor '^フレーム設定$'
+editor=$(xdotool search --onlyvisible --name '^フレーム設定$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + 248)) $((Y + 577)) click 1
+wait_for_window '^設定$'
+sleep 1
+shot 06-settings '^設定$'
+settings=$(xdotool search --onlyvisible --name '^設定$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$settings")"
+xdotool mousemove $((X + 271)) $((Y + 23)) click 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + 548)) $((Y + 614)) click 1
+sleep 1
 xdotool key alt+c
 wait "$app" 2>/dev/null || true
 app=

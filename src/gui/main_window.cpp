@@ -17,6 +17,7 @@
 #include "batch/folder_commands.h"
 #include "batch/window_commands.h"
 #include "gui/main_window_actions.h"
+#include "gui/program_dialogs.h"
 #include "gui/qt_convert.h"
 #include "gui/tool_icons.h"
 #include "gui/translucency.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(Host& prompter, const std::string& exeFolder, QWidget* pa
   m_translucency = std::make_unique<Translucency>(m_session.state, m_session.dialogs.settings);
   m_translucency->add(this);
   m_actions = std::make_unique<MainWindowActions>(*this);
+  m_dialogs = std::make_unique<ProgramDialogs>(*this, *m_actions);
   connectFields();
 
   m_resizeReload.setSingleShot(true);

@@ -21,6 +21,7 @@ namespace kov::gui {
 
 class MainWindowActions;
 class PreviewArea;
+class ProgramDialogs;
 class Translucency;
 
 class MainWindow : public QWidget, public Host {
@@ -35,6 +36,7 @@ class MainWindow : public QWidget, public Host {
   // True once the first showing has loaded the default frame.
   bool started() const { return m_started; }
   Translucency& translucency() { return *m_translucency; }
+  ProgramDialogs& dialogs() { return *m_dialogs; }
   Ui::MainWindow& ui() { return *m_ui; }
   PreviewArea& previewArea();
 
@@ -82,6 +84,7 @@ class MainWindow : public QWidget, public Host {
   Session m_session{*this};
   std::unique_ptr<Translucency> m_translucency;
   std::unique_ptr<MainWindowActions> m_actions;
+  std::unique_ptr<ProgramDialogs> m_dialogs;
   QTimer m_resizeReload;
   int m_commandDepth = 0;
   int m_busyCursorDepth = 0;
