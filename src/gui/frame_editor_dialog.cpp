@@ -104,7 +104,13 @@ void FrameEditorDialog::connectButtons() {
 }
 
 void FrameEditorDialog::run(const std::function<void(Session&)>& command) {
+  // A click that arrives while a command lets events through (a photo loading at the
+  // showing) waits for nothing: it is dropped, so commands never nest. Closing then
+  // would also end the dialog before its modal loop has begun, which never returns.
+  if (m_running) return;
+  m_running = true;
   m_window.runCommand([&] { command(m_window.session()); });
+  m_running = false;
   showModel();
 }
 

@@ -47,6 +47,8 @@ class FrameEditorDialog : public QDialog {
 
   // The fields, the trimming choice and the check box from the models.
   void showModel();
+  // A command of the editor is running (its buttons and closing do nothing meanwhile).
+  bool running() const { return m_running; }
 
  public slots:
   // Every way of closing (the button, the close box, Esc) asks first.
@@ -66,6 +68,7 @@ class FrameEditorDialog : public QDialog {
   QLineEdit* m_fields[kEditorFieldCount] = {};
   std::function<void()> m_otherSettings;
   std::function<void(const CaptionDialogOpening&)> m_captionSettings;
+  bool m_running = false;
 };
 
 }  // namespace kov::gui

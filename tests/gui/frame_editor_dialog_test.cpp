@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,15 @@ struct EditorFixture : GuiFixture {
     text.replace(text.find(from), from.size(), "Text=" + std::string(title));
     dir.write("Frame/" + std::string(name), *utf8ToCp932(text));
     return frame(name);
+  }
+  // What the user does in the editor opened modally, once its showing has finished.
+  void onceShown(const std::function<void()>& action) {
+    QTimer::singleShot(10, [this, action] {
+      if (!editor->isVisible() || editor->running())
+        onceShown(action);
+      else
+        action();
+    });
   }
   std::string lastMessage() const {
     return prompter.messages.empty() ? "" : prompter.messages.back().text;
@@ -310,8 +320,7 @@ TEST(FrameEditorDialog, OpenedFromTheMainWindowsSettingsButton) {
   // Yes opens the editor modally; "その他の設定" opens the settings modally over it.
   bool editorModal = false, settingsModal = false;
   gui::SettingsDialog& settings = f.window->dialogs().settings();
-  QTimer::singleShot(0, [&] {
-    waitFor([&] { return f.editor->isVisible(); });
+  f.onceShown([&] {
     editorModal = QApplication::activeModalWidget() == f.editor;
     QTimer::singleShot(0, [&] {
       waitFor([&] { return settings.isVisible(); });
@@ -329,6 +338,30 @@ TEST(FrameEditorDialog, OpenedFromTheMainWindowsSettingsButton) {
   EXPECT_FALSE(s.state.captionsChangedTemporarily);
   EXPECT_FALSE(s.state.busy);
   EXPECT_TRUE(f.prompter.allAnswersUsed());
+}
+
+TEST(FrameEditorDialog, TheMainWindowRedrawsItsPhotoAfterTheEditorCloses) {
+  EditorFixture f;
+  auto framePreviews = [&] {
+    return std::count_if(f.prompter.pictures.begin(), f.prompter.pictures.end(),
+                         [](const auto& p) { return p.first == PictureTarget::FramePreview; });
+  };
+  auto openAndClose = [&] {
+    f.onceShown([&] { f.click(f.ui().closeButton); });  // nothing changed: no question
+    f.click(f.window->ui().frameSettingsButton);
+    EXPECT_FALSE(f.editor->isVisible());
+  };
+  auto before = framePreviews();
+  openAndClose();  // no photo folder yet: the frame stays as the editor left it
+  EXPECT_EQ(framePreviews(), before + 1);  // the editor's showing drew the frame once
+
+  f.prompter.chooseNext(f.plainPhotoFolder(1, makeColour(30, 60, 200)));
+  f.click(f.window->ui().choosePhotosButton);
+  ASSERT_EQ(f.session().state.photos.paths.size(), 1u);
+  before = framePreviews();
+  openAndClose();  // drawn at the showing, then the photo composed into it again
+  EXPECT_EQ(framePreviews(), before + 3);
+  EXPECT_TRUE(f.prompter.messages.empty());
 }
 
 TEST(FrameEditorDialog, TurnsTranslucentWithTheOtherWindows) {

@@ -8,6 +8,7 @@
 
 #include "app/main_window_state.h"
 #include "gui/program_dialogs.h"
+#include "gui/translucency.h"
 #include "gui_fixture.h"
 #include "ui_main_window.h"
 #include "ui_settings_dialog.h"
@@ -159,6 +160,17 @@ TEST(SettingsDialog, TransparencyShowsOnTheDialogUntilClosed) {
   EXPECT_EQ(f.dialog->result(), QDialog::Accepted);
   f.show();  // and stays opaque when opened again
   EXPECT_EQ(f.dialog->windowOpacity(), 1.0);
+}
+
+TEST(SettingsDialog, ComingBackToTheProgramEndsItsOwnTranslucency) {
+  SettingsFixture f;
+  f.show();
+  f.toEnd(f.ui().transparencySlider, Qt::Key_End);
+  f.window->translucency().applicationActive(false);
+  EXPECT_NEAR(f.dialog->windowOpacity(), 25 / 255.0, 0.005);
+  f.window->translucency().applicationActive(true);
+  EXPECT_EQ(f.dialog->windowOpacity(), 1.0);
+  EXPECT_FALSE(f.settings().ownAlphaBlend());
 }
 
 TEST(SettingsDialog, TransparencyFromTheSettingsFileShowsAtFirstOpening) {
