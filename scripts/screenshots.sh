@@ -28,7 +28,7 @@ xvfb=$!
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-shot() {  # name: the screen, then the main window alone
+shot() {  # name [title]: the screen, then the window of that title alone (the main window)
   # Xvfb keeps the dialogs' pixels with the windows, not on the screen: each window of the
   # program is laid onto the screen's picture where it lies, bottom window first (xwininfo
   # lists the root's children top first), so a dialog over another one stays on top.
@@ -42,7 +42,7 @@ shot() {  # name: the screen, then the main window alone
     convert "$work/screen.png" "$work/window.png" -geometry "+$x+$y" -composite "$work/screen.png"
   done
   cp "$work/screen.png" "$out/$1-screen.png"
-  id=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
+  id=$(xdotool search --onlyvisible --name "${2:-^Kovanta\$}" | head -1)
   eval "$(xdotool getwindowgeometry --shell "$id")"
   convert "$out/$1-screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"
   echo "$out/$1.png"
@@ -84,6 +84,27 @@ xdotool key Return
 sleep 1
 shot 04-after-run
 
+# "設定", the fourth button of the tool bar, opens the frame settings editor; its "その他の設定" the settings
+# dialog over it. Each is closed again with its "閉じる" (nothing changed: no question).
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 300)) $((Y + 20)) click 1
+wait_for_window '^フレーム設定$'
+sleep 1
+shot 05-frame-editor '^フレーム設定$'
+editor=$(xdotool search --onlyvisible --name '^フレーム設定$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + 248)) $((Y + 577)) click 1
+wait_for_window '^設定$'
+sleep 1
+shot 06-settings '^設定$'
+settings=$(xdotool search --onlyvisible --name '^設定$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$settings")"
+xdotool mousemove $((X + 271)) $((Y + 23)) click 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + 548)) $((Y + 614)) click 1
+sleep 1
+
 # A click on the title caption of the preview opens the temporary caption dialog. At the
 # window's first size the default frame's title hangs from (190, 467) of the preview area's
 # client, which begins at (10, 114) in the window.
@@ -96,13 +117,13 @@ sleep 1
 dialog=$(xdotool search --name '^文字列設定' | head -1)
 xdotool type --delay 30 '卒業記念'
 sleep 0.5
-shot 05-temporary-captions
+shot 07-temporary-captions
 # The date's "複数行入力" opens the multi-line input over it.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + 483)) $((Y + 48)) click 1
 wait_for_window '^複数文字列入力'
 sleep 1
-shot 06-multi-line-input
+shot 08-multi-line-input
 lines=$(xdotool search --name '^複数文字列入力' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$lines")"
 xdotool mousemove $((X + 337)) $((Y + 212)) click 1  # OK

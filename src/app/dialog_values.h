@@ -101,6 +101,8 @@ class SettingsValues {
   bool ownAlphaBlend() const { return m_ownAlphaBlend; }
   // "閉じる": this dialog becomes opaque again.
   void closeButtonClicked() { m_ownAlphaBlend = false; }
+  // The program became active again: every translucent window, this dialog too, turns opaque.
+  void applicationActivated() { m_ownAlphaBlend = false; }
 
  private:
   MainWindowState& m_window;

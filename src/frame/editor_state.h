@@ -74,6 +74,9 @@ class FrameEditorState {
   bool settingsModified() const { return m_settingsModified; }
   bool geometryModified() const { return m_geometryModified; }
   bool offerToApply() const { return m_offerToApply; }
+  // "枠画像を上書きしない": saving keeps a frame image that exists. Changes no flag.
+  bool keepFrameImage() const { return m_keepFrameImage; }
+  void setKeepFrameImage(bool keep) { m_keepFrameImage = keep; }
 
   // An accepted load: remembers the file and fills every measure from its
   // pixels, the millimetres at the editor's resolution.
@@ -96,6 +99,7 @@ class FrameEditorState {
   bool m_settingsModified = false;
   bool m_geometryModified = false;
   bool m_offerToApply = false;
+  bool m_keepFrameImage = false;
 };
 
 // The frame image's sizes from the pixel fields (0 where a field is empty).

@@ -113,6 +113,7 @@ MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* par
   m_translucency = std::make_unique<Translucency>(m_session.state, m_session.dialogs.settings);
   m_translucency->add(this);
   m_actions = std::make_unique<MainWindowActions>(*this);
+  m_dialogs = std::make_unique<ProgramDialogs>(*this, *m_actions);
   connectFields();
   // "about" on the window's own context menu: the only place that needs no new control.
   auto* about = new QAction(toQString(kAboutCaption) + QStringLiteral("(&A)..."), this);
@@ -132,7 +133,6 @@ MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* par
     m_session.state.controls.scrollY = m_ui->previewArea->scrollY();
   });
   showModel();
-  m_dialogs = std::make_unique<ProgramDialogs>(*this);
 }
 
 MainWindow::~MainWindow() = default;

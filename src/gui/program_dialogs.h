@@ -1,25 +1,35 @@
 #pragma once
 // The windows that live as long as the program, created once, right after the
-// main window, in this order: frame settings editor, multi-line input,
-// settings, caption settings, temporary captions. Each is a child of the main
-// window, which deletes them.
+// main window, in the start-up order: frame settings editor, multi-line input,
+// settings, caption settings (to come), temporary captions. They keep what they
+// show between showings.
+
+#include <memory>
 
 namespace kov::gui {
 
 class CaptionLinesDialog;
+class FrameEditorDialog;
 class MainWindow;
+class MainWindowActions;
+class SettingsDialog;
 class TemporaryCaptionsDialog;
 
 class ProgramDialogs {
  public:
-  explicit ProgramDialogs(MainWindow& window);
+  ProgramDialogs(MainWindow& window, MainWindowActions& actions);
+  ~ProgramDialogs();
 
+  FrameEditorDialog& frameEditor() { return *m_frameEditor; }
   CaptionLinesDialog& captionLines() { return *m_captionLines; }
+  SettingsDialog& settings() { return *m_settings; }
   TemporaryCaptionsDialog& temporaryCaptions() { return *m_temporaryCaptions; }
 
  private:
-  CaptionLinesDialog* m_captionLines;
-  TemporaryCaptionsDialog* m_temporaryCaptions;
+  std::unique_ptr<FrameEditorDialog> m_frameEditor;
+  CaptionLinesDialog* m_captionLines;  // a child of the main window, which deletes it
+  std::unique_ptr<SettingsDialog> m_settings;
+  TemporaryCaptionsDialog* m_temporaryCaptions;  // likewise
 };
 
 }  // namespace kov::gui

@@ -17,15 +17,16 @@ namespace kov::gui {
 class Translucency : public QObject {
   Q_OBJECT
  public:
-  Translucency(const MainWindowState& state, const SettingsValues& settings);
+  Translucency(const MainWindowState& state, SettingsValues& settings);
   void add(QWidget* window);
   // The program became active (opaque) or inactive (the settings' opacity).
   void applicationActive(bool active);
 
  private:
   const MainWindowState& m_state;
-  const SettingsValues& m_settings;
+  SettingsValues& m_settings;
   std::vector<QPointer<QWidget>> m_windows;
+  bool m_wasInactive = false;
 };
 
 }  // namespace kov::gui

@@ -1,5 +1,6 @@
 #include "gui/widget_host.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -53,6 +54,12 @@ Answer answerOf(int button) {
 
 }  // namespace
 
+QWidget* WidgetHost::owner() const {
+  // Over an open dialog (the frame editor) rather than behind it, over the main window.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return m_parent;
+}
+
 QString qtFileFilter(std::string_view filter) {
   const QStringList parts = toQString(filter).split(QLatin1Char('|'));
   QStringList filters;
@@ -69,13 +76,13 @@ QString qtFileFilter(std::string_view filter) {
 
 Answer WidgetHost::message(std::string_view text, std::string_view caption, Buttons buttons,
                            Icon icon) {
-  QMessageBox box(qtIcon(icon), toQString(caption), toQString(text), qtButtons(buttons), m_parent);
+  QMessageBox box(qtIcon(icon), toQString(caption), toQString(text), qtButtons(buttons), owner());
   if (buttons == Buttons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
   return answerOf(box.exec());
 }
 
 std::optional<std::string> WidgetHost::chooseFolder() {
-  const QString folder = QFileDialog::getExistingDirectory(m_parent, QString());
+  const QString folder = QFileDialog::getExistingDirectory(owner(), QString());
   if (folder.isEmpty()) return std::nullopt;
   return toUtf8(folder);
 }
@@ -86,11 +93,14 @@ std::optional<std::string> WidgetHost::chooseFile(const FileDialog& dialog) {
       dialog.fileName.empty() ? folder : folder + QLatin1Char('/') + toQString(dialog.fileName);
   const QString filter = qtFileFilter(dialog.filter);
   const QString title = toQString(dialog.title);
-  // The program asks about overwriting itself where it matters.
-  const QString chosen = dialog.kind == FileDialog::Kind::Save
-                             ? QFileDialog::getSaveFileName(m_parent, title, start, filter, nullptr,
-                                                            QFileDialog::DontConfirmOverwrite)
-                             : QFileDialog::getOpenFileName(m_parent, title, start, filter);
+  // Elsewhere the program asks about overwriting itself, where it matters.
+  const QFileDialog::Options replacing =
+      dialog.askBeforeReplacing ? QFileDialog::Options()
+                                : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
+  const QString chosen =
+      dialog.kind == FileDialog::Kind::Save
+          ? QFileDialog::getSaveFileName(owner(), title, start, filter, nullptr, replacing)
+          : QFileDialog::getOpenFileName(owner(), title, start, filter);
   if (chosen.isEmpty()) return std::nullopt;
   return toUtf8(chosen);
 }

@@ -25,6 +25,8 @@ class WidgetHost final : public Host {
   std::optional<std::string> chooseFile(const FileDialog& dialog) override;
 
  private:
+  QWidget* owner() const;
+
   QWidget* m_parent = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -54,17 +55,26 @@ std::optional<std::string> readFileBytes(const std::string& path) {
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
-  if (path.empty() || folderExists(path)) return false;
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (folderExists(path)) {
+    errno = EISDIR;
+    return false;
+  }
   std::string temp = path + ".kovtmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
   bool ok = true;
+  int failure = 0;  // the errno of the first step that failed
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (ok && left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      failure = n < 0 ? errno : ENOSPC;
       ok = false;
       break;
     }
@@ -74,12 +84,49 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
   // mkstemp makes the file private; give it the usual permissions.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (ok) ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  auto step = [&](bool done) {
+    if (ok && !done) {
+      failure = errno;
+      ok = false;
+    }
+  };
+  if (ok) step(::fchmod(fd, 0666 & ~mask) == 0);
+  if (ok) step(::fsync(fd) == 0);
+  step(::close(fd) == 0);
+  if (ok) step(::rename(temp.c_str(), path.c_str()) == 0);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = failure;
+  }
   return ok;
+}
+
+bool fileReadOnly(const std::string& path) {
+  return fileExists(path) && ::access(path.c_str(), W_OK) != 0;
+}
+
+std::string fileErrorText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "書き込みが許可されていません。";
+    case EROFS:
+      return "読み取り専用の場所です。";
+    case ENOSPC:
+    case EDQUOT:
+      return "ディスクの空きが足りません。";
+    case EFBIG:
+      return "ファイルが大きすぎます。";
+    case ENOENT:
+    case ENOTDIR:
+      return "フォルダがありません。";
+    case EISDIR:
+      return "同じ名前のフォルダがあります。";
+    case ENAMETOOLONG:
+      return "名前が長すぎます。";
+    default:
+      return std::strerror(error);
+  }
 }
 
 std::string executableFolder() {

@@ -17,8 +17,12 @@ std::optional<std::string> readFileBytes(const std::string& path);
 
 // Writes into a temporary file in the same folder and renames it into place,
 // so the old file stays whole until the new one is complete. False on any failure,
-// in which case nothing is left behind.
+// in which case nothing is left behind and errno tells why.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// An existing file that the program may not replace (read-only for its user).
+bool fileReadOnly(const std::string& path);
+// Why a file could not be written, for the person at the screen: the errno of the failure.
+std::string fileErrorText(int error);
 
 // The folder of the running executable with a trailing separator.
 std::string executableFolder();

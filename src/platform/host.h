@@ -24,6 +24,7 @@ struct FileDialog {
   std::string initialFolder;
   std::string fileName;
   std::string filter;
+  bool askBeforeReplacing = false;  // a save dialog asks before an existing file is chosen
 };
 
 // Where a picture handed to showPicture() goes.

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+
+#include "platform/jpeg_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,18 @@ std::string GuiFixture::photoFolder(int count) {
   fs::create_directories(folder);
   for (int i = 0; i < count && i < int(std::size(kPhotos)); ++i)
     fs::copy_file(fs::path(source) / kPhotos[i], folder / kPhotos[i]);
+  return folder.string() + "/";
+}
+
+std::string GuiFixture::plainPhotoFolder(int count, Colour colour) {
+  const fs::path folder = fs::path(dir.path()) / "plain";
+  fs::create_directories(folder);
+  for (int i = 0; i < count; ++i) {
+    WorkImage photo(640, 480);
+    photo.fill(makeColour(std::uint8_t(redOf(colour) + i), greenOf(colour), blueOf(colour)));
+    const std::string name = "plain" + std::to_string(i) + ".jpg";
+    EXPECT_EQ(writeJpegFile((folder / name).string(), photo, 95), JpegResult::Ok);
+  }
   return folder.string() + "/";
 }
 

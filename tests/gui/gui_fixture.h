@@ -32,6 +32,9 @@ class GuiFixture {
   gui::MainWindow& start(std::optional<ProgramPlaces> places = std::nullopt);
   // `count` real camera photos copied into a new photo folder; empty without testdata.
   std::string photoFolder(int count);
+  // A new photo folder of `count` landscape 640 x 480 photos, each of one colour
+  // (`colour`, a little lighter photo by photo), written by the test itself.
+  std::string plainPhotoFolder(int count, Colour colour);
   std::string exeFolder() const { return dir.path() + "/"; }
 
   TempDir dir;

@@ -1,8 +1,10 @@
 #include "platform/file_util.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace kov {
@@ -36,8 +38,16 @@ TEST(FileUtil, AtomicWriteReplacesWholeOrNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
       << "no temporary file is left";
   EXPECT_FALSE(writeFileAtomic(dir.file("no/such/folder/x"), "data"));
+  EXPECT_EQ(fileErrorText(errno), "フォルダがありません。");
   EXPECT_FALSE(writeFileAtomic(dir.path(), "a folder is not replaced"));
+  EXPECT_EQ(fileErrorText(errno), "同じ名前のフォルダがあります。");
   EXPECT_TRUE(folderExists(dir.path()));
+  {
+    const test::FileSizeLimit diskFull(8);  // fails in the middle of writing
+    EXPECT_FALSE(writeFileAtomic(path, "more than eight bytes"));
+    EXPECT_EQ(errno, EFBIG);
+  }
+  EXPECT_EQ(dir.read("kov.ini"), std::string(100000, 'n'));
 }
 
 TEST(FileUtil, ReadsWholeFilesOrNothing) {

@@ -1,0 +1,74 @@
+#pragma once
+// The frame settings editor ("フレーム設定"): the measure fields laid out as a
+// picture of the frame, the trimming choice and the file commands. It shows the
+// editor model and the dialog values; every edit goes to them at once, every
+// button runs a command of the core.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "frame/editor_state.h"
+
+namespace Ui {
+class FrameEditorDialog;
+}
+
+class QLineEdit;
+
+namespace kov {
+struct CaptionDialogOpening;
+struct Session;
+}  // namespace kov
+
+namespace kov::gui {
+
+class MainWindow;
+
+class FrameEditorDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit FrameEditorDialog(MainWindow& window);
+  ~FrameEditorDialog() override;
+
+  FrameEditorState& editor() { return m_editor; }
+  Ui::FrameEditorDialog& ui() { return *m_ui; }
+  QLineEdit* field(EditorField field) const { return m_fields[std::size_t(field)]; }
+
+  // "その他の設定" opens what is plugged in here (the settings dialog).
+  void setOtherSettingsHandler(std::function<void()> handler) {
+    m_otherSettings = std::move(handler);
+  }
+  // "文字列設定" opens what is plugged in here (the caption settings dialog), once
+  // the fields have passed the check, with its sizes and its frame picture.
+  void setCaptionSettingsHandler(std::function<void(const CaptionDialogOpening&)> handler) {
+    m_captionSettings = std::move(handler);
+  }
+
+  // The fields, the trimming choice and the check box from the models.
+  void showModel();
+  // A command of the editor is running (its buttons and closing do nothing meanwhile).
+  bool running() const { return m_running; }
+
+ public slots:
+  // Every way of closing (the button, the close box, Esc) asks first.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void connectFields();
+  void connectButtons();
+  void run(const std::function<void(Session&)>& command);
+
+  std::unique_ptr<Ui::FrameEditorDialog> m_ui;
+  MainWindow& m_window;
+  FrameEditorState m_editor;
+  QLineEdit* m_fields[kEditorFieldCount] = {};
+  std::function<void()> m_otherSettings;
+  std::function<void(const CaptionDialogOpening&)> m_captionSettings;
+  bool m_running = false;
+};
+
+}  // namespace kov::gui
