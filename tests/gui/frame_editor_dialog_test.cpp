@@ -364,6 +364,32 @@ TEST(FrameEditorDialog, TheMainWindowRedrawsItsPhotoAfterTheEditorCloses) {
   EXPECT_TRUE(f.prompter.messages.empty());
 }
 
+TEST(FrameEditorDialog, CaptionSettingsOpenOnlyAfterTheCheck) {
+  EditorFixture f;
+  f.show();
+  std::vector<CaptionDialogOpening> opened;
+  f.editor->setCaptionSettingsHandler(
+      [&](const CaptionDialogOpening& opening) { opened.push_back(opening); });
+  f.type(F::TitleYPixels, "-5");
+  f.click(f.ui().captionSettingsButton);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(f.lastMessage(),
+            "タイトル文字縦位置に半角数字以外が入力されています。\n"
+            "タイトル文字縦位置にマイナス値が入力されています。\n");
+
+  f.type(F::TitleYPixels, "1290");
+  f.click(f.ui().captionSettingsButton);
+  ASSERT_EQ(opened.size(), 1u);
+  // For the main window at its design size: the frame of 1051 x 1500 fitted into the
+  // main window's preview area less 20 on each side.
+  const MainWindowState& s = f.session().state;
+  EXPECT_EQ(opened[0].dialogWidth, 946 - 134);
+  EXPECT_EQ(opened[0].dialogHeight, 720);
+  EXPECT_EQ(opened[0].previewHeight, s.controls.previewAreaHeight - 20);
+  EXPECT_EQ(opened[0].previewWidth, 1051 * (s.controls.previewAreaHeight - 20) / 1500);
+  EXPECT_EQ(opened[0].framePicture.width(), opened[0].previewWidth);
+}
+
 TEST(FrameEditorDialog, TurnsTranslucentWithTheOtherWindows) {
   EditorFixture f;
   f.session().dialogs.settings.setInactiveTransparency(50);
