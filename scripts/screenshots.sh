@@ -108,6 +108,7 @@ sleep 1
 # A click on the title caption of the preview opens the temporary caption dialog. At the
 # window's first size the default frame's title hangs from (190, 467) of the preview area's
 # client, which begins at (10, 114) in the window.
+eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + 200)) $((Y + 591)) click 1
 wait_for_window '^文字列設定'
 sleep 1
