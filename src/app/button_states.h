@@ -11,14 +11,17 @@ struct ButtonStates {
   bool commands = true;
   // "中断", "終了(&C)" and the two browse buttons are always enabled.
 
-  bool highQualityPreview() const { return processing; }  // "高画質プレビュー" BitBtn8
-  bool onePhoto() const { return processing; }            // "１枚実行" BitBtn3
-  bool skip() const { return processing; }                // "スキップ" BitBtn11
-  bool wholeFolder() const { return processing; }         // "一括実行" BitBtn12
-  bool newWork() const { return commands; }               // "新規作成" BitBtn5
-  bool choosePhotos() const { return commands; }          // "写真選択" BitBtn6
-  bool chooseFrame() const { return commands; }           // "枠選択" BitBtn7
-  bool frameSettings() const { return commands; }         // "設定" BitBtn16
+  // The eight buttons by role. On the form: "高画質プレビュー" BitBtn8, "１枚実行" BitBtn3,
+  // "スキップ" BitBtn11, "一括実行" BitBtn12, "新規作成" BitBtn5, "写真選択" BitBtn6,
+  // "枠選択" BitBtn7, "設定" BitBtn16.
+  bool highQualityPreview() const { return processing; }
+  bool onePhoto() const { return processing; }
+  bool skip() const { return processing; }
+  bool wholeFolder() const { return processing; }
+  bool newWork() const { return commands; }
+  bool choosePhotos() const { return commands; }
+  bool chooseFrame() const { return commands; }
+  bool frameSettings() const { return commands; }
 };
 
 inline void enableProcessingButtons(ButtonStates& b) { b.processing = true; }

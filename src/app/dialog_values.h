@@ -62,8 +62,10 @@ class TrackBar {
 struct CaptionStore {
   CaptionStore();
   std::array<CaptionSettings, 3> captions;
-  bool titleVertical = false;      // CheckBox4
-  bool dateOtherVertical = false;  // CheckBox5, shared by Date and Other
+  // On the form: CheckBox4
+  bool titleVertical = false;
+  // Shared by Date and Other. On the form: CheckBox5
+  bool dateOtherVertical = false;
   TrackBar lineSpacing{0, 100, 10};
 
   CaptionSettings& operator[](CaptionKind k) { return captions[std::size_t(k)]; }
@@ -83,10 +85,14 @@ class SettingsValues {
  public:
   explicit SettingsValues(MainWindowState& window) : m_window(window) {}
 
-  const TrackBar& jpegQuality() const { return m_quality; }                // TrackBar4
-  const TrackBar& lineSpacing() const { return m_lineSpacing; }            // TrackBar5, percent
-  const TrackBar& inactiveTransparency() const { return m_transparency; }  // TrackBar6, percent
-  const TrackBar& blurPattern() const { return m_blurPattern; }            // TrackBar7, A..D
+  // On the form: TrackBar4
+  const TrackBar& jpegQuality() const { return m_quality; }
+  // Percent. On the form: TrackBar5
+  const TrackBar& lineSpacing() const { return m_lineSpacing; }
+  // Percent. On the form: TrackBar6
+  const TrackBar& inactiveTransparency() const { return m_transparency; }
+  // A..D. On the form: TrackBar7
+  const TrackBar& blurPattern() const { return m_blurPattern; }
 
   void setJpegQuality(int position) { m_quality.setPosition(position); }
   void setLineSpacing(int position);

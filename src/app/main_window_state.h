@@ -68,7 +68,8 @@ using PreviewGeometry = FrameLayout;
 
 // The photos of the photo folder, the one in hand and the folder's counts.
 struct PhotoList {
-  std::vector<std::string> paths;  // Memo2
+  // On the form: Memo2
+  std::vector<std::string> paths;
   int index = 0;
   std::string loadedPath;
   // What the photo held was made from: its file as it was then, and the frame's
@@ -101,14 +102,22 @@ struct WorkingPictures {
 
 // What the main window keeps in its controls.
 struct WindowControls {
-  std::string photoFolder;           // Edit1
-  std::string outputFolder;          // Edit2
-  std::string frameImagePath;        // Edit3: the frame accepted last; empty while none
-  bool searchSubfolders = false;     // CheckBox1
-  bool sharpen = false;              // CheckBox2
-  bool highQualityReduction = true;  // CheckBox3
-  bool highQualityPreview = false;   // CheckBox4
-  bool smoothCaptions = true;        // CheckBox5: shown, never consulted
+  // On the form: Edit1
+  std::string photoFolder;
+  // On the form: Edit2
+  std::string outputFolder;
+  // The frame image of the frame accepted last; empty while none. On the form: Edit3
+  std::string frameImagePath;
+  // On the form: CheckBox1
+  bool searchSubfolders = false;
+  // On the form: CheckBox2
+  bool sharpen = false;
+  // On the form: CheckBox3
+  bool highQualityReduction = true;
+  // On the form: CheckBox4
+  bool highQualityPreview = false;
+  // Shown, never consulted. On the form: CheckBox5
+  bool smoothCaptions = true;
   // The preview area (ScrollBox1): its client size and scroll position, and the
   // caption images Title (Image3), Date (Image4) and Other (Image5) on it.
   int previewAreaWidth = kDesignPreviewAreaWidth;
@@ -117,8 +126,10 @@ struct WindowControls {
   int scrollY = 0;
   CaptionImage captionImages[3];
   ButtonStates buttons;
-  std::string statusPanels[3];  // StatusBar1
-  int progress = 0;             // ProgressBar1, 0 to 100
+  // On the form: StatusBar1
+  std::string statusPanels[3];
+  // 0 to 100. On the form: ProgressBar1
+  int progress = 0;
   // The window's place on the screen.
   int windowLeft = 0;
   int windowTop = 0;
