@@ -102,7 +102,9 @@ MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* par
 
   for (int width : kStatusPanelWidths) {
     auto* panel = new QLabel(m_ui->statusBar);
-    panel->setFixedWidth(width);
+    // The design's width, wider where a text needs it: the run's outcome in panel 0
+    // and a long photo path in panel 1 are never cut off.
+    panel->setMinimumWidth(width);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     m_ui->statusBar->addWidget(panel);
