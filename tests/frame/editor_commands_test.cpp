@@ -16,6 +16,7 @@
 #include "platform/file_util.h"
 
 #include "support/file_size_limit.h"
+#include "support/plain_frame_image.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -92,13 +93,7 @@ Flags flagsOf(const FrameEditorState& e) {
 void expectPlainFrameImage(const std::string& path) {
   WorkImage image;
   ASSERT_EQ(readBmpFile(path, image), BmpResult::Ok) << path;
-  ASSERT_EQ(image.width(), 40);
-  ASSERT_EQ(image.height(), 60);
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 40; ++x) {
-      const bool window = x >= 10 && x < 30 && y >= 10 && y < 40;
-      ASSERT_EQ(image.pixel(x, y), window ? kBlack : kWhite) << x << "," << y;
-    }
+  test::expectPlainFrameImage(image, 40, 60, 10, 10, 30, 40);
 }
 
 TEST(EditorCommands, ShowingLoadsTheMainWindowsFrame) {
@@ -553,13 +548,7 @@ TEST(EditorCommands, CaptionDialogFramePictureIsTheFrameImageStretched) {
   f.state.controls.previewAreaHeight = 140;
   CaptionDialogOpening opening;
   ASSERT_TRUE(prepareCaptionDialog(f.session, f.editor, 946, 745, opening));
-  ASSERT_EQ(opening.framePicture.width(), 80);
-  ASSERT_EQ(opening.framePicture.height(), 120);
-  for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 80; ++x) {
-      const bool window = x >= 20 && x < 60 && y >= 20 && y < 80;
-      ASSERT_EQ(opening.framePicture.pixel(x, y), window ? kBlack : kWhite) << x << "," << y;
-    }
+  test::expectPlainFrameImage(opening.framePicture, 80, 120, 20, 20, 60, 80);
   EXPECT_TRUE(f.host.messages.empty());
 }
 

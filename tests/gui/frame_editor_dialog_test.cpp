@@ -12,6 +12,7 @@
 #include "gui/settings_dialog.h"
 #include "gui/translucency.h"
 #include "gui_fixture.h"
+#include "support/plain_frame_image.h"
 #include "platform/bmp_codec.h"
 #include "platform/cp932.h"
 #include "platform/file_util.h"
@@ -181,13 +182,7 @@ TEST(FrameEditorDialog, SchoolIniGetsAWhiteImageWithABlackWindow) {
             std::string::npos);
   WorkImage image;
   ASSERT_EQ(readBmpFile(f.frame("school.bmp"), image), BmpResult::Ok);
-  ASSERT_EQ(image.width(), 40);
-  ASSERT_EQ(image.height(), 60);
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 40; ++x) {
-      const bool window = x >= 10 && x < 30 && y >= 10 && y < 40;
-      ASSERT_EQ(image.pixel(x, y), window ? kBlack : kWhite) << x << "," << y;
-    }
+  test::expectPlainFrameImage(image, 40, 60, 10, 10, 30, 40);
 }
 
 TEST(FrameEditorDialog, ACaptionOnlyChangeSavedUnderItsOwnNameKeepsTheImage) {
