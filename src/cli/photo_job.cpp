@@ -43,7 +43,7 @@ bool specialFile(const std::string& path) {
 }
 
 PhotoOutcome compose(Session& session, TerminalHost& host, const std::string& photo) {
-  const ComposeResult r = composePhoto(session, photo, false, false);
+  const ComposeResult r = composePhoto(session, photo, false, false, PhotoUse::Once);
   if (r == ComposeResult::Ok) return PhotoOutcome::Saved;
   if (r == ComposeResult::Error) return PhotoOutcome::Failed;  // the write failure is reported
   // Declined questions: a declined overwrite is a skip; declining to stop after

@@ -136,14 +136,15 @@ ComposeResult composeResultOf(PrepareResult prepared) {
 
 }  // namespace
 
-ComposeResult composePhoto(Session& session, const std::string& path, bool show, bool preview) {
+ComposeResult composePhoto(Session& session, const std::string& path, bool show, bool preview,
+                           PhotoUse use) {
   auto& [state, dialogs, host] = session;
   if (missingInput(state, host, path, preview)) return ComposeResult::Stop;
   BusyCursor cursor(host);
   state.controls.statusPanels[1] = path;
   host.setStatusText(1, path);
 
-  const PrepareResult prepared = preparePhoto(session, path, preview);
+  const PrepareResult prepared = preparePhoto(session, path, preview, use);
   if (prepared != PrepareResult::Ok) return composeResultOf(prepared);
 
   composeFrame(state, preview);

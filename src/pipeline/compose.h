@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "pipeline/photo_place.h"
+
 namespace kov {
 
 class Host;
@@ -22,8 +24,9 @@ enum class ComposeResult {
 
 // `path` empty: the photo held is composed again. `preview`: at preview size,
 // without captions, never written. `show`: the result goes to the frame preview.
+// `use`: whether the photo at `path` stays held afterwards.
 [[nodiscard]] ComposeResult composePhoto(Session& session, const std::string& path, bool show,
-                                         bool preview);
+                                         bool preview, PhotoUse use = PhotoUse::Held);
 
 // Composes the current photo at preview size and shows it.
 void refreshPreview(Session& session);

@@ -52,15 +52,15 @@ std::optional<std::pair<std::int64_t, std::int64_t>> fileStamp(const std::string
 
 bool framePortrait(const MainWindowState& state) { return state.frame.width < state.frame.height; }
 
-LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
-  const auto stamp = fileStamp(path);
+// The photo decoded into scratchBitmap as stored, made the photo held: upright, turned to the
+// frame's orientation, with its preview.
+void holdPhoto(MainWindowState& state, Host& host, const std::string& path, int orientation,
+               const std::optional<std::pair<std::int64_t, std::int64_t>>& stamp) {
   WorkImage& scratch = state.pictures.scratchBitmap;
-  JpegInfo info;
-  if (decodeJpegFile(path, scratch, &info) != JpegResult::Ok) return LoadResult::DecodeFailed;
   // Upright before anything looks at its orientation: a phone's portrait photo
   // is often stored sideways with a tag saying so.
-  if (info.orientation != 1) {
-    applyExifOrientation(scratch, state.pictures.photoBitmap, info.orientation);
+  if (orientation != 1) {
+    applyExifOrientation(scratch, state.pictures.photoBitmap, orientation);
     swapPixels(scratch, state.pictures.photoBitmap);
   }
   state.photos.loadedPath = path;
@@ -82,10 +82,23 @@ LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string&
     copyPixels(scratch, state.pictures.photoBitmap);
   }
   makePreview(state, host);
+}
+
+LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
+  const auto stamp = fileStamp(path);
+  JpegInfo info;
+  if (decodeJpegFile(path, state.pictures.scratchBitmap, &info) != JpegResult::Ok)
+    return LoadResult::DecodeFailed;
+  holdPhoto(state, host, path, info.orientation, stamp);
   return LoadResult::Ok;
 }
 
 }  // namespace
+
+void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path,
+                      int orientation) {
+  holdPhoto(state, host, path, orientation, fileStamp(path));
+}
 
 LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
   // An empty path is never the photo held, even while nothing is held.

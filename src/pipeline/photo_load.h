@@ -25,6 +25,10 @@ enum class LoadResult {
 // again for state.photos.loadedPath only copies photoBitmap into scratchBitmap.
 [[nodiscard]] LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path);
 
+// For loaders that decode by themselves: the photo at `path`, decoded as stored into
+// scratchBitmap, becomes the photo held as loadPhoto leaves it (its EXIF orientation applied).
+void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path, int orientation);
+
 enum class ReloadResult {
   Full = 0,
   Preview = 1,

@@ -6,6 +6,7 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
+#include "pipeline/photo_direct.h"
 #include "pipeline/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/reduce_high_quality.h"
@@ -32,19 +33,35 @@ PrepareResult askWhetherToStop(MainWindowState& state, Host& host, std::string_v
   return PrepareResult::Skip;
 }
 
-bool tooSmall(int w, int h) { return (w <= 320 && h <= 240) || (w <= 240 && h <= 320); }
+void clearProgressPanel(MainWindowState& state, Host& host) {
+  state.controls.statusPanels[0].clear();
+  host.setStatusText(0, "");
+}
 
 }  // namespace
 
-PrepareResult preparePhoto(Session& session, const std::string& path, bool preview) {
+PrepareResult preparePhoto(Session& session, const std::string& path, bool preview, PhotoUse use) {
   auto& [state, dialogs, host] = session;
   if (!path.empty()) {
     if (!fileExists(path)) return askWhetherToStop(state, host, kMissingQuestion, path);
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
-    if (loadPhoto(state, host, path) != LoadResult::Ok)
+    if (use == PhotoUse::Once && path != state.photos.loadedPath) {
+      switch (placeFromFile(session, path)) {
+        case DirectResult::Placed:
+          return PrepareResult::Ok;
+        case DirectResult::Aborted:
+          clearProgressPanel(state, host);
+          return PrepareResult::Stop;
+        case DirectResult::DecodeFailed:
+          return askWhetherToStop(state, host, kUnreadableQuestion, path);
+        case DirectResult::Loaded:
+          break;  // held as loadPhoto holds it: placed as usual
+      }
+    } else if (loadPhoto(state, host, path) != LoadResult::Ok)
       return askWhetherToStop(state, host, kUnreadableQuestion, path);
-    if (tooSmall(state.pictures.scratchBitmap.width(), state.pictures.scratchBitmap.height()))
+    if (tooSmallToPlace(state.pictures.scratchBitmap.width(),
+                        state.pictures.scratchBitmap.height()))
       return PrepareResult::Skip;
   } else if (reloadScratch(state, preview) == ReloadResult::TooSmall) {
     return PrepareResult::NothingHeld;
@@ -96,22 +113,41 @@ PlaceResult placePhoto(Session& session, const WorkImage& source, bool preview) 
   }
   const PhotoPart part =
       photoPart(source.width(), source.height(), tw, th, dialogs.trimmingReference);
+  WorkImage& photo = state.pictures.scratchBitmap;
   WorkImage& cut = state.pictures.composeBitmap;
-  copyPixels(state.pictures.scratchBitmap, part.left, part.top, part.width, part.height, cut);
+  // The window-sized top left of the part, as it stands.
+  auto topLeftOfPart = [&] {
+    copyPixels(photo, part.left, part.top, tw, th, cut);
+    copyPixels(cut, photo);
+  };
 
   // Without the high-quality reduction, as if it had refused: the plain stretch.
   ReduceResult r = ReduceResult::NotSmaller;
   if (state.controls.highQualityReduction) {
-    r = reduceHighQuality(state, host, cut, th, tw);
-    if (r == ReduceResult::Ok || r == ReduceResult::Aborted)
-      copyPixels(cut, 0, 0, tw, th, state.pictures.scratchBitmap);
-    if (r == ReduceResult::Aborted) {
-      state.controls.statusPanels[0].clear();
-      host.setStatusText(0, "");
-      return PlaceResult::Aborted;
+    // Read where it lies in the photo, without cutting it out first.
+    PartReduction reduction(state, host, {part.left, part.top, part.width, part.height}, th, tw);
+    r = reduction.checked();
+    if (r == ReduceResult::Ok && reduction.sameSize()) {
+      topLeftOfPart();
+      return PlaceResult::Ok;
     }
-    if (r == ReduceResult::Ok) return PlaceResult::Ok;
+    if (r == ReduceResult::Ok) {
+      r = reduction.feed(part.height - 1, [&](int row) {
+        return photo.row(part.top + row) + 3 * std::size_t(part.left);
+      });
+      if (r == ReduceResult::Aborted) {
+        topLeftOfPart();
+      } else {
+        r = reduction.finish(photo);  // every pixel of the photo is read: the result replaces it
+      }
+      if (r == ReduceResult::Aborted) {
+        clearProgressPanel(state, host);
+        return PlaceResult::Aborted;
+      }
+      return PlaceResult::Ok;
+    }
   }
+  copyPixels(photo, part.left, part.top, part.width, part.height, cut);
 
   // Fallback. With proportions the reduction found different, the stretch keeps
   // the part's proportions; the rest of the window is white, not old contents.

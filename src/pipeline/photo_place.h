@@ -22,10 +22,18 @@ enum class PrepareResult {
   NothingHeld = -3,  // an empty path and no photo to reuse
 };
 
+// What becomes of a photo once it is placed.
+enum class PhotoUse {
+  Held,  // it stays the photo held, for redrawing and reuse (the desktop program)
+  Once,  // used for this one output: only the part the window shows is decoded, and
+         // afterwards nothing is held (a run from the terminal)
+};
+
 // With a path, loads that photo (asking whether to stop when it is missing or
 // unreadable); with an empty path, reuses the photo held. Then places it at
 // preview size (preview) or full size.
-[[nodiscard]] PrepareResult preparePhoto(Session& session, const std::string& path, bool preview);
+[[nodiscard]] PrepareResult preparePhoto(Session& session, const std::string& path, bool preview,
+                                         PhotoUse use = PhotoUse::Held);
 
 enum class PlaceResult {
   Ok = 0,
@@ -41,6 +49,11 @@ struct PhotoPart {
   bool operator==(const PhotoPart&) const = default;
 };
 PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference);
+
+// Photos of 320 x 240 or less (either way round) are skipped.
+constexpr bool tooSmallToPlace(int w, int h) {
+  return (w <= 320 && h <= 240) || (w <= 240 && h <= 320);
+}
 
 // Cuts the part out of scratchBitmap (which holds the same picture as `source`,
 // whose size alone is read) and leaves it scaled to the window in scratchBitmap:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,73 +170,6 @@ void acrossRow(const Sum* down, const PaddedColumns& columns, int dw, Sum* sums)
   }
 }
 
-// The weighted means of every target pixel, packed 0x00RRGGBB into `plane` row
-// by row. Sums separably: the covered source rows of a target row are first
-// summed down into one row, then across into target columns. The weights'
-// products distribute over the sums, so these are exactly the sums over every
-// covered pixel of its colour times column weight times row weight.
-// Sum is 32 bits when 255 x the largest column total x the largest row total
-// fits (every partial sum then does too), else 64 bits.
-template <typename Sum>
-ReduceResult averagePass(MainWindowState& state, Host& host, const WorkImage& source, int dw,
-                         int dh, const AxisWeights& columnWeights, const AxisWeights& rows,
-                         std::int32_t* plane) {
-  constexpr bool kNarrow = sizeof(Sum) == 4;
-  const PaddedColumns columns = padColumns(columnWeights);
-  const std::size_t rowBytes = source.stride();
-  std::vector<Sum> down(rowBytes + 3 * std::size_t(columns.taps), 0);
-  std::vector<Sum> sums(3 * std::size_t(dw));
-  std::vector<Divisor> columnDivisors;
-  if constexpr (kNarrow) {
-    columnDivisors.reserve(std::size_t(dw));
-    for (int x = 0; x < dw; ++x) columnDivisors.emplace_back(columnWeights.total[std::size_t(x)]);
-  }
-
-  PumpThrottle throttle(host);
-  for (int y = 0; y < dh; ++y) {
-    throttle.tick();
-    if (state.abortRequested) return ReduceResult::Aborted;
-
-    const int* rowWeight = rows.weights.data() + rows.offset[std::size_t(y)];
-    const int firstRow = rows.first[std::size_t(y)];
-    firstRowDown(source.row(firstRow), Sum(rowWeight[0]), down.data(), rowBytes);
-    for (int k = 1; k < rows.count[std::size_t(y)]; ++k)
-      nextRowDown(source.row(firstRow + k), Sum(rowWeight[k]), down.data(), rowBytes);
-    acrossRow(down.data(), columns, dw, sums.data());
-
-    std::int32_t* out = plane + std::size_t(y) * std::size_t(dw);
-    const std::int64_t rowTotal = rows.total[std::size_t(y)];
-    const Divisor rowDivisor(kNarrow ? rowTotal : 1);
-    for (int x = 0; x < dw; ++x) {
-      const Sum* s = sums.data() + 3 * std::size_t(x);
-      if constexpr (kNarrow) {
-        // floor(floor(s / a) / b) = floor(s / (a * b)).
-        const Divisor& cd = columnDivisors[std::size_t(x)];
-        out[x] = pack(rowDivisor.divide(cd.divide(std::uint32_t(s[2]))),
-                      rowDivisor.divide(cd.divide(std::uint32_t(s[1]))),
-                      rowDivisor.divide(cd.divide(std::uint32_t(s[0]))));
-      } else {
-        const std::int64_t total = columnWeights.total[std::size_t(x)] * rowTotal;
-        out[x] = pack(quotient(s[2], total), quotient(s[1], total), quotient(s[0], total));
-      }
-    }
-  }
-  return ReduceResult::Ok;
-}
-
-ReduceResult averagePass(MainWindowState& state, Host& host, const WorkImage& source, int dw,
-                         int dh, std::int32_t* plane) {
-  const int sw = source.width();
-  const int sh = source.height();
-  const AxisWeights columns = axisWeights(dw, sw, sw, dw);
-  const AxisWeights rows = axisWeights(dh, sh, sw, dw);
-  const std::int64_t maxColumns = *std::max_element(columns.total.begin(), columns.total.end());
-  const std::int64_t maxRows = *std::max_element(rows.total.begin(), rows.total.end());
-  const bool narrow = 255 * maxColumns * maxRows < (std::int64_t(1) << 31);
-  return narrow ? averagePass<std::int32_t>(state, host, source, dw, dh, columns, rows, plane)
-                : averagePass<std::int64_t>(state, host, source, dw, dh, columns, rows, plane);
-}
-
 template <typename... Args>
 std::string formatted(const char* format, Args... args) {
   char buffer[512];
@@ -288,32 +223,207 @@ ReduceResult check(MainWindowState& state, int sw, int sh, int dw, int dh, bool&
   return ReduceResult::Ok;
 }
 
+// The mirror image of an axis over `length` source indices: entry i is entry n-1-i read from
+// the other end. The weights of every target index stay the same, so do its sums.
+AxisWeights mirrored(const AxisWeights& axis, int length) {
+  const std::size_t n = axis.first.size();
+  AxisWeights out;
+  out.first.resize(n);
+  out.count.resize(n);
+  out.offset.resize(n);
+  out.total.resize(n);
+  out.weights.reserve(axis.weights.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t from = n - 1 - i;
+    const int count = axis.count[from];
+    out.first[i] = length - (axis.first[from] + count);
+    out.count[i] = count;
+    out.offset[i] = int(out.weights.size());
+    out.total[i] = axis.total[from];
+    for (int k = count - 1; k >= 0; --k)
+      out.weights.push_back(axis.weights[std::size_t(axis.offset[from] + k)]);
+  }
+  return out;
+}
+
 }  // namespace
+
+// The weighted means of every target pixel, packed 0x00RRGGBB into the work plane row by row.
+// Sums separably over the rectangle as it lies in its picture: the rectangle rows that one
+// "down" line covers are summed down into one row, then across into the "across" lines. Down
+// lines are the target rows (or, turned, the target columns) in the order of the rectangle's
+// rows, so that they can be made while the rows arrive. The weights' products distribute over
+// the sums, so these are exactly the sums over every covered pixel of its colour times column
+// weight times row weight, whatever the order. Sum is 32 bits when 255 x the largest column
+// total x the largest row total fits (every partial sum then does too), else 64 bits.
+struct PartReduction::Impl {
+  MainWindowState& state;
+  Host& host;
+  PartLayout layout;
+  int dw = 0;
+  int dh = 0;
+  ReduceResult checked = ReduceResult::Ok;
+  bool same = false;
+  bool narrow = true;
+  AxisWeights down;        // over the rectangle's rows
+  AxisWeights acrossAxis;  // over its columns
+  PaddedColumns across;
+  std::vector<Divisor> acrossDivisors;
+  std::vector<std::int32_t> down32, sums32;
+  std::vector<std::int64_t> down64, sums64;
+  std::int32_t* plane = nullptr;
+  int next = 0;  // the next down line to make
+  PumpThrottle throttle;
+
+  Impl(MainWindowState& s, Host& h, const PartLayout& l, int targetHeight, int targetWidth)
+      : state(s), host(h), layout(l), dw(targetWidth), dh(targetHeight), throttle(h) {}
+
+  // The plane entry of down line k and across line 0, and the step to across line 1.
+  std::ptrdiff_t lineStart(int k, std::ptrdiff_t& step) const {
+    const int nDown = int(down.first.size());
+    const int nAcross = int(acrossAxis.first.size());
+    const std::ptrdiff_t d = layout.mirrorRows ? nDown - 1 - k : k;
+    const std::ptrdiff_t a0 = layout.mirrorColumns ? nAcross - 1 : 0;
+    const std::ptrdiff_t da = layout.mirrorColumns ? -1 : 1;
+    if (layout.transposed) {  // down lines are target columns, across lines target rows
+      step = da * dw;
+      return a0 * dw + d;
+    }
+    step = da;
+    return d * dw + a0;
+  }
+
+  template <typename Sum>
+  void makeLine(int k, const std::function<const std::uint8_t*(int)>& rowAt,
+                std::vector<Sum>& downSum, std::vector<Sum>& sums) {
+    constexpr bool kNarrow = sizeof(Sum) == 4;
+    const std::size_t rowBytes = std::size_t(layout.width) * 3;
+    const int* weight = down.weights.data() + down.offset[std::size_t(k)];
+    const int firstRow = down.first[std::size_t(k)];
+    firstRowDown(rowAt(firstRow), Sum(weight[0]), downSum.data(), rowBytes);
+    for (int i = 1; i < down.count[std::size_t(k)]; ++i)
+      nextRowDown(rowAt(firstRow + i), Sum(weight[i]), downSum.data(), rowBytes);
+    const int nAcross = int(acrossAxis.first.size());
+    acrossRow(downSum.data(), across, nAcross, sums.data());
+
+    std::ptrdiff_t step = 1;
+    std::int32_t* out = plane + lineStart(k, step);
+    const std::int64_t downTotal = down.total[std::size_t(k)];
+    const Divisor downDivisor(kNarrow ? downTotal : 1);
+    for (int x = 0; x < nAcross; ++x, out += step) {
+      const Sum* s = sums.data() + 3 * std::size_t(x);
+      if constexpr (kNarrow) {
+        // floor(floor(s / a) / b) = floor(s / (a * b)).
+        const Divisor& ad = acrossDivisors[std::size_t(x)];
+        *out = pack(downDivisor.divide(ad.divide(std::uint32_t(s[2]))),
+                    downDivisor.divide(ad.divide(std::uint32_t(s[1]))),
+                    downDivisor.divide(ad.divide(std::uint32_t(s[0]))));
+      } else {
+        const std::int64_t total = acrossAxis.total[std::size_t(x)] * downTotal;
+        *out = pack(quotient(s[2], total), quotient(s[1], total), quotient(s[0], total));
+      }
+    }
+  }
+};
+
+PartReduction::PartReduction(MainWindowState& state, Host& host, const PartLayout& layout,
+                             int targetHeight, int targetWidth)
+    : m_impl(std::make_unique<Impl>(state, host, layout, targetHeight, targetWidth)) {
+  Impl& r = *m_impl;
+  const int pw = layout.partWidth();
+  const int ph = layout.partHeight();
+  r.checked = check(state, pw, ph, r.dw, r.dh, r.same);
+  if (r.checked != ReduceResult::Ok || r.same) return;
+  // Both axes at the horizontal scale, over the part as it is seen.
+  AxisWeights columns = axisWeights(r.dw, pw, pw, r.dw);
+  AxisWeights rows = axisWeights(r.dh, ph, pw, r.dw);
+  const std::int64_t maxColumns = *std::max_element(columns.total.begin(), columns.total.end());
+  const std::int64_t maxRows = *std::max_element(rows.total.begin(), rows.total.end());
+  r.narrow = 255 * maxColumns * maxRows < (std::int64_t(1) << 31);
+  AxisWeights& downSource = layout.transposed ? columns : rows;
+  AxisWeights& acrossSource = layout.transposed ? rows : columns;
+  r.down = layout.mirrorRows ? mirrored(downSource, layout.height) : std::move(downSource);
+  r.acrossAxis =
+      layout.mirrorColumns ? mirrored(acrossSource, layout.width) : std::move(acrossSource);
+  r.across = padColumns(r.acrossAxis);
+  const std::size_t nAcross = r.acrossAxis.first.size();
+  const std::size_t downLength = 3 * std::size_t(layout.width) + 3 * std::size_t(r.across.taps);
+  if (r.narrow) {
+    r.acrossDivisors.reserve(nAcross);
+    for (std::int64_t total : r.acrossAxis.total) r.acrossDivisors.emplace_back(total);
+    r.down32.assign(downLength, 0);
+    r.sums32.resize(3 * nAcross);
+  } else {
+    r.down64.assign(downLength, 0);
+    r.sums64.resize(3 * nAcross);
+  }
+  std::vector<std::int32_t>& plane = state.pictures.workPlane;
+  const std::size_t pixels = std::size_t(r.dw) * std::size_t(r.dh);
+  if (plane.size() < pixels) plane.resize(pixels);
+  r.plane = plane.data();
+}
+
+PartReduction::~PartReduction() = default;
+
+ReduceResult PartReduction::checked() const { return m_impl->checked; }
+bool PartReduction::sameSize() const { return m_impl->same; }
+
+int PartReduction::rowsAtOnce() const {
+  const std::vector<int>& counts = m_impl->down.count;
+  return counts.empty() ? 1 : *std::max_element(counts.begin(), counts.end());
+}
+
+ReduceResult PartReduction::feed(int lastRow,
+                                 const std::function<const std::uint8_t*(int)>& rowAt) {
+  Impl& r = *m_impl;
+  const int lines = int(r.down.first.size());
+  while (r.next < lines &&
+         r.down.first[std::size_t(r.next)] + r.down.count[std::size_t(r.next)] - 1 <= lastRow) {
+    r.throttle.tick();
+    if (r.state.abortRequested) return ReduceResult::Aborted;
+    if (r.narrow) {
+      r.makeLine(r.next, rowAt, r.down32, r.sums32);
+    } else {
+      r.makeLine(r.next, rowAt, r.down64, r.sums64);
+    }
+    ++r.next;
+  }
+  return ReduceResult::Ok;
+}
+
+ReduceResult PartReduction::finish(WorkImage& target) {
+  Impl& r = *m_impl;
+  target.reset(r.dw, r.dh);
+  r.host.pumpEvents();
+  return sharpenPass(r.state, r.host, target, r.dw, r.dh) == SharpenResult::Aborted
+             ? ReduceResult::Aborted
+             : ReduceResult::Ok;
+}
+
+ReduceResult reduceHighQuality(MainWindowState& state, Host& host, const WorkImage& source,
+                               const PartLayout& part, WorkImage& target, int targetHeight,
+                               int targetWidth) {
+  PartReduction reduction(state, host, part, targetHeight, targetWidth);
+  if (reduction.checked() != ReduceResult::Ok) return reduction.checked();
+  if (reduction.sameSize()) {
+    if (&target != &source)
+      copyPixels(source, part.left, part.top, part.width, part.height, target);
+    return ReduceResult::Ok;
+  }
+  const auto rowAt = [&](int row) {
+    return source.row(part.top + row) + 3 * std::size_t(part.left);
+  };
+  const ReduceResult r = reduction.feed(part.height - 1, rowAt);
+  if (r != ReduceResult::Ok) return r;
+  // The source may be the target: its pixels are all in the plane now. The second pass writes
+  // every pixel (white where it stops early).
+  return reduction.finish(target);
+}
 
 ReduceResult reduceHighQuality(MainWindowState& state, Host& host, const WorkImage& source,
                                WorkImage& target, int targetHeight, int targetWidth) {
-  const int dw = targetWidth;
-  const int dh = targetHeight;
-  bool same = false;
-  const ReduceResult refused = check(state, source.width(), source.height(), dw, dh, same);
-  if (refused != ReduceResult::Ok) return refused;
-  if (same) {
-    if (&target != &source) copyPixels(source, target);
-    return ReduceResult::Ok;
-  }
-
-  std::vector<std::int32_t>& plane = state.pictures.workPlane;
-  const std::size_t pixels = std::size_t(dw) * std::size_t(dh);
-  if (plane.size() < pixels) plane.resize(pixels);
-  const ReduceResult r = averagePass(state, host, source, dw, dh, plane.data());
-  if (r != ReduceResult::Ok) return r;
-
-  // The source may be the target: its pixels are all in the plane now. The
-  // second pass writes every pixel (white where it stops early).
-  target.reset(dw, dh);
-  host.pumpEvents();
-  return sharpenPass(state, host, target, dw, dh) == SharpenResult::Aborted ? ReduceResult::Aborted
-                                                                            : ReduceResult::Ok;
+  return reduceHighQuality(state, host, source, PartLayout{0, 0, source.width(), source.height()},
+                           target, targetHeight, targetWidth);
 }
 
 ReduceResult reduceHighQuality(MainWindowState& state, Host& host, WorkImage& bitmap,

@@ -33,6 +33,40 @@ struct JpegInfo {
                                           WorkImage& out, JpegInfo* info = nullptr,
                                           std::int64_t maxPixels = kMaxPicturePixels);
 
+// Decoding a part of a photo straight into the reader's rows: rows above and below the part are
+// skipped and only a band of columns around it is made (wider than the part, so that the part's
+// pixels are exactly those of a whole decode). The rows after the part are still read through,
+// so a damaged file fails or warns as it does when decoded whole.
+class JpegRowReader {
+ public:
+  struct Region {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+  };
+  virtual ~JpegRowReader() = default;
+  // The stored size and EXIF orientation are known: the stored pixels wanted (clipped to the
+  // picture; an empty region decodes nothing but is still read through).
+  virtual Region region(int width, int height, int orientation) = 0;
+  // The wanted rows come `decodedWidth` pixels wide, from stored column `decodedLeft`, which lies
+  // at or left of the region's left.
+  virtual void begin(int decodedLeft, int decodedWidth) = 0;
+  // Where the wanted row `row` (a stored row number) goes; asked for at most 16 rows ahead of
+  // the last one handed to rowsDone.
+  virtual std::uint8_t* rowBuffer(int row) = 0;
+  // Every wanted row up to `lastRow` is in its buffer.
+  virtual void rowsDone(int lastRow) = 0;
+};
+// Rows at most this many ahead of the last one done are asked for.
+constexpr int kJpegRowsAhead = 16;
+
+// The same results as decodeJpegFile; the reader's calls may throw (std::bad_alloc), which
+// leaves the decoding cleanly.
+[[nodiscard]] JpegResult decodeJpegFile(const std::string& path, JpegRowReader& reader,
+                                        JpegInfo* info = nullptr,
+                                        std::int64_t maxPixels = kMaxPicturePixels);
+
 // Baseline colour JPEG at 300 dots per inch. Quality is clamped to 1..100 (0 means 1).
 // On failure `bytes` is left empty.
 [[nodiscard]] JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes);

@@ -195,7 +195,115 @@ JpegResult readPixels(Decoder& d, WorkImage& out) {
   return JpegResult::Ok;
 }
 
+// Columns and rows decoded beyond a wanted region on every side. Smooth upsampling treats the
+// edges of a partial row as the picture's edges, and the first rows after a skip may lack the
+// rows above them; two 16-pixel blocks are far more than either reaches.
+constexpr int kRegionMargin = 32;
+
+JpegResult readRegion(Decoder& d, JpegRowReader& reader, const JpegRowReader::Region& wanted) {
+  if (setjmp(d.err.jump)) {
+    const bool complete =
+        d.cinfo.output_height > 0 && d.cinfo.output_scanline >= d.cinfo.output_height;
+    if (complete && d.err.result == JpegResult::Damaged) {
+      d.err.warned = true;
+      return JpegResult::Ok;
+    }
+    return d.err.result;
+  }
+  j_decompress_ptr cinfo = &d.cinfo;
+  jpeg_start_decompress(cinfo);
+  const JDIMENSION height = cinfo->output_height;
+  const bool any = wanted.width > 0 && wanted.height > 0;
+  JDIMENSION left = 0;
+  if (any) {
+    left = JDIMENSION(std::max(0, wanted.left - kRegionMargin));
+    const JDIMENSION right = std::min<JDIMENSION>(
+        cinfo->output_width, JDIMENSION(wanted.left + wanted.width + kRegionMargin));
+    JDIMENSION width = right - left;
+    if (width < cinfo->output_width) jpeg_crop_scanline(cinfo, &left, &width);
+  }
+  const bool cmyk = cinfo->out_color_space == JCS_CMYK;
+  const bool inverted = cinfo->saw_Adobe_marker;
+  // Rows made only to be thrown away, and CMYK rows before their conversion.
+  JSAMPARRAY spare = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 cinfo->output_width * 4, kRowsPerCall);
+  auto throwAway = [&](JDIMENSION until) {
+    while (cinfo->output_scanline < until)
+      if (jpeg_read_scanlines(cinfo, spare,
+                              std::min<JDIMENSION>(kRowsPerCall, until - cinfo->output_scanline)) ==
+          0)
+        ERREXIT(cinfo, JERR_INPUT_EOF);
+  };
+  const JDIMENSION first = any ? JDIMENSION(wanted.top) : height;
+  const JDIMENSION end = any ? JDIMENSION(wanted.top + wanted.height) : height;
+  const JDIMENSION skipped = first > JDIMENSION(kRegionMargin) ? first - kRegionMargin : 0;
+  if (skipped > 0) jpeg_skip_scanlines(cinfo, skipped);
+  throwAway(first);
+  if (any) reader.begin(int(left), int(cinfo->output_width));
+  JSAMPROW rows[kRowsPerCall];
+  while (cinfo->output_scanline < end) {
+    const JDIMENSION row = cinfo->output_scanline;
+    const JDIMENSION wantedRows = std::min<JDIMENSION>(kRowsPerCall, end - row);
+    for (JDIMENSION i = 0; i < wantedRows; ++i) rows[i] = reader.rowBuffer(int(row + i));
+    const JDIMENSION got = jpeg_read_scanlines(cinfo, cmyk ? spare : rows, wantedRows);
+    if (got == 0) ERREXIT(cinfo, JERR_INPUT_EOF);
+    if (cmyk)
+      for (JDIMENSION i = 0; i < got; ++i)
+        cmykToBgr(spare[i], rows[i], int(cinfo->output_width), inverted);
+    reader.rowsDone(int(row + got - 1));
+  }
+  // The rows below are read through: their data is decoded (a skip of whole blocks still
+  // decodes them), only no pixels are made of it.
+  const JDIMENSION rest = height - cinfo->output_scanline;
+  if (rest > 1) jpeg_skip_scanlines(cinfo, rest - 1);
+  throwAway(height);
+  jpeg_finish_decompress(cinfo);
+  return JpegResult::Ok;
+}
+
+JpegResult decodeRegion(const std::uint8_t* data, std::size_t size, JpegRowReader& reader,
+                        JpegInfo* info, std::int64_t maxPixels) {
+  if (!data || size == 0) return JpegResult::Damaged;
+  Decoder d;
+  JpegResult result = readHeader(d, data, size);
+  if (result != JpegResult::Ok) return result;
+  const int width = int(d.cinfo.output_width);
+  const int height = int(d.cinfo.output_height);
+  if (std::int64_t(width) * height > maxPixels) return JpegResult::TooLarge;
+  JpegRowReader::Region wanted = reader.region(width, height, d.orientation);
+  wanted.left = std::clamp(wanted.left, 0, width);
+  wanted.top = std::clamp(wanted.top, 0, height);
+  wanted.width = std::clamp(wanted.width, 0, width - wanted.left);
+  wanted.height = std::clamp(wanted.height, 0, height - wanted.top);
+  result = readRegion(d, reader, wanted);
+  if (result != JpegResult::Ok) return result;
+  if (info) {
+    info->orientation = d.orientation;
+    info->warned = d.err.warned;
+  }
+  return JpegResult::Ok;
+}
+
 }  // namespace
+
+JpegResult decodeJpegFile(const std::string& path, JpegRowReader& reader, JpegInfo* info,
+                          std::int64_t maxPixels) {
+  if (info) *info = JpegInfo{};
+  FileBytes file;
+  const std::optional<JpegResult> result = readWholeFile(path, file);
+  if (result == JpegResult::Ok)
+    return decodeRegion(file.data.get(), file.size, reader, info, maxPixels);
+  if (result) return *result;
+  std::optional<std::string> bytes;
+  try {
+    bytes = readFileBytes(path);
+  } catch (const std::bad_alloc&) {
+    return JpegResult::OutOfMemory;
+  }
+  if (!bytes) return JpegResult::CannotOpen;
+  return decodeRegion(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), reader,
+                      info, maxPixels);
+}
 
 JpegResult decodeJpegMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
                             JpegInfo* info, std::int64_t maxPixels) {

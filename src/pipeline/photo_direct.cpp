@@ -1,0 +1,192 @@
+#include "pipeline/photo_direct.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "app/main_window_state.h"
+#include "app/session.h"
+#include "pipeline/photo_load.h"
+#include "pipeline/photo_place.h"
+#include "pipeline/quarter_turn.h"
+#include "pipeline/reduce_high_quality.h"
+#include "platform/host.h"
+#include "platform/jpeg_codec.h"
+
+namespace kov {
+
+namespace {
+
+struct StoredPixel {
+  int column = 0;
+  int row = 0;
+};
+
+// Where pixel (x, y) of the upright photo lies as stored, for EXIF orientation 1 to 8 (anything
+// else counts as 1), with w x h the stored size.
+StoredPixel storedOfUpright(int x, int y, int w, int h, int orientation) {
+  switch (orientation) {
+    case 2:
+      return {w - 1 - x, y};
+    case 3:
+      return {w - 1 - x, h - 1 - y};
+    case 4:
+      return {x, h - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {y, h - 1 - x};
+    case 7:
+      return {w - 1 - y, h - 1 - x};
+    case 8:
+      return {w - 1 - y, x};
+    default:
+      return {x, y};
+  }
+}
+
+// Reads the part of the window from the decoder's rows into the reduction, keeping only the
+// rows that target lines still to make need; or, for a photo that does not suit, takes the
+// whole photo into scratchBitmap.
+class DirectReader final : public JpegRowReader {
+ public:
+  explicit DirectReader(Session& session) : m_session(session) {}
+
+  Region region(int width, int height, int orientation) override {
+    MainWindowState& state = m_session.state;
+    const bool swaps = orientationSwapsSides(orientation);
+    const int uprightW = swaps ? height : width;
+    const int uprightH = swaps ? width : height;
+    const bool framePortrait = state.frame.width < state.frame.height;
+    const bool turn = (uprightH > uprightW) != framePortrait;
+    const int sw = turn ? uprightH : uprightW;  // as placed
+    const int sh = turn ? uprightW : uprightH;
+    const int tw = state.frame.photoWidth;
+    const int th = state.frame.photoHeight;
+    // The ways of loadPhoto and placePhoto that only a whole photo shows: a turned photo of
+    // 10 pixels or less, one too large to turn, a skipped photo, the plain stretch.
+    const bool suits =
+        sw > 10 && sh > 10 && !(turn && (sw > kMaxPlaneSize || sh > kMaxPlaneSize)) &&
+        !tooSmallToPlace(sw, sh) && state.controls.highQualityReduction && tw >= 1 && th >= 1;
+    if (suits) {
+      const PhotoPart part = photoPart(sw, sh, tw, th, m_session.dialogs.trimmingReference);
+      // Placed pixel (x, y) is upright pixel (uprightW - 1 - y, x) when turned.
+      auto stored = [&](int x, int y) {
+        return turn ? storedOfUpright(uprightW - 1 - y, x, width, height, orientation)
+                    : storedOfUpright(x, y, width, height, orientation);
+      };
+      const StoredPixel topLeft = stored(part.left, part.top);
+      const StoredPixel topRight = stored(part.left + part.width - 1, part.top);
+      const StoredPixel bottomLeft = stored(part.left, part.top + part.height - 1);
+      PartLayout layout;
+      layout.transposed = topRight.row != topLeft.row;
+      const StoredPixel& alongX = topRight;    // the part's first row, stored
+      const StoredPixel& alongY = bottomLeft;  // its first column
+      const StoredPixel& columnEnd = layout.transposed ? alongY : alongX;
+      const StoredPixel& rowEnd = layout.transposed ? alongX : alongY;
+      layout.mirrorColumns = columnEnd.column < topLeft.column;
+      layout.mirrorRows = rowEnd.row < topLeft.row;
+      layout.left = std::min(topLeft.column, columnEnd.column);
+      layout.top = std::min(topLeft.row, rowEnd.row);
+      layout.width = layout.transposed ? part.height : part.width;
+      layout.height = layout.transposed ? part.width : part.height;
+      m_reduction.emplace(state, m_session.host, layout, th, tw);
+      if (m_reduction->checked() == ReduceResult::Ok && !m_reduction->sameSize()) {
+        m_layout = layout;
+        return {layout.left, layout.top, layout.width, layout.height};
+      }
+      m_reduction.reset();
+    }
+    m_whole = true;
+    m_wholeWidth = width;
+    m_wholeHeight = height;
+    return {0, 0, width, height};
+  }
+
+  void begin(int decodedLeft, int decodedWidth) override {
+    if (m_whole) {  // sized as decodeJpegFile sizes its picture
+      m_session.state.pictures.scratchBitmap.reset(m_wholeWidth, m_wholeHeight);
+      return;
+    }
+    m_rowBytes = 3 * std::size_t(decodedWidth);
+    m_offset = 3 * std::size_t(m_layout.left - decodedLeft);
+    m_ringRows = m_reduction->rowsAtOnce() + kJpegRowsAhead + 2;
+    m_ring.resize(m_rowBytes * std::size_t(m_ringRows));
+  }
+
+  std::uint8_t* rowBuffer(int row) override {
+    if (m_whole) {
+      WorkImage& photo = m_session.state.pictures.scratchBitmap;
+      return photo.row(row);
+    }
+    return ringRow(row - m_layout.top);
+  }
+
+  void rowsDone(int lastRow) override {
+    if (m_whole || m_result != ReduceResult::Ok) return;
+    m_result = m_reduction->feed(lastRow - m_layout.top,
+                                 [this](int row) { return ringRow(row) + m_offset; });
+  }
+
+  bool whole() const { return m_whole; }
+
+  ReduceResult finish() {
+    if (m_result != ReduceResult::Ok) return m_result;
+    m_session.host.pumpEvents();
+    return m_reduction->finish(m_session.state.pictures.scratchBitmap);
+  }
+
+ private:
+  std::uint8_t* ringRow(int row) {
+    return m_ring.data() + std::size_t(row % m_ringRows) * m_rowBytes;
+  }
+
+  Session& m_session;
+  bool m_whole = false;
+  int m_wholeWidth = 0;
+  int m_wholeHeight = 0;
+  PartLayout m_layout;
+  std::optional<PartReduction> m_reduction;
+  ReduceResult m_result = ReduceResult::Ok;
+  std::vector<std::uint8_t> m_ring;
+  std::size_t m_rowBytes = 0;
+  std::size_t m_offset = 0;
+  int m_ringRows = 1;
+};
+
+}  // namespace
+
+DirectResult placeFromFile(Session& session, const std::string& path) {
+  MainWindowState& state = session.state;
+  state.photos.loadedPath.clear();
+  DirectResult result = DirectResult::DecodeFailed;
+  try {
+    DirectReader reader(session);
+    JpegInfo info;
+    if (decodeJpegFile(path, reader, &info) == JpegResult::Ok) {
+      if (reader.whole()) {
+        holdDecodedPhoto(state, session.host, path, info.orientation);
+        return DirectResult::Loaded;
+      }
+      // Nothing is held: a later request for this photo decodes it again.
+      state.pictures.photoBitmap.reset(1, 1);
+      state.pictures.photoBitmap.fill(kWhite);
+      state.pictures.photoPreviewBitmap.reset(1, 1);
+      state.pictures.photoPreviewBitmap.fill(kWhite);
+      if (reader.finish() == ReduceResult::Ok) return DirectResult::Placed;
+      state.pictures.scratchBitmap.reset(state.frame.photoWidth, state.frame.photoHeight);
+      state.pictures.scratchBitmap.fill(kWhite);
+      return DirectResult::Aborted;
+    }
+  } catch (const std::bad_alloc&) {
+    // the photo cannot be held: as good as unreadable
+  }
+  state.photos.loadedPath.clear();
+  state.pictures.scratchBitmap.reset(1, 1);
+  state.pictures.scratchBitmap.fill(kWhite);
+  return result;
+}
+
+}  // namespace kov
