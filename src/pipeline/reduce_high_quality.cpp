@@ -278,19 +278,43 @@ struct PartReduction::Impl {
   Impl(MainWindowState& s, Host& h, const PartLayout& l, int targetHeight, int targetWidth)
       : state(s), host(h), layout(l), dw(targetWidth), dh(targetHeight), throttle(h) {}
 
-  // The plane entry of down line k and across line 0, and the step to across line 1.
-  std::ptrdiff_t lineStart(int k, std::ptrdiff_t& step) const {
+  // Turned, a down line is a target column: written straight into the plane, its entries lie a
+  // plane row apart. Lines are collected kBlockLines at a time and written out row by row.
+  static constexpr int kBlockLines = 16;
+  std::vector<std::int32_t> block;
+  int blockStart = 0;  // the down line in the block's first row
+
+  // Where down line k's entry of across line 0 goes, and the step to across line 1.
+  std::int32_t* lineStart(int k, std::ptrdiff_t& step) {
+    if (layout.transposed) {
+      step = 1;
+      return block.data() + std::size_t(k - blockStart) * acrossAxis.first.size();
+    }
     const int nDown = int(down.first.size());
     const int nAcross = int(acrossAxis.first.size());
-    const std::ptrdiff_t d = layout.mirrorRows ? nDown - 1 - k : k;
-    const std::ptrdiff_t a0 = layout.mirrorColumns ? nAcross - 1 : 0;
-    const std::ptrdiff_t da = layout.mirrorColumns ? -1 : 1;
-    if (layout.transposed) {  // down lines are target columns, across lines target rows
-      step = da * dw;
-      return a0 * dw + d;
+    const std::ptrdiff_t y = layout.mirrorRows ? nDown - 1 - k : k;
+    step = layout.mirrorColumns ? -1 : 1;
+    return plane + y * dw + (layout.mirrorColumns ? nAcross - 1 : 0);
+  }
+
+  // The collected lines blockStart..end-1 into the plane.
+  void flushBlock(int end) {
+    if (!layout.transposed || end <= blockStart) return;
+    const int nDown = int(down.first.size());
+    const int nAcross = int(acrossAxis.first.size());
+    const int count = end - blockStart;
+    for (int a = 0; a < nAcross; ++a) {
+      const std::ptrdiff_t y = layout.mirrorColumns ? nAcross - 1 - a : a;
+      const std::int32_t* in = block.data() + a;
+      if (layout.mirrorRows) {  // line k is column nDown - 1 - k: the block runs leftwards
+        std::int32_t* out = plane + y * dw + (nDown - 1 - blockStart);
+        for (int i = 0; i < count; ++i) out[-i] = in[std::size_t(i) * std::size_t(nAcross)];
+      } else {
+        std::int32_t* out = plane + y * dw + blockStart;
+        for (int i = 0; i < count; ++i) out[i] = in[std::size_t(i) * std::size_t(nAcross)];
+      }
     }
-    step = da;
-    return d * dw + a0;
+    blockStart = end;
   }
 
   template <typename Sum>
@@ -307,7 +331,7 @@ struct PartReduction::Impl {
     acrossRow(downSum.data(), across, nAcross, sums.data());
 
     std::ptrdiff_t step = 1;
-    std::int32_t* out = plane + lineStart(k, step);
+    std::int32_t* out = lineStart(k, step);
     const std::int64_t downTotal = down.total[std::size_t(k)];
     const Divisor downDivisor(kNarrow ? downTotal : 1);
     for (int x = 0; x < nAcross; ++x, out += step) {
@@ -361,6 +385,7 @@ PartReduction::PartReduction(MainWindowState& state, Host& host, const PartLayou
   const std::size_t pixels = std::size_t(r.dw) * std::size_t(r.dh);
   if (plane.size() < pixels) plane.resize(pixels);
   r.plane = plane.data();
+  if (layout.transposed) r.block.resize(std::size_t(Impl::kBlockLines) * nAcross);
 }
 
 PartReduction::~PartReduction() = default;
@@ -387,6 +412,7 @@ ReduceResult PartReduction::feed(int lastRow,
       r.makeLine(r.next, rowAt, r.down64, r.sums64);
     }
     ++r.next;
+    if (r.next - r.blockStart == Impl::kBlockLines || r.next == lines) r.flushBlock(r.next);
   }
   return ReduceResult::Ok;
 }
