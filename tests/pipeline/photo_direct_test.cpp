@@ -1,0 +1,139 @@
+// A photo placed straight from its file (only its part decoded, reduced while decoded, read
+// through its EXIF orientation and the quarter turn) must give exactly what loading it whole
+// and placing it gives.
+
+#include "pipeline/photo_direct.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/main_window_state.h"
+#include "app/session.h"
+#include "pipeline/photo_place.h"
+#include "platform/jpeg_codec.h"
+
+#include "support/made_jpeg.h"
+#include "support/noise_picture.h"
+#include "support/scripted_host.h"
+#include "support/temp_dir.h"
+
+namespace kov::test {
+namespace {
+
+struct Window {
+  int frameW, frameH, photoW, photoH;
+};
+constexpr Window kLandscape{3000, 2000, 150, 100};
+constexpr Window kPortrait{2000, 3000, 100, 150};
+constexpr Window kSquarish{2500, 2500, 131, 127};
+constexpr Window kLarge{3000, 2000, 1500, 1000};
+
+struct Placed {
+  PrepareResult result;
+  WorkImage picture;
+  bool held;  // a photo is held afterwards
+};
+
+Placed place(const std::string& path, const Window& window, TrimmingReference reference,
+             bool sharpen, bool highQuality, PhotoUse use) {
+  ScriptedHost host;
+  Session session{host};
+  MainWindowState& state = session.state;
+  state.frame.width = window.frameW;
+  state.frame.height = window.frameH;
+  state.frame.photoWidth = window.photoW;
+  state.frame.photoHeight = window.photoH;
+  state.preview.photoWidth = window.photoW / 3;
+  state.preview.photoHeight = window.photoH / 3;
+  state.controls.sharpen = sharpen;
+  state.controls.highQualityReduction = highQuality;
+  session.dialogs.trimmingReference = reference;
+  const PrepareResult result = preparePhoto(session, path, false, use);
+  return {result, state.pictures.scratchBitmap, !state.photos.loadedPath.empty()};
+}
+
+// Once against Held for every window, trimming reference and sharpening; `direct` says
+// whether the photo suits the direct way (then nothing stays held).
+void expectSameAsHeld(const std::string& path, const std::string& name, bool direct = true,
+                      bool highQuality = true,
+                      const std::vector<Window>& windows = {kLandscape, kPortrait, kSquarish}) {
+  for (const Window& window : windows)
+    for (TrimmingReference reference :
+         {TrimmingReference::Top, TrimmingReference::Centre, TrimmingReference::Bottom})
+      for (bool sharpen : {false, true}) {
+        const Placed held = place(path, window, reference, sharpen, highQuality, PhotoUse::Held);
+        const Placed once = place(path, window, reference, sharpen, highQuality, PhotoUse::Once);
+        const std::string what = name + " in " + std::to_string(window.photoW) + "x" +
+                                 std::to_string(window.photoH) + ", reference " +
+                                 std::to_string(int(reference)) + (sharpen ? ", sharpened" : "");
+        EXPECT_EQ(once.result, held.result) << what;
+        EXPECT_TRUE(samePixels(once.picture, held.picture)) << what;
+        EXPECT_EQ(once.held, !direct) << what;
+      }
+}
+
+TEST(PhotoDirect, EveryOrientationAndFormPlacesAsALoadedPhoto) {
+  TempDir dir;
+  const WorkImage landscape = noise(419, 283, 21);
+  const WorkImage portrait = noise(283, 419, 22);
+  const WorkImage square = noise(333, 333, 23);
+  struct Case {
+    std::string name;
+    const WorkImage& picture;
+    JpegForm form;
+    int orientation;  // 0: no EXIF block
+  };
+  std::vector<Case> cases;
+  for (int orientation = 0; orientation <= 8; ++orientation) {
+    cases.push_back({"landscape", landscape, {"4:2:0"}, orientation});
+    cases.push_back({"portrait", portrait, {"4:2:2"}, orientation});
+  }
+  cases.push_back({"square", square, {"4:2:0"}, 0});
+  cases.push_back({"square", square, {"4:2:0"}, 6});
+  cases.push_back({"progressive", landscape, {"p", JCS_YCbCr, 2, 2, true}, 8});
+  cases.push_back({"grey", portrait, {"g", JCS_GRAYSCALE}, 0});
+  cases.push_back({"grey progressive", landscape, {"gp", JCS_GRAYSCALE, 1, 1, true}, 5});
+  cases.push_back({"CMYK", landscape, {"c", JCS_CMYK, 1, 1}, 0});
+  cases.push_back({"YCCK", portrait, {"y", JCS_YCCK, 2, 2}, 3});
+  for (const Case& c : cases) {
+    std::string bytes = madeJpeg(c.picture, c.form);
+    if (c.orientation != 0) bytes = withOrientation(bytes, c.orientation);
+    dir.write("p.jpg", bytes);
+    expectSameAsHeld(dir.file("p.jpg"), c.name + " orientation " + std::to_string(c.orientation));
+  }
+}
+
+TEST(PhotoDirect, RealPhotosPlaceAsLoadedPhotos) {
+  const std::string folder = testDataPath("photos");
+  if (folder.empty()) GTEST_SKIP() << "no test photos";
+  for (const char* name : {"DSCN0010.jpg", "landscape_6.jpg", "pillow_pil_sample_cmyk.jpg",
+                           "canon-ixus.jpg", "kodak-dc210.jpg"})
+    expectSameAsHeld(folder + "/" + name, name, std::string(name) != "pillow_pil_sample_cmyk.jpg");
+}
+
+// Photos the direct way does not suit are loaded whole and placed as before: too small
+// (skipped), smaller than the window (stretched), without the high-quality reduction,
+// 10 pixels or less once turned, unreadable.
+TEST(PhotoDirect, WhatDoesNotSuitIsLoadedWhole) {
+  TempDir dir;
+  const auto write = [&](const std::string& name, const WorkImage& picture) {
+    dir.write(name, madeJpeg(picture, {"4:2:0"}));
+    return dir.file(name);
+  };
+  expectSameAsHeld(write("small.jpg", noise(320, 240, 1)), "320x240", false);
+  expectSameAsHeld(write("enlarged.jpg", noise(419, 283, 2)), "419x283", false, true, {kLarge});
+  expectSameAsHeld(write("sliver.jpg", noise(1000, 8, 3)), "1000x8", false);
+  expectSameAsHeld(write("plain.jpg", noise(419, 283, 4)), "no high quality", false, false);
+  dir.write("bad.jpg", "no JPEG");
+  ScriptedHost host;
+  Session session{host};
+  host.answer(Answer::No);
+  EXPECT_EQ(preparePhoto(session, dir.file("bad.jpg"), false, PhotoUse::Once), PrepareResult::Skip);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text,
+            "JPEGファイルを読み込めませんでした。中断しますか？\n\n" + dir.file("bad.jpg"));
+}
+
+}  // namespace
+}  // namespace kov::test
