@@ -7,7 +7,7 @@
 #   ImageMagick doing a comparable job: quarter turn where ours turns, crop to the window's
 #              proportions, box-filter resize, frame overlay, three texts, quality 90.
 # Prints the time per photo of each, the ratios against the targets, and the peak memory of
-# -j 1 (whose largest photo is 24 megapixels).
+# -j 1 and -j 2 (whose largest photos are 24 megapixels).
 #
 #   bench/whole_run.sh [BUILD_FOLDER]        default: build
 #
@@ -145,6 +145,8 @@ read -r im_wall im_cpu < <(runs=1 best magick_run)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 rm -rf "$work/out3"
 j1_peak=$(peak "$batch" -j 1 --frame "$frame" "$work/photos" "$work/out3")
+rm -rf "$work/out3"
+j2_peak=$(peak "$batch" -j 2 --frame "$frame" "$work/photos" "$work/out3")
 im_peak=$(sort -n "$work/magick_peaks" | tail -1)
 same=$(diff -rq "$work/out1" "$work/out2" >/dev/null && echo "identical" || echo "DIFFERENT")
 
@@ -158,16 +160,17 @@ printf '%-26s %10s %10s %12s\n' "" "s/photo" "CPU s/photo" "peak MB"
 row() { awk -v n="$1" -v w="$2" -v c="$3" -v m="${4:-}" -v k="$count" \
   'BEGIN { printf "%-26s %10.3f %10.3f %12s\n", n, w / k, c / k, m == "" ? "" : sprintf("%.0f", m / 1024) }'; }
 row "kovanta-batch -j 1" "$j1_wall" "$j1_cpu" "$j1_peak"
-row "kovanta-batch -j 2" "$j2_wall" "$j2_cpu"
+row "kovanta-batch -j 2" "$j2_wall" "$j2_cpu" "$j2_peak"
 row "floor (djpeg + cjpeg)" "$floor_wall" "$floor_cpu"
 row "ImageMagick" "$im_wall" "$im_cpu" "$im_peak"
 echo
 verdict() { awk -v v="$2" -v t="$3" -v op="$4" -v n="$1" \
   'BEGIN { ok = op == "<=" ? v <= t : op == "<" ? v < t : v >= t; printf "%-44s %6.2f  (target %s %s) %s\n", n, v, op, t, ok ? "met" : "MISSED" }'; }
-verdict "-j 1 per photo / floor" "$(awk -v a="$j1_wall" -v b="$floor_wall" 'BEGIN { print a / b }')" 2.0 "<="
-verdict "-j 2 speed-up over -j 1" "$(awk -v a="$j1_wall" -v b="$j2_wall" 'BEGIN { print a / b }')" 1.7 ">="
+verdict "-j 1 per photo / floor" "$(awk -v a="$j1_wall" -v b="$floor_wall" 'BEGIN { print a / b }')" 1.3 "<="
+verdict "-j 2 speed-up over -j 1" "$(awk -v a="$j1_wall" -v b="$j2_wall" 'BEGIN { print a / b }')" 1.75 ">="
 verdict "ImageMagick per photo / -j 1 per photo" "$(awk -v a="$im_wall" -v b="$j1_wall" 'BEGIN { print a / b }')" 10 ">="
-verdict "peak memory of -j 1 (MB, 24-megapixel photos)" "$(awk -v m="$j1_peak" 'BEGIN { print m / 1024 }')" 600 "<"
+verdict "peak memory of -j 1 (MB, 24-megapixel photos)" "$(awk -v m="$j1_peak" 'BEGIN { print m / 1024 }')" 180 "<="
+echo "peak memory of -j 2: $(awk -v m="$j2_peak" 'BEGIN { printf "%.0f", m / 1024 }') MB (24-megapixel photos)"
 echo "-j 1 and -j 2 outputs: $same"
 awk -v s="$startup_wall" -v a="$j1_wall" -v b="$j2_wall" 'BEGIN {
   printf "start-up of a run (frame loaded, nothing processed): %.3f s; without it -j 2 is %.2f x faster\n",
