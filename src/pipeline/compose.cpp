@@ -60,17 +60,19 @@ void composeFrame(MainWindowState& s, bool preview) {
   const int height = preview ? s.preview.height : s.frame.height;
   WorkImage& frame = preview ? s.pictures.framePreviewBitmap : s.pictures.frameBitmap;
   frame.transparentColour = kBlack;
+  const int left = preview ? s.preview.leftMargin : s.frame.leftMargin;
+  const int top = preview ? s.preview.topMargin : s.frame.topMargin;
   s.pictures.composeBitmap.reset(width, height);
+  if (!s.frame.hasAlpha) {
+    drawFramedPhoto(s.pictures.composeBitmap, kBackground, s.pictures.scratchBitmap, left, top,
+                    frame, kBlack);
+    return;
+  }
   s.pictures.composeBitmap.fill(kBackground);
-  drawPicture(s.pictures.scratchBitmap, s.pictures.composeBitmap,
-              preview ? s.preview.leftMargin : s.frame.leftMargin,
-              preview ? s.preview.topMargin : s.frame.topMargin);
+  drawPicture(s.pictures.scratchBitmap, s.pictures.composeBitmap, left, top);
   // A frame image of another size than the picture is refused: the photo stays on red.
-  if (s.frame.hasAlpha)
-    (void)blendWithAlpha(width, height, frame, s.pictures.composeBitmap, s.pictures.frameAlpha,
-                         s.frame.width, s.frame.height);
-  else
-    drawPictureKeyed(frame, s.pictures.composeBitmap, 0, 0, kBlack);
+  (void)blendWithAlpha(width, height, frame, s.pictures.composeBitmap, s.pictures.frameAlpha,
+                       s.frame.width, s.frame.height);
 }
 
 // The captions where their images lie on the preview, scaled back to frame

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace kov {
 
@@ -29,18 +30,44 @@ void drawPicture(const WorkImage& source, WorkImage& target, int left, int top) 
                 std::size_t(s.width) * 3);
 }
 
+namespace {
+
+void keyedRow(const std::uint8_t* from, std::uint8_t* to, int width, Colour key) {
+  const std::uint8_t kb = blueOf(key), kg = greenOf(key), kr = redOf(key);
+  for (int x = 0; x < width; ++x, from += 3, to += 3)
+    if (from[0] != kb || from[1] != kg || from[2] != kr) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+}
+
+}  // namespace
+
 void drawPictureKeyed(const WorkImage& source, WorkImage& target, int left, int top, Colour key) {
   const Span s = clip(source, target, left, top);
-  const std::uint8_t kb = blueOf(key), kg = greenOf(key), kr = redOf(key);
-  for (int y = 0; y < s.height; ++y) {
-    const std::uint8_t* from = source.row(s.sy + y) + 3 * s.sx;
-    std::uint8_t* to = target.row(s.dy + y) + 3 * s.dx;
-    for (int x = 0; x < s.width; ++x, from += 3, to += 3)
-      if (from[0] != kb || from[1] != kg || from[2] != kr) {
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-      }
+  for (int y = 0; y < s.height; ++y)
+    keyedRow(source.row(s.sy + y) + 3 * s.sx, target.row(s.dy + y) + 3 * s.dx, s.width, key);
+}
+
+void drawFramedPhoto(WorkImage& target, Colour background, const WorkImage& photo, int left,
+                     int top, const WorkImage& frame, Colour key) {
+  if (target.empty()) return;
+  std::vector<std::uint8_t> backgroundRow(target.stride());
+  for (std::size_t i = 0; i < backgroundRow.size(); i += 3) {
+    backgroundRow[i] = blueOf(background);
+    backgroundRow[i + 1] = greenOf(background);
+    backgroundRow[i + 2] = redOf(background);
+  }
+  const Span p = clip(photo, target, left, top);
+  const Span f = clip(frame, target, 0, 0);
+  for (int y = 0; y < target.height(); ++y) {
+    std::uint8_t* row = target.row(y);
+    std::memcpy(row, backgroundRow.data(), target.stride());
+    if (y >= p.dy && y < p.dy + p.height)
+      std::memcpy(row + 3 * p.dx, photo.row(p.sy + y - p.dy) + 3 * p.sx, std::size_t(p.width) * 3);
+    if (y >= f.dy && y < f.dy + f.height)
+      keyedRow(frame.row(f.sy + y - f.dy) + 3 * f.sx, row + 3 * f.dx, f.width, key);
   }
 }
 

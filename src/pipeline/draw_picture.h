@@ -10,4 +10,10 @@ void drawPicture(const WorkImage& source, WorkImage& target, int left, int top);
 // Pixels of exactly the colour `key` are left out, so the target shows through.
 void drawPictureKeyed(const WorkImage& source, WorkImage& target, int left, int top, Colour key);
 
+// A frame over a photo on a background: `target` filled with `background`, `photo` drawn at
+// (left, top), then `frame` drawn at (0, 0) with `key` left out. The same pixels as those
+// three steps one after another, made a row at a time so that each row is written once.
+void drawFramedPhoto(WorkImage& target, Colour background, const WorkImage& photo, int left,
+                     int top, const WorkImage& frame, Colour key);
+
 }  // namespace kov

@@ -12,6 +12,7 @@
 #include "pipeline/plain_stretch.h"
 #include "pipeline/sharpen.h"
 #include "platform/host.h"
+#include "platform/huge_pages.h"
 #include "platform/pump_throttle.h"
 #include "platform/wide_vectors.h"
 
@@ -269,6 +270,10 @@ struct PartReduction::Impl {
   AxisWeights acrossAxis;  // over its columns
   PaddedColumns across;
   std::vector<Divisor> acrossDivisors;
+  // The few different across totals, and which one each across line has (none when many).
+  std::vector<std::int64_t> totalKinds;
+  std::vector<std::uint8_t> acrossKind;
+  std::vector<Divisor> kindDivisors;
   std::vector<std::int32_t> down32, sums32;
   std::vector<std::int64_t> down64, sums64;
   std::int32_t* plane = nullptr;
@@ -334,6 +339,22 @@ struct PartReduction::Impl {
     std::int32_t* out = lineStart(k, step);
     const std::int64_t downTotal = down.total[std::size_t(k)];
     const Divisor downDivisor(kNarrow ? downTotal : 1);
+    if constexpr (kNarrow) {
+      if (!totalKinds.empty()) {
+        // floor(floor(s / a) / b) = floor(s / (a * b)), and a * b takes a few values a line.
+        Divisor* byKind = kindDivisors.data();
+        for (std::size_t i = 0; i < totalKinds.size(); ++i)
+          byKind[i] = Divisor(totalKinds[i] * downTotal);
+        const std::uint8_t* kind = acrossKind.data();
+        const Sum* s = sums.data();
+        for (int x = 0; x < nAcross; ++x, out += step, s += 3) {
+          const Divisor& d = byKind[kind[x]];
+          *out = pack(d.divide(std::uint32_t(s[2])), d.divide(std::uint32_t(s[1])),
+                      d.divide(std::uint32_t(s[0])));
+        }
+        return;
+      }
+    }
     for (int x = 0; x < nAcross; ++x, out += step) {
       const Sum* s = sums.data() + 3 * std::size_t(x);
       if constexpr (kNarrow) {
@@ -375,6 +396,21 @@ PartReduction::PartReduction(MainWindowState& state, Host& host, const PartLayou
   if (r.narrow) {
     r.acrossDivisors.reserve(nAcross);
     for (std::int64_t total : r.acrossAxis.total) r.acrossDivisors.emplace_back(total);
+    constexpr std::size_t kMostKinds = 16;
+    r.acrossKind.reserve(nAcross);
+    for (std::int64_t total : r.acrossAxis.total) {
+      auto at = std::find(r.totalKinds.begin(), r.totalKinds.end(), total);
+      if (at == r.totalKinds.end()) {
+        if (r.totalKinds.size() == kMostKinds) break;
+        at = r.totalKinds.insert(at, total);
+      }
+      r.acrossKind.push_back(std::uint8_t(at - r.totalKinds.begin()));
+    }
+    if (r.acrossKind.size() < nAcross) {
+      r.totalKinds.clear();
+      r.acrossKind.clear();
+    }
+    r.kindDivisors.assign(r.totalKinds.size(), Divisor(1));
     r.down32.assign(downLength, 0);
     r.sums32.resize(3 * nAcross);
   } else {
@@ -383,6 +419,10 @@ PartReduction::PartReduction(MainWindowState& state, Host& host, const PartLayou
   }
   std::vector<std::int32_t>& plane = state.pictures.workPlane;
   const std::size_t pixels = std::size_t(r.dw) * std::size_t(r.dh);
+  if (plane.capacity() < pixels) {  // fresh memory, faulted in once: in huge pages
+    plane.reserve(pixels);
+    preferHugePages(plane.data(), pixels * sizeof(std::int32_t));
+  }
   if (plane.size() < pixels) plane.resize(pixels);
   r.plane = plane.data();
   if (layout.transposed) r.block.resize(std::size_t(Impl::kBlockLines) * nAcross);

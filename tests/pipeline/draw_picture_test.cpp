@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/noise_picture.h"
+
 namespace kov {
 namespace {
 
@@ -12,8 +14,13 @@ TEST(DrawPicture, ClipsToTheTargetAndLeavesTheKeyOut) {
   struct Case {
     int left, top;
     bool keyed;
-  } cases[] = {{0, 0, false}, {3, 2, false}, {-1, -1, true}, {4, 3, true}, {-5, 0, false},
-               {0, 9, true}, {INT32_MIN, INT32_MAX, false}};
+  } cases[] = {{0, 0, false},
+               {3, 2, false},
+               {-1, -1, true},
+               {4, 3, true},
+               {-5, 0, false},
+               {0, 9, true},
+               {INT32_MIN, INT32_MAX, false}};
   for (const Case& c : cases) {
     WorkImage target(5, 4);
     target.fill(kWhite);
@@ -29,9 +36,33 @@ TEST(DrawPicture, ClipsToTheTargetAndLeavesTheKeyOut) {
           expected = source.pixel(int(sx), int(sy));
           if (c.keyed && expected == kBlack) expected = kWhite;
         }
-        ASSERT_EQ(target.pixel(x, y), expected) << c.left << "," << c.top << " at " << x << "," << y;
+        ASSERT_EQ(target.pixel(x, y), expected)
+            << c.left << "," << c.top << " at " << x << "," << y;
       }
   }
+}
+
+// In one pass, what the background, the photo and the keyed frame give one after another,
+// for photos and frames of every size and place, partly outside or not there at all.
+TEST(DrawPicture, AFramedPhotoIsTheThreeStepsInOne) {
+  WorkImage frame = test::noise(7, 5, 1);
+  for (int i = 0; i < 7 * 5; i += 3) frame.setPixel(i % 7, i / 7, kBlack);  // see-through holes
+  const WorkImage frames[] = {frame, test::noise(9, 8, 2), WorkImage()};
+  const WorkImage photos[] = {test::noise(3, 2, 3), test::noise(9, 9, 4), WorkImage()};
+  const Colour red = makeColour(255, 0, 0);
+  for (const WorkImage& f : frames)
+    for (const WorkImage& photo : photos)
+      for (const auto& [left, top] : {std::pair{1, 1}, {-2, 3}, {5, -1}, {0, 0}, {40, 2}}) {
+        WorkImage expected(7, 6);
+        expected.fill(red);
+        drawPicture(photo, expected, left, top);
+        drawPictureKeyed(f, expected, 0, 0, kBlack);
+        WorkImage target(7, 6);
+        drawFramedPhoto(target, red, photo, left, top, f, kBlack);
+        EXPECT_TRUE(samePixels(target, expected))
+            << f.width() << "x" << f.height() << " frame, " << photo.width() << "x"
+            << photo.height() << " photo at " << left << "," << top;
+      }
 }
 
 }  // namespace
