@@ -89,12 +89,14 @@ void work(Session& session, TerminalHost& host, SharedWork& shared) {
 
 }  // namespace
 
-RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<std::string>& photos, int jobs, bool overwrite,
+RunResult runInParallel(Session& session, TerminalHost& host,
+                        const std::vector<std::string>& photos, int jobs, bool overwrite,
                         Terminal& terminal) {
   RunResult result;
   if (photos.empty()) return result;
-  // What the frame loading left here is replaced by every photo: not worth copying.
-  session.state.pictures.scratchBitmap = WorkImage();
+  // What the frame loading left here is replaced by every photo: not worth copying. Its
+  // memory, already faulted in, stays with this thread's window for the photos.
+  WorkImage scratch = std::move(session.state.pictures.scratchBitmap);
 
   const std::size_t workers =
       std::clamp<std::size_t>(std::size_t(std::max(jobs, 1)), 1, photos.size());
@@ -105,6 +107,7 @@ RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<
   } catch (const std::bad_alloc&) {
     terminal.message(kOutOfWorkMemoryMessage);  // fewer workers share the photos
   }
+  session.state.pictures.scratchBitmap = std::move(scratch);
 
   RunProgress progress(terminal, int(photos.size()));
   SharedWork shared{photos, largestFirst(photos), {}, progress, terminal, overwrite};

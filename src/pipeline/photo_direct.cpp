@@ -113,7 +113,11 @@ class DirectReader final : public JpegRowReader {
     m_rowBytes = 3 * std::size_t(decodedWidth);
     m_offset = 3 * std::size_t(m_layout.left - decodedLeft);
     m_ringRows = m_reduction->rowsAtOnce() + kJpegRowsAhead + 2;
-    m_ring.resize(m_rowBytes * std::size_t(m_ringRows));
+    // Kept from photo to photo: a run allocates it once per worker.
+    thread_local std::vector<std::uint8_t> ring;
+    if (ring.size() < m_rowBytes * std::size_t(m_ringRows))
+      ring.resize(m_rowBytes * std::size_t(m_ringRows));
+    m_ring = ring.data();
   }
 
   std::uint8_t* rowBuffer(int row) override {
@@ -139,9 +143,7 @@ class DirectReader final : public JpegRowReader {
   }
 
  private:
-  std::uint8_t* ringRow(int row) {
-    return m_ring.data() + std::size_t(row % m_ringRows) * m_rowBytes;
-  }
+  std::uint8_t* ringRow(int row) { return m_ring + std::size_t(row % m_ringRows) * m_rowBytes; }
 
   Session& m_session;
   bool m_whole = false;
@@ -150,7 +152,7 @@ class DirectReader final : public JpegRowReader {
   PartLayout m_layout;
   std::optional<PartReduction> m_reduction;
   ReduceResult m_result = ReduceResult::Ok;
-  std::vector<std::uint8_t> m_ring;
+  std::uint8_t* m_ring = nullptr;
   std::size_t m_rowBytes = 0;
   std::size_t m_offset = 0;
   int m_ringRows = 1;
