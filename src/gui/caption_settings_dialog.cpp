@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -15,7 +14,6 @@
 #include "gui/font_chooser.h"
 #include "gui/grips/resize_control.h"
 #include "gui/main_window.h"
-#include "gui/preview_area.h"
 #include "gui/qt_convert.h"
 #include "gui/tool_icons.h"
 #include "ui_caption_settings_dialog.h"
@@ -32,34 +30,23 @@ constexpr int kDragStatusPanel = 1;
 
 }  // namespace
 
-DialogCaptionImage::DialogCaptionImage(QWidget* parent) : QWidget(parent) {
+DialogCaptionImage::DialogCaptionImage(QWidget* parent) : CaptionImageView(parent) {
   setCursor(Qt::SizeAllCursor);
   setToolTip(QStringLiteral("クリックしてからドラッグすると移動出来ます"));
 }
 
-void DialogCaptionImage::setPicture(const QImage& picture) {
-  m_picture = picture;
-  resize(picture.size());
-  update();
-}
-
-void DialogCaptionImage::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.drawImage(0, 0, m_picture);
-}
-
 void DialogCaptionImage::mousePressEvent(QMouseEvent* event) {
   m_pressed = event->button() == Qt::LeftButton;
-  emit pressed(*event);
+  emit mousePressed(*event);
 }
 
-void DialogCaptionImage::mouseMoveEvent(QMouseEvent* event) { emit moved(*event); }
+void DialogCaptionImage::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(*event); }
 
 void DialogCaptionImage::mouseReleaseEvent(QMouseEvent* event) {
   const bool click = m_pressed && event->button() == Qt::LeftButton &&
                      rect().contains(event->position().toPoint());
   m_pressed = false;
-  emit released(*event);
+  emit mouseReleased(*event);
   if (click) emit clicked();
 }
 
@@ -148,13 +135,13 @@ void CaptionSettingsDialog::connectRows() {
 
     DialogCaptionImage* image = m_images[std::size_t(i)];
     connect(image, &DialogCaptionImage::clicked, this, [this, i] { attach(i); });
-    connect(image, &DialogCaptionImage::pressed, this, [this, image](const QMouseEvent& e) {
+    connect(image, &DialogCaptionImage::mousePressed, this, [this, image](const QMouseEvent& e) {
       if (m_grips->control() == image) m_grips->forwardPress(e);
     });
-    connect(image, &DialogCaptionImage::moved, this, [this, image](const QMouseEvent& e) {
+    connect(image, &DialogCaptionImage::mouseMoved, this, [this, image](const QMouseEvent& e) {
       if (m_grips->control() == image) m_grips->forwardMove(e);
     });
-    connect(image, &DialogCaptionImage::released, this, [this, image](const QMouseEvent& e) {
+    connect(image, &DialogCaptionImage::mouseReleased, this, [this, image](const QMouseEvent& e) {
       if (m_grips->control() == image) m_grips->forwardRelease(e);
     });
     // Whatever drags the image (the image itself, the grips' box or a grip)

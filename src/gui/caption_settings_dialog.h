@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 
+#include "gui/preview_area.h"
+
 namespace Ui {
 class CaptionSettingsDialog;
 }
@@ -26,24 +28,21 @@ class CaptionLinesDialog;
 class MainWindow;
 class ResizeControl;
 
-// A caption image on the frame picture: its picture, opaque, and its mouse
-// events and geometry changes told to the dialog.
-class DialogCaptionImage : public QWidget {
+// A caption image on the frame picture, opaque: its mouse events and geometry
+// changes are told to the dialog.
+class DialogCaptionImage : public CaptionImageView {
   Q_OBJECT
  public:
   explicit DialogCaptionImage(QWidget* parent);
-  void setPicture(const QImage& picture);
-  const QImage& picture() const { return m_picture; }
 
  signals:
-  void pressed(const QMouseEvent& event);
-  void moved(const QMouseEvent& event);
-  void released(const QMouseEvent& event);
+  void mousePressed(const QMouseEvent& event);
+  void mouseMoved(const QMouseEvent& event);
+  void mouseReleased(const QMouseEvent& event);
   void clicked();
   void geometryChanged();
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -51,7 +50,6 @@ class DialogCaptionImage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QImage m_picture;
   bool m_pressed = false;
 };
 

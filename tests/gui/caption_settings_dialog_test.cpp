@@ -329,9 +329,7 @@ TEST(CaptionSettingsDialog, ADraggedCaptionIsWhereKovantaBatchDrawsIt) {
 
   const std::string photos = f.plainPhotoFolder(1, makeColour(40, 160, 90));
   const std::string output = f.dir.file("out");
-  const std::string command = std::string(KOVANTA_BATCH_EXE) + " --frame " + frame + " " + photos +
-                              " " + output + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(test::runKovantaBatch("--frame " + frame + " " + photos + " " + output), 0);
   const auto written = test::folderFiles(output);
   ASSERT_EQ(written.size(), 1u);
   WorkImage out;
