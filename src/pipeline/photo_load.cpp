@@ -56,7 +56,11 @@ LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string&
   const auto stamp = fileStamp(path);
   WorkImage& scratch = state.pictures.scratchBitmap;
   JpegInfo info;
-  if (decodeJpegFile(path, scratch, &info) != JpegResult::Ok) return LoadResult::DecodeFailed;
+  const JpegResult decoded = decodeJpegFile(path, scratch, &info);
+  if (decoded != JpegResult::Ok) {
+    state.photos.loadFailure = jpegFailureText(decoded, info);
+    return LoadResult::DecodeFailed;
+  }
   // Upright before anything looks at its orientation: a phone's portrait photo
   // is often stored sideways with a tag saying so.
   if (info.orientation != 1) {
@@ -102,11 +106,13 @@ LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path
   if (!fileExists(path)) return LoadResult::NoFile;
 
   state.photos.loadedPath.clear();
+  state.photos.loadFailure.clear();
   LoadResult result = LoadResult::DecodeFailed;
   try {
     result = decodeAndPlace(state, host, path);
   } catch (const std::bad_alloc&) {
     result = LoadResult::DecodeFailed;  // the photo cannot be held: as good as unreadable
+    state.photos.loadFailure = kOutOfWorkMemoryMessage;
   }
   if (result != LoadResult::Ok) {
     state.photos.loadedPath.clear();

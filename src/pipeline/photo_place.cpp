@@ -22,9 +22,13 @@ constexpr std::string_view kUnreadableQuestion =
 
 // Yes: stop the run. No: skip this photo.
 PrepareResult askWhetherToStop(MainWindowState& state, Host& host, std::string_view question,
-                               const std::string& path) {
+                               const std::string& path, std::string_view reason = {}) {
   std::string text(question);
   text += path;
+  if (!reason.empty()) {
+    text += '\n';
+    text += reason;
+  }
   if (host.message(text, state.windowCaption, Buttons::YesNo, Icon::None) == Answer::Yes) {
     state.abortRequested = true;
     return PrepareResult::Stop;
@@ -43,7 +47,7 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
     if (loadPhoto(state, host, path) != LoadResult::Ok)
-      return askWhetherToStop(state, host, kUnreadableQuestion, path);
+      return askWhetherToStop(state, host, kUnreadableQuestion, path, state.photos.loadFailure);
     if (tooSmall(state.pictures.scratchBitmap.width(), state.pictures.scratchBitmap.height()))
       return PrepareResult::Skip;
   } else if (reloadScratch(state, preview) == ReloadResult::TooSmall) {
