@@ -1,11 +1,15 @@
 // What a user of the desktop program waits for: a photo folder chosen until its first
-// 24-megapixel photo shows in the frame, and the reload after the window was resized.
-// The real main window, offscreen, with the default A4 frame next to the build.
+// 24-megapixel photo shows in the frame, the reload after the window was resized, and a
+// character typed into a caption of the caption settings until its three images are redrawn.
+// The real windows, offscreen, with the default frames next to the build.
 //
-//   BUILD/bench/kovanta_gui_bench    (targets: first preview within 250 ms, resize within 150 ms)
+//   BUILD/bench/kovanta_gui_bench    (targets: first preview within 250 ms, resize within
+//                                     150 ms, a keystroke in the caption settings within 50 ms)
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +18,16 @@
 
 #include "app/main_window_state.h"
 #include "batch/window_commands.h"
+#include "frame/editor_commands.h"
+#include "frame/editor_state.h"
+#include "gui/caption_settings_dialog.h"
+#include "gui/frame_editor_dialog.h"
+#include "gui/program_dialogs.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
 #include "photo_like.h"
 #include "platform/jpeg_codec.h"
+#include "ui_caption_settings_dialog.h"
 #include "ui_main_window.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +94,31 @@ void BM_ResizeReload(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ResizeReload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The default frame in the editor, its caption settings open, the title typed letter by letter.
+void BM_CaptionSettingsKeystroke(benchmark::State& state) {
+  kov::gui::MainWindow window(setup().host, kov::portablePlaces(setup().exeFolder));
+  window.show();
+  while (!window.started()) QCoreApplication::processEvents();
+  kov::gui::FrameEditorDialog& editor = window.dialogs().frameEditor();
+  if (!kov::loadIntoEditor(window.session(), editor.editor(), window.session().state.frameFilePath))
+    state.SkipWithError("the default frame did not load");
+  kov::CaptionDialogOpening opening;
+  if (!kov::prepareCaptionDialog(window.session(), editor.editor(), window.width(),
+                                 window.height(), opening))
+    state.SkipWithError("the default frame did not pass the check");
+  kov::gui::CaptionSettingsDialog& captions = window.dialogs().captionSettings();
+  QTimer::singleShot(0, &captions, [&] {
+    QLineEdit* title = captions.ui().titleText;
+    int typed = 0;
+    for (auto _ : state) {
+      title->setText(QStringLiteral("卒業記念 %1").arg(++typed));
+    }
+    captions.accept();
+  });
+  captions.openFor(opening);
+}
+BENCHMARK(BM_CaptionSettingsKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

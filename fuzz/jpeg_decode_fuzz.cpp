@@ -1,14 +1,22 @@
 // Any bytes through the memory decoder: it must return a result, never crash or hang.
+// KOVANTA_FUZZ_MAX_PIXELS raises the pixel limit, up to the program's own.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/jpeg_codec.h"
 
 namespace {
 
 // Small enough to keep each input fast, large enough for real photos in the seed corpus.
-constexpr std::int64_t kFuzzMaxPixels = 4'000'000;
+std::int64_t maxPixels() {
+  const char* limit = std::getenv("KOVANTA_FUZZ_MAX_PIXELS");
+  return limit ? std::clamp<std::int64_t>(std::atoll(limit), 1, kov::kMaxPicturePixels)
+               : 4'000'000;
+}
+const std::int64_t kFuzzMaxPixels = maxPixels();
 
 }  // namespace
 

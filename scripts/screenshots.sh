@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real desktop program under Xvfb, drives it as a user would (start; the demo photo
 # folder typed in; the preview shown; the whole folder run to its end; the title clicked for
-# the temporary caption dialog and its multi-line input) and saves PNG
+# the temporary caption dialog and its multi-line input; the frame editor, the settings and
+# the caption settings with the grips around the title) and saves PNG
 # screenshots of the screen into the folder given (default build/screenshots).
 # Needs a build (scripts/build.sh) and the packages of scripts/install-deps.sh.
 set -euo pipefail
@@ -100,6 +101,19 @@ shot 06-settings '^設定$'
 settings=$(xdotool search --onlyvisible --name '^設定$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$settings")"
 xdotool mousemove $((X + 271)) $((Y + 23)) click 1
+sleep 1
+# The editor's "文字列設定" opens the caption settings over it; a click on the title
+# caption puts the grips around it (a click moves nothing, so closing asks nothing).
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + 346)) $((Y + 577)) click 1
+wait_for_window '^文字列設定$'
+sleep 1
+captions=$(xdotool search --onlyvisible --name '^文字列設定$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$captions")"
+xdotool mousemove $((X + 200)) $((Y + 595)) click 1
+sleep 1
+shot 09-caption-settings '^文字列設定$'
+xdotool mousemove $((X + WIDTH - 67)) $((Y + 32)) click 1  # 閉じる
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove $((X + 548)) $((Y + 614)) click 1

@@ -77,6 +77,8 @@ struct PhotoList {
   std::int64_t loadedFileSize = -1;
   std::int64_t loadedFileTime = -1;
   bool loadedForPortraitFrame = false;
+  // Why the last photo could not be loaded, in words for the person at the screen.
+  std::string loadFailure;
   int subfolderCount = 0;
   int fileCount = 0;
   int jpegCount = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Message texts that several commands show for the same missing input.
 
+#include <string>
 #include <string_view>
 
 namespace kov {
@@ -8,5 +9,18 @@ namespace kov {
 inline constexpr std::string_view kNoPhotoFolderMessage = "入力フォルダが指定されていません。";
 inline constexpr std::string_view kNoOutputFolderMessage = "出力フォルダが指定されていません。";
 inline constexpr std::string_view kNoFrameMessage = "枠ファイルが指定されていません。";
+
+// A message about a file: its text, then the file and the reason, each on a line of its own.
+inline std::string withPathAndReason(std::string_view text, std::string_view path,
+                                     std::string_view reason = {}) {
+  std::string message(text);
+  if (!message.empty() && message.back() != '\n') message += '\n';
+  message += path;
+  if (!reason.empty()) {
+    message += '\n';
+    message += reason;
+  }
+  return message;
+}
 
 }  // namespace kov

@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "pipeline/compose.h"
 #include "pipeline/photo_load.h"
+#include "platform/file_util.h"
 #include "platform/host.h"
 
 namespace kov {
@@ -86,6 +87,9 @@ RunCounts wholeFolderRun(Session& session) {
   } else {
     const int n = photoCount(s);
     s.abortRequested = false;
+    // What a run that was killed left half-written goes before this run writes there.
+    if (folderExists(s.controls.outputFolder))
+      (void)removeStaleTemporaryFiles(s.controls.outputFolder);
     setProgress(s, host, 0);
     if (s.photos.index != 0 && host.message("最初の写真から処理しますか？", s.windowCaption,
                                             Buttons::YesNo, Icon::None) == Answer::Yes)
@@ -114,6 +118,10 @@ RunCounts wholeFolderRun(Session& session) {
           ++counts.errors;
           ++s.photos.index;
           continue;
+        } else if (r == ComposeResult::DiskFull) {
+          ++counts.errors;
+          s.abortRequested = true;
+          break;
         }
       }
       setStatus(s, host, 1, path);

@@ -159,6 +159,15 @@ bool fileNameLess(std::string_view a, std::string_view b) {
 void listJpegFiles(MainWindowState& state, const std::string& folder,
                    std::vector<std::string>& list) {
   std::set<FolderId> visited;
+  // An output folder inside the photo folder holds this program's results: framing them again
+  // would nest a new copy in every run. Marked as searched, it is passed over with all below it.
+  struct stat output {};
+  struct stat root {};
+  const std::string& outputFolder = state.controls.outputFolder;
+  if (!outputFolder.empty() && ::stat(outputFolder.c_str(), &output) == 0 &&
+      S_ISDIR(output.st_mode) && ::stat(folder.c_str(), &root) == 0 &&
+      (output.st_dev != root.st_dev || output.st_ino != root.st_ino))
+    visited.insert({output.st_dev, output.st_ino});
   listFolder(state, folder, list, visited);
 }
 

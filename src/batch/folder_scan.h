@@ -23,7 +23,8 @@ inline constexpr std::string_view kNoJpegMessage = "写真フォルダにJPEGフ
 // searchSubfolders every sub-folder is searched at its place in that order, depth
 // first; a folder reached again through a link is not searched twice. Adds every
 // sub-folder, file and JPEG file seen to the three counts. A folder that cannot
-// be read adds nothing.
+// be read adds nothing. The output folder, when it lies below `folder`, is counted but
+// never searched.
 void listJpegFiles(MainWindowState& state, const std::string& folder,
                    std::vector<std::string>& list);
 

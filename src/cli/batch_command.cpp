@@ -1,24 +1,28 @@
 #include "cli/batch_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <filesystem>
 #include <thread>
 
 #include "app/dialog_values.h"
+#include "app/messages.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
 #include "batch/batch_driver.h"
 #include "batch/folder_scan.h"
 #include "batch/window_commands.h"
 #include "cli/interrupt.h"
+#include "cli/memory_budget.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
 #include "cli/terminal.h"
 #include "cli/terminal_host.h"
 #include "cli/window_setup.h"
 #include "frame/frame_preview.h"
+#include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 
 namespace kov {
@@ -26,7 +30,6 @@ namespace kov {
 namespace {
 
 constexpr const char* kPhotoFolderUnusable = "入力フォルダの指定が無効か使用不能です。";
-constexpr const char* kCannotCreateOutput = "保存先フォルダを作成出来ません。\n";
 
 void takeOptions(const BatchOptions& o, MainWindowState& state, DialogValues& dialogs) {
   state.controls.searchSubfolders = o.subfolders;
@@ -65,7 +68,8 @@ bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
     return false;
   }
   if (fileExists(o.outputFolder)) {
-    terminal.message(kCannotCreateOutput + o.outputFolder);
+    terminal.message(withPathAndReason(kCannotCreateFolderMessage, o.outputFolder,
+                                       fileErrorText(EEXIST)));
     return false;
   }
   if (folderExists(o.outputFolder) && sameFolder(o.photoFolder, o.outputFolder)) {
@@ -117,12 +121,20 @@ int runBatchCommand(const BatchOptions& o) {
     printOutcome({});
     return kExitOk;
   }
-  if (!createFolders(window.controls.outputFolder)) {
-    terminal.message(kCannotCreateOutput + window.controls.outputFolder);
+  const std::string& output = window.controls.outputFolder;
+  if (!createFolders(output)) {
+    terminal.message(withPathAndReason(kCannotCreateFolderMessage, output, fileErrorText(errno)));
     return kExitUsage;
   }
+  // Said once before anything is computed, rather than once for every photo.
+  if (!folderWritable(output)) {
+    terminal.message(withPathAndReason(kFolderNotWritableMessage, output, fileErrorText(errno)));
+    return kExitUsage;
+  }
+  (void)removeStaleTemporaryFiles(output);
 
-  const RunResult result = runInParallel(session, host, photos, jobCount(o), o.overwrite, terminal);
+  const RunResult result = runInParallel(session, host, photos, jobCount(o), o.overwrite, terminal,
+                                         runMemoryBudget(o.memoryMegabytes));
   printOutcome(result);
   return result.counts.errors > 0 || result.interrupted ? kExitFailed : kExitOk;
 }

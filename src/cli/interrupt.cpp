@@ -27,6 +27,9 @@ void installStopHandlers() {
   action.sa_flags = SA_RESTART;  // reads and writes in progress carry on
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A reader that goes away (kovanta-batch ... | head -1) must not end the run half-way:
+  // writes to it fail instead, and the run finishes with its true exit status.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool stopRequested() { return g_stop.load(std::memory_order_relaxed); }

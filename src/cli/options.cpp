@@ -135,6 +135,10 @@ class Parser {
       std::optional<int> jobs;
       number(jobs, 1, kMaxJobs, "1から256までの数です (a number from 1 to 256)");
       if (jobs) o.jobs = *jobs;
+    } else if (name == "--memory") {
+      std::optional<int> megabytes;
+      number(megabytes, 1, 16 * 1024 * 1024, "メガバイト数です (a number of megabytes)");
+      if (megabytes) o.memoryMegabytes = *megabytes;
     } else if (name == "--check-frame") {
       text(o.checkFrame);
       if (o.checkFrame && o.checkFrame->empty())

@@ -27,6 +27,7 @@ struct BatchOptions {
   std::array<std::optional<std::string>, 3> captions;  // Title, Date, Other
   bool overwrite = false;
   int jobs = 0;  // 0: one per core
+  int memoryMegabytes = 0;  // for the photos in progress together; 0: from the available memory
   std::optional<std::string> checkFrame;
   bool help = false;
   bool version = false;

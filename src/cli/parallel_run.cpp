@@ -14,10 +14,12 @@
 #include "app/main_window_state.h"
 #include "app/session.h"
 #include "cli/interrupt.h"
+#include "cli/memory_budget.h"
 #include "cli/photo_job.h"
 #include "cli/run_progress.h"
 #include "cli/terminal.h"
 #include "cli/terminal_host.h"
+#include "platform/jpeg_codec.h"
 
 namespace kov {
 
@@ -73,30 +75,73 @@ struct SharedWork {
   RunProgress& progress;
   Terminal& terminal;
   bool overwrite;
+  MemoryBudget& budget;
+  std::atomic<bool> diskFull{false};
 };
+
+// The pictures a worker keeps from one photo to the next, given back so that its share of
+// the budget can go to another worker. The frame's own pictures stay.
+void dropPhotoPictures(Session& session) {
+  WorkingPictures& p = session.state.pictures;
+  for (WorkImage* image : {&p.scratchBitmap, &p.displayBitmap, &p.captionBitmap, &p.composeBitmap,
+                           &p.photoBitmap, &p.photoPreviewBitmap})
+    *image = WorkImage();
+  std::vector<std::int32_t>().swap(p.sourcePlane);
+  std::vector<std::int32_t>().swap(p.workPlane);
+  session.state.photos.loadedPath.clear();
+}
+
+// A photo within the budget: a worker keeps the share of its largest photo so far while it
+// keeps that photo's buffers, and gives both back before it waits for a larger share (so two
+// workers never wait for each other) or when another worker is waiting.
+PhotoOutcome processWithinBudget(Session& session, TerminalHost& host, const std::string& photo,
+                                 SharedWork& shared, std::int64_t& held) {
+  std::error_code ec;
+  const std::uintmax_t fileBytes = std::filesystem::file_size(photo, ec);
+  int width = 0;
+  int height = 0;
+  // A file without a readable header costs no pictures: decoding it fails at once.
+  (void)readJpegSize(photo, width, height);
+  const std::int64_t cost = photoMemoryCost(width, height, ec ? 0 : std::int64_t(fileBytes));
+  if (cost > held || (shared.budget.waiting() && cost < held)) {
+    dropPhotoPictures(session);
+    shared.budget.release(held);
+    held = 0;
+    if (!shared.budget.acquire(cost)) {
+      host.beginPhoto(photo);
+      host.report(std::string(kUnreadablePhotoMessage) + "\n" +
+                  tooLargeForMemoryText(width, height, cost, shared.budget.bytes()));
+      return PhotoOutcome::Failed;
+    }
+    held = cost;
+  }
+  return processPhoto(session, host, photo, shared.overwrite);
+}
 
 void work(Session& session, TerminalHost& host, SharedWork& shared) {
   // Decided up front: with --overwrite nothing is asked, without it the answer is No.
   session.state.overwriteConfirmed = shared.overwrite;
-  while (!stopRequested()) {
+  std::int64_t held = 0;
+  while (!stopRequested() && !shared.diskFull) {
     const std::size_t i = shared.next.fetch_add(1);
     if (i >= shared.order.size()) break;
     const std::string& photo = shared.photos[shared.order[i]];
-    const PhotoOutcome outcome = processPhoto(session, host, photo, shared.overwrite);
+    const PhotoOutcome outcome = processWithinBudget(session, host, photo, shared, held);
+    // No later photo will find room either: stop taking photos.
+    if (outcome == PhotoOutcome::DiskFull) shared.diskFull = true;
     shared.progress.finished(photo, outcome);
   }
+  shared.budget.release(held);
 }
 
 }  // namespace
 
-RunResult runInParallel(Session& session, TerminalHost& host,
-                        const std::vector<std::string>& photos, int jobs, bool overwrite,
-                        Terminal& terminal) {
+RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<std::string>& photos, int jobs, bool overwrite,
+                        Terminal& terminal, std::int64_t memoryBudget) {
   RunResult result;
   if (photos.empty()) return result;
-  // What the frame loading left here is replaced by every photo: not worth copying. Its
-  // memory, already faulted in, stays with this thread's window for the photos.
-  WorkImage scratch = std::move(session.state.pictures.scratchBitmap);
+  // What the frame loading left here is replaced by every photo: not worth copying.
+  session.state.pictures.scratchBitmap = WorkImage();
 
   const std::size_t workers =
       std::clamp<std::size_t>(std::size_t(std::max(jobs, 1)), 1, photos.size());
@@ -107,10 +152,10 @@ RunResult runInParallel(Session& session, TerminalHost& host,
   } catch (const std::bad_alloc&) {
     terminal.message(kOutOfWorkMemoryMessage);  // fewer workers share the photos
   }
-  session.state.pictures.scratchBitmap = std::move(scratch);
 
   RunProgress progress(terminal, int(photos.size()));
-  SharedWork shared{photos, largestFirst(photos), {}, progress, terminal, overwrite};
+  MemoryBudget budget(memoryBudget);
+  SharedWork shared{photos, largestFirst(photos), {}, progress, terminal, overwrite, budget};
   std::vector<std::thread> threads;
   threads.reserve(copies.size());
   try {
@@ -123,7 +168,7 @@ RunResult runInParallel(Session& session, TerminalHost& host,
   for (std::thread& t : threads) t.join();
   terminal.finish();
   result.counts = progress.counts();
-  result.interrupted = progress.done() < int(photos.size());
+  result.interrupted = progress.done() < int(photos.size()) || shared.diskFull;
   return result;
 }
 

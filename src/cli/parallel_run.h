@@ -3,6 +3,7 @@
 // of the window set up for the run, so a photo's output depends only on the
 // photo and that setup, never on the number of workers or on the order.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct RunResult {
 
 // The calling thread works on `session` itself (which talks through `host`),
 // every further worker on a copy.
-// Stops taking photos once stopRequested(); the photos in progress are finished.
+// Stops taking photos once stopRequested() or the disk is full; the photos in progress are
+// finished. The pictures of the photos in progress together stay within `memoryBudget` bytes.
 RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<std::string>& photos, int jobs, bool overwrite,
-                        Terminal& terminal);
+                        Terminal& terminal, std::int64_t memoryBudget);
 
 }  // namespace kov

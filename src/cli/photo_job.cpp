@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view kOverwriteQuestion =
     "既に同名のファイルが存在します。\n上書きして宜しいですか？";
-constexpr std::string_view kUnreadable = "JPEGファイルを読み込めませんでした。";
+constexpr std::string_view kUnreadable = kUnreadablePhotoMessage;
 constexpr std::string_view kSentenceEnd = "。";
 
 // "JPEGファイルを読み込めませんでした。中断しますか？..." -> its statement, without the question.
@@ -42,15 +42,23 @@ bool specialFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
+// The lines after the photo's path in a question: the reason, with its line break.
+std::string_view reasonAfter(std::string_view question, const std::string& photo) {
+  const std::size_t at = question.find("\n\n" + photo);
+  return at == std::string_view::npos ? std::string_view() : question.substr(at + 2 + photo.size());
+}
+
 PhotoOutcome compose(Session& session, TerminalHost& host, const std::string& photo) {
   const ComposeResult r = composePhoto(session, photo, false, false, PhotoUse::Once);
   if (r == ComposeResult::Ok) return PhotoOutcome::Saved;
-  if (r == ComposeResult::Error) return PhotoOutcome::Failed;  // the write failure is reported
+  // Write failures are reported by the composition.
+  if (r == ComposeResult::DiskFull) return PhotoOutcome::DiskFull;
+  if (r == ComposeResult::Error) return PhotoOutcome::Failed;
   // Declined questions: a declined overwrite is a skip; declining to stop after
   // a missing or unreadable photo means this photo failed.
   for (const std::string& question : host.questions()) {
     if (question == kOverwriteQuestion) continue;
-    host.report(firstSentence(question));
+    host.report(std::string(firstSentence(question)) + std::string(reasonAfter(question, photo)));
     return PhotoOutcome::Failed;
   }
   if (r == ComposeResult::Skipped) return PhotoOutcome::Skipped;
@@ -65,7 +73,7 @@ PhotoOutcome processPhoto(Session& session, TerminalHost& host, const std::strin
   const MainWindowState& state = session.state;
   host.beginPhoto(photo);
   if (specialFile(photo)) {
-    host.report(kUnreadable);
+    host.report(std::string(kUnreadable) + "\n通常のファイルではありません。");
     return PhotoOutcome::Failed;
   }
   const std::string output =

@@ -3,13 +3,17 @@
 // program's whole-folder run does, with every question answered up front.
 
 #include <string>
+#include <string_view>
 
 namespace kov {
 
 class TerminalHost;
 struct Session;
 
-enum class PhotoOutcome { Saved, Skipped, Failed };
+inline constexpr std::string_view kUnreadablePhotoMessage = "JPEGファイルを読み込めませんでした。";
+
+// DiskFull: failed for want of space, which no later photo will have either.
+enum class PhotoOutcome { Saved, Skipped, Failed, DiskFull };
 
 // Skipped: too small, or its output file exists and `overwrite` is off (the file
 // is left untouched, the photo not even read). Failed: missing, unreadable, or the

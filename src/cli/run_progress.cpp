@@ -16,6 +16,7 @@ void RunProgress::finished(const std::string& photo, PhotoOutcome outcome) {
       ++m_counts.skipped;
       break;
     case PhotoOutcome::Failed:
+    case PhotoOutcome::DiskFull:
       ++m_counts.errors;
       break;
   }

@@ -37,6 +37,11 @@ saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-fol
   -j N, --jobs N      並列に処理する写真の数 (既定: CPUのコア数)。結果は N によりません。
                       photos processed in parallel (default: the number of cores); the
                       results do not depend on N
+  --memory MB         並列の写真が合わせて使うメモリの上限 (既定: 空きメモリから)。これに
+                      収まらない写真は 1 枚ずつ処理し、1 枚でも収まらない写真はエラーです。
+                      memory the photos in progress may use together (default: from the
+                      available memory); larger photos wait to run alone, a photo that
+                      never fits is an error
   --check-frame FILE  枠ファイルを検査するだけ: 問題があればその内容を表示して 1 で終了、
                       なければ何も表示せず 0 で終了します。
                       only check a frame file: prints what is wrong and exits 1, or prints

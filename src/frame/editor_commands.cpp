@@ -6,6 +6,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "app/session.h"
 #include "frame/editor_input_check.h"
 #include "frame/editor_state.h"
@@ -125,7 +126,7 @@ bool loadIntoEditor(Session& session, FrameEditorState& editor, const std::strin
   handFrameToHolders(read.definition, FrameContext::EditorLoad, dialogs, state);
   const std::string errors = checkFrame(read.definition, FrameContext::EditorLoad);
   if (!errors.empty()) {
-    host.message(errors, "", Buttons::Ok, Icon::None);
+    host.message(withPathAndReason(errors, path), "", Buttons::Ok, Icon::None);
     return false;
   }
   editor.loadAccepted(path, measuresOf(read.definition));

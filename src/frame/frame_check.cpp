@@ -11,7 +11,7 @@ std::string checkFrame(const FrameDefinition& f, FrameContext context) {
   };
   // Sums in 64 bits: stored values may be anything a file holds.
   const long long frameW = f.frameWidth, frameH = f.frameHeight;
-  rule(!f.imageExists, "枠画像ファイルが存在しません。\n");
+  if (!f.imageExists) errors += "枠画像ファイルが存在しません。\n" + f.imagePath + "\n";
   rule(f.frameWidth <= 0 || f.frameHeight <= 0, "枠サイズ設定が０以下になっています。");
   rule(f.photoWidth <= 0 || f.photoHeight <= 0, "写真サイズ設定が０以下になっています。");
   rule(f.frameWidth < f.photoWidth || f.frameHeight < f.photoHeight,

@@ -18,6 +18,7 @@ struct DialogValues;
 
 inline constexpr std::string_view kZeroFrameSizeMessage =
     "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。";
+inline constexpr std::string_view kFrameFileUnreadableMessage = "枠ファイルを読み込めませんでした。";
 
 enum class FrameReadStatus { Ok, Missing, ZeroSize };
 

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cerrno>
 
 #include "app/font_size.h"
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "frame/frame_file.h"
 #include "frame/frame_image_path.h"
 #include "platform/file_util.h"
@@ -86,11 +88,17 @@ std::optional<FrameDefinition> frameFromProfile(const Profile& file, const std::
 
 FrameReadResult readFrameFile(const std::string& path, FrameContext context, Host& host) {
   FrameReadResult result;
-  std::optional<Profile> file = fileExists(path) ? Profile::load(path) : std::nullopt;
-  if (!file) return result;
+  if (!fileExists(path)) return result;
+  std::optional<Profile> file = Profile::load(path);
+  if (!file) {
+    const int error = errno;
+    host.message(withPathAndReason(kFrameFileUnreadableMessage, path, readErrorText(error)), "",
+                 Buttons::Ok, Icon::None);
+    return result;
+  }
   std::optional<FrameDefinition> frame = frameFromProfile(*file, path, context);
   if (!frame) {
-    host.message(kZeroFrameSizeMessage, "", Buttons::Ok, Icon::None);
+    host.message(withPathAndReason(kZeroFrameSizeMessage, path), "", Buttons::Ok, Icon::None);
     result.status = FrameReadStatus::ZeroSize;
     return result;
   }

@@ -5,6 +5,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "app/preview_geometry.h"
 #include "app/session.h"
 #include "frame/frame_check.h"
@@ -80,7 +81,7 @@ FrameLoadResult loadFrameIntoWindow(Session& session, const std::string& path) {
   handFrameToHolders(frame, FrameContext::MainWindowLoad, dialogs, state);
   const std::string errors = checkFrame(frame, FrameContext::MainWindowLoad);
   if (!errors.empty()) {
-    host.message(errors, "", Buttons::Ok, Icon::None);
+    host.message(withPathAndReason(errors, taken), "", Buttons::Ok, Icon::None);
     return FrameLoadResult::Rejected;
   }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The windows that live as long as the program, created once, right after the
 // main window, in the start-up order: frame settings editor, multi-line input,
-// settings, caption settings (to come), temporary captions. They keep what they
+// settings, caption settings, temporary captions. They keep what they
 // show between showings.
 
 #include <memory>
@@ -9,6 +9,7 @@
 namespace kov::gui {
 
 class CaptionLinesDialog;
+class CaptionSettingsDialog;
 class FrameEditorDialog;
 class MainWindow;
 class MainWindowActions;
@@ -23,12 +24,14 @@ class ProgramDialogs {
   FrameEditorDialog& frameEditor() { return *m_frameEditor; }
   CaptionLinesDialog& captionLines() { return *m_captionLines; }
   SettingsDialog& settings() { return *m_settings; }
+  CaptionSettingsDialog& captionSettings() { return *m_captionSettings; }
   TemporaryCaptionsDialog& temporaryCaptions() { return *m_temporaryCaptions; }
 
  private:
   std::unique_ptr<FrameEditorDialog> m_frameEditor;
   CaptionLinesDialog* m_captionLines;  // a child of the main window, which deletes it
   std::unique_ptr<SettingsDialog> m_settings;
+  CaptionSettingsDialog* m_captionSettings;  // a child of the main window
   TemporaryCaptionsDialog* m_temporaryCaptions;  // likewise
 };
 

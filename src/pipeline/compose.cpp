@@ -118,6 +118,7 @@ ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, Host&
   }
   const SaveResult saved = saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
                                     dialogs.settings.jpegQuality().position());
+  if (saved == SaveResult::DiskFull) return ComposeResult::DiskFull;
   return saved == SaveResult::Ok ? ComposeResult::Ok : ComposeResult::Error;
 }
 

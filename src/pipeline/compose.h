@@ -20,6 +20,7 @@ enum class ComposeResult {
   Stop = -1,     // an input is missing (message shown) or stopped
   Skipped = -2,  // the photo is skipped, or the user declined the overwrite
   Error = -3,    // no photo to redraw, or the output could not be written
+  DiskFull = -4,  // the output could not be written for want of space: no use going on
 };
 
 // `path` empty: the photo held is composed again. `preview`: at preview size,

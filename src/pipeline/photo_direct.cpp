@@ -164,10 +164,13 @@ DirectResult placeFromFile(Session& session, const std::string& path) {
   MainWindowState& state = session.state;
   state.photos.loadedPath.clear();
   DirectResult result = DirectResult::DecodeFailed;
+  state.photos.loadFailure.clear();
   try {
     DirectReader reader(session);
     JpegInfo info;
-    if (decodeJpegFile(path, reader, &info) == JpegResult::Ok) {
+    const JpegResult decoded = decodeJpegFile(path, reader, &info);
+    if (decoded != JpegResult::Ok) state.photos.loadFailure = jpegFailureText(decoded, info);
+    if (decoded == JpegResult::Ok) {
       if (reader.whole()) {
         holdDecodedPhoto(state, session.host, path, info.orientation);
         return DirectResult::Loaded;
@@ -183,7 +186,7 @@ DirectResult placeFromFile(Session& session, const std::string& path) {
       return DirectResult::Aborted;
     }
   } catch (const std::bad_alloc&) {
-    // the photo cannot be held: as good as unreadable
+    state.photos.loadFailure = kOutOfWorkMemoryMessage;  // as good as unreadable
   }
   state.photos.loadedPath.clear();
   state.pictures.scratchBitmap.reset(1, 1);

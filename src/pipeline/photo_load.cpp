@@ -87,8 +87,11 @@ void holdPhoto(MainWindowState& state, Host& host, const std::string& path, int 
 LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
   const auto stamp = fileStamp(path);
   JpegInfo info;
-  if (decodeJpegFile(path, state.pictures.scratchBitmap, &info) != JpegResult::Ok)
+  const JpegResult decoded = decodeJpegFile(path, state.pictures.scratchBitmap, &info);
+  if (decoded != JpegResult::Ok) {
+    state.photos.loadFailure = jpegFailureText(decoded, info);
     return LoadResult::DecodeFailed;
+  }
   holdPhoto(state, host, path, info.orientation, stamp);
   return LoadResult::Ok;
 }
@@ -115,11 +118,13 @@ LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path
   if (!fileExists(path)) return LoadResult::NoFile;
 
   state.photos.loadedPath.clear();
+  state.photos.loadFailure.clear();
   LoadResult result = LoadResult::DecodeFailed;
   try {
     result = decodeAndPlace(state, host, path);
   } catch (const std::bad_alloc&) {
     result = LoadResult::DecodeFailed;  // the photo cannot be held: as good as unreadable
+    state.photos.loadFailure = kOutOfWorkMemoryMessage;
   }
   if (result != LoadResult::Ok) {
     state.photos.loadedPath.clear();

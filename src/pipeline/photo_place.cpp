@@ -23,9 +23,13 @@ constexpr std::string_view kUnreadableQuestion =
 
 // Yes: stop the run. No: skip this photo.
 PrepareResult askWhetherToStop(MainWindowState& state, Host& host, std::string_view question,
-                               const std::string& path) {
+                               const std::string& path, std::string_view reason = {}) {
   std::string text(question);
   text += path;
+  if (!reason.empty()) {
+    text += '\n';
+    text += reason;
+  }
   if (host.message(text, state.windowCaption, Buttons::YesNo, Icon::None) == Answer::Yes) {
     state.abortRequested = true;
     return PrepareResult::Stop;
@@ -54,12 +58,12 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
           clearProgressPanel(state, host);
           return PrepareResult::Stop;
         case DirectResult::DecodeFailed:
-          return askWhetherToStop(state, host, kUnreadableQuestion, path);
+          return askWhetherToStop(state, host, kUnreadableQuestion, path, state.photos.loadFailure);
         case DirectResult::Loaded:
           break;  // held as loadPhoto holds it: placed as usual
       }
     } else if (loadPhoto(state, host, path) != LoadResult::Ok)
-      return askWhetherToStop(state, host, kUnreadableQuestion, path);
+      return askWhetherToStop(state, host, kUnreadableQuestion, path, state.photos.loadFailure);
     if (tooSmallToPlace(state.pictures.scratchBitmap.width(),
                         state.pictures.scratchBitmap.height()))
       return PrepareResult::Skip;

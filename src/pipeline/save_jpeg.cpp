@@ -1,11 +1,24 @@
 #include "pipeline/save_jpeg.h"
 
+#include <cerrno>
+
+#include "app/messages.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"
 #include "platform/path_names.h"
 
 namespace kov {
+
+namespace {
+
+void tell(Host& host, std::string_view caption, std::string_view text, const std::string& path,
+          int error) {
+  host.message(withPathAndReason(text, path, fileErrorText(error)), caption, Buttons::Ok,
+               Icon::None);
+}
+
+}  // namespace
 
 SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& path,
                     const WorkImage& picture, int quality) {
@@ -16,20 +29,35 @@ SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& pat
   const std::string folder = folderOf(path);
   if (!folder.empty() && !folderExists(folder)) {
     if (!createFolders(folder)) {
-      host.message("保存先フォルダを作成出来ません。\n" + folder, caption, Buttons::Ok,
-                   Icon::None);
+      tell(host, caption, kCannotCreateFolderMessage, folder, errno);
       return SaveResult::CannotCreate;
     }
     if (!folderExists(folder)) {
-      host.message("保存先フォルダを作成出来ません。", caption, Buttons::Ok, Icon::None);
+      tell(host, caption, kCannotCreateFolderMessage, folder, ENOTDIR);
       return SaveResult::FolderUnusable;
     }
   }
-  if (writeJpegFile(path, picture, quality) != JpegResult::Ok) {
-    host.message("保存先フォルダを作成出来ません。", caption, Buttons::Ok, Icon::None);
-    return SaveResult::WriteFailed;
+  const JpegResult written = writeJpegFile(path, picture, quality);
+  const int error = errno;
+  switch (written) {
+    case JpegResult::Ok:
+      return SaveResult::Ok;
+    case JpegResult::DiskFull:
+      tell(host, caption, kDiskFullMessage, path, error);
+      return SaveResult::DiskFull;
+    case JpegResult::WriteFailed:
+      // Making the file in the folder is what needs the folder's permission.
+      if (error == EACCES || error == EPERM || error == EROFS) {
+        tell(host, caption, kFolderNotWritableMessage, folder.empty() ? "." : folder, error);
+        return SaveResult::FolderNotWritable;
+      }
+      tell(host, caption, kCannotWriteMessage, path, error);
+      return SaveResult::WriteFailed;
+    default:
+      host.message(withPathAndReason(kCannotWriteMessage, path, "JPEGに変換出来ませんでした。"),
+                   caption, Buttons::Ok, Icon::None);
+      return SaveResult::WriteFailed;
   }
-  return SaveResult::Ok;
 }
 
 std::string outputPathFor(const std::string& outputFolder, const std::string& photoFolder,

@@ -16,9 +16,17 @@ enum class SaveResult {
   CannotCreate = -2,    // the folder cannot be created
   FolderUnusable = -3,  // created, but still not a usable folder
   WriteFailed = -4,     // encoding or writing failed; nothing half-written
+  DiskFull = -5,        // no room left where the file goes
+  FolderNotWritable = -6,
 };
 
-// Every box is titled `caption`. The old file of that name stays whole when writing fails.
+inline constexpr std::string_view kCannotCreateFolderMessage = "保存先フォルダを作成出来ません。";
+inline constexpr std::string_view kFolderNotWritableMessage = "保存先フォルダに書き込めません。";
+inline constexpr std::string_view kDiskFullMessage = "保存先のディスクに空きがありません。";
+inline constexpr std::string_view kCannotWriteMessage = "保存先ファイルを書き込めません。";
+
+// Every box is titled `caption` and names the folder or file with the reason on the
+// lines below. The old file of that name stays whole when writing fails.
 [[nodiscard]] SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& path,
                                   const WorkImage& picture, int quality);
 

@@ -126,34 +126,36 @@ class PixelSink {
   int m_column = 0;  // stored position within the current row
 };
 
-// A row that arrives incomplete is left out, like every row after it.
-void decodeUncompressed(ByteSource& source, PixelSink& sink, int width) {
+// False when the data ends before the last row.
+bool decodeUncompressed(ByteSource& source, PixelSink& sink, int width) {
   const std::size_t rowBytes = std::size_t(width) * kBytesPerTgaPixel;
   while (!sink.done()) {
     const std::uint8_t* data = nullptr;
-    if (source.take(rowBytes, data) < rowBytes) return;
+    if (source.take(rowBytes, data) < rowBytes) return false;
     sink.write(data, width, kBytesPerTgaPixel);
   }
+  return true;
 }
 
-// Packets may run on from one row into the next. Where the data ends, decoding stops: every
-// complete pixel that arrived is kept, the rest of the image stays as filled.
-void decodeRunLength(ByteSource& source, PixelSink& sink) {
+// Packets may run on from one row into the next. False when the data ends before the last
+// pixel.
+bool decodeRunLength(ByteSource& source, PixelSink& sink) {
   while (!sink.done()) {
     const std::uint8_t* data = nullptr;
-    if (source.take(1, data) < 1) return;
+    if (source.take(1, data) < 1) return false;
     const std::uint8_t header = data[0];
     const int count = (header & 0x7F) + 1;
     if (header & 0x80) {
-      if (source.take(kBytesPerTgaPixel, data) < kBytesPerTgaPixel) return;
+      if (source.take(kBytesPerTgaPixel, data) < kBytesPerTgaPixel) return false;
       sink.write(data, count, 0);
     } else {
       const std::size_t wanted = std::size_t(count) * kBytesPerTgaPixel;
       const std::size_t got = source.take(wanted, data);
       sink.write(data, int(got / kBytesPerTgaPixel), kBytesPerTgaPixel);
-      if (got < wanted) return;
+      if (got < wanted) return false;
     }
   }
+  return true;
 }
 
 TgaResult readTga(ByteSource& source, WorkImage& target, AlphaPlane& alpha) {
@@ -173,25 +175,30 @@ TgaResult readTga(ByteSource& source, WorkImage& target, AlphaPlane& alpha) {
   if (header[16] != 8 * kBytesPerTgaPixel) return TgaResult::Not32Bit;
   if (width > kMaxPlaneSize || height > kMaxPlaneSize) return TgaResult::TooLarge;
 
-  // Allocate before changing anything, so running out of memory loses nothing.
-  AlphaPlane fresh;
+  // Decoded aside and taken over only when whole, so a failure loses nothing.
+  AlphaPlane freshAlpha;
+  WorkImage image;
   try {
-    fresh.reset(width, height);
-    target.reset(width, height);  // leaves the target as it was when it throws
+    freshAlpha.reset(width, height);
+    image.reset(width, height);
   } catch (const std::bad_alloc&) {
     return TgaResult::OutOfMemory;
   }
-  alpha = std::move(fresh);
-  target.fill(kWhite);
-  if (width == 0 || height == 0) return TgaResult::Ok;
-
-  if (idLength && source.take(std::size_t(idLength), data) < std::size_t(idLength))
-    return TgaResult::Ok;
-  PixelSink sink(target, alpha, header[17]);
-  if (imageType == kTypeUncompressed)
-    decodeUncompressed(source, sink, width);
-  else
-    decodeRunLength(source, sink);
+  image.fill(kWhite);
+  if (width > 0 && height > 0) {
+    if (idLength && source.take(std::size_t(idLength), data) < std::size_t(idLength))
+      return TgaResult::Truncated;
+    PixelSink sink(image, freshAlpha, header[17]);
+    const bool whole = imageType == kTypeUncompressed ? decodeUncompressed(source, sink, width)
+                                                      : decodeRunLength(source, sink);
+    if (!whole) return TgaResult::Truncated;
+  }
+  alpha = std::move(freshAlpha);
+  const bool transparent = target.transparent;
+  const Colour transparentColour = target.transparentColour;
+  target = std::move(image);
+  target.transparent = transparent;
+  target.transparentColour = transparentColour;
   return TgaResult::Ok;
 }
 

@@ -12,9 +12,10 @@
 namespace kov {
 
 enum class TgaResult {
-  Ok = 0,              // also when the pixel data ends early: the rest stays white, alpha 0
+  Ok = 0,
   ColourMapped = -1,   // colour map type is not 0
   NotTrueColour = -2,  // image type is neither 2 nor 10 (or the header is short)
+  Truncated = -3,      // the pixel data ends before the last pixel
   TooLarge = -4,       // a side above kMaxPlaneSize
   Not32Bit = -5,       // pixel depth is not 32
   CannotOpen = -6,     // no ".tga" name, no such file, or it cannot be read

@@ -1,10 +1,12 @@
 #include "platform/file_util.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +28,9 @@ bool createFolders(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;
   fs::create_directories(fs::path(path), ec);
-  return folderExists(path);
+  if (folderExists(path)) return true;
+  errno = ec ? ec.value() : ENOTDIR;
+  return false;
 }
 
 std::optional<std::string> readFileBytes(const std::string& path) {
@@ -54,6 +58,90 @@ std::optional<std::string> readFileBytes(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".kovtmp-";
+constexpr std::size_t kTemporarySuffix = 6;  // the XXXXXX of mkstemp
+
+// A file being written: without a name (O_TMPFILE) where the file system allows it, so that a
+// killed process leaves nothing behind; else under a temporary name beside the target. Either
+// way the writer holds a lock on it, by which removeStaleTemporaryFiles tells a file still
+// being written from one a killed process left.
+struct TemporaryFile {
+  int fd = -1;
+  std::string name;  // empty while the file has none
+};
+
+bool openTemporary(const std::string& path, TemporaryFile& temp) {
+  const std::string folder = [&] {
+    const std::size_t slash = path.rfind(kPathSeparator);
+    if (slash == std::string::npos) return std::string(".");
+    return slash == 0 ? std::string(1, kPathSeparator) : path.substr(0, slash);
+  }();
+#ifdef O_TMPFILE
+  // The link that names the finished file goes through /proc.
+  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+  if (linkable) {
+    temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (temp.fd >= 0) {
+      ::flock(temp.fd, LOCK_EX | LOCK_NB);
+      return true;
+    }
+    // Unsupported by the file system: fall back to a name. Anything else is the real failure.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  }
+#endif
+  temp.name = path + std::string(kTemporaryMark) + "XXXXXX";
+  temp.fd = ::mkostemp(temp.name.data(), O_CLOEXEC);
+  if (temp.fd < 0) return false;
+  ::flock(temp.fd, LOCK_EX | LOCK_NB);
+  // mkstemp makes the file private; give it the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(temp.fd, 0666 & ~mask) != 0) {
+    const int error = errno;
+    ::close(temp.fd);
+    ::unlink(temp.name.c_str());
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+// Gives the finished file its place. A nameless file first gets a temporary name (a link cannot
+// replace an existing file), locked as it is, then is renamed over the target.
+bool placeTemporary(TemporaryFile& temp, const std::string& path) {
+  if (temp.name.empty()) {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(temp.fd);
+    for (int attempt = 0; attempt < 100 && temp.name.empty(); ++attempt) {
+      std::string candidate = path + std::string(kTemporaryMark) + "XXXXXX";
+      // mkstemp chooses a free name; the file it makes is replaced by the link at once.
+      const int probe = ::mkostemp(candidate.data(), O_CLOEXEC);
+      if (probe < 0) return false;
+      ::close(probe);
+      ::unlink(candidate.c_str());
+      if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        temp.name = candidate;
+      else if (errno != EEXIST)
+        return false;
+    }
+    if (temp.name.empty()) return false;
+  }
+  return ::rename(temp.name.c_str(), path.c_str()) == 0;
+}
+
+bool isOurTemporaryName(std::string_view name) {
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view suffix = name.substr(mark + kTemporaryMark.size());
+  if (suffix.size() != kTemporarySuffix) return false;
+  for (const char c : suffix)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
   if (path.empty()) {
     errno = ENOENT;
@@ -63,15 +151,14 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     errno = EISDIR;
     return false;
   }
-  std::string temp = path + ".kovtmp-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  TemporaryFile temp;
+  if (!openTemporary(path, temp)) return false;
   bool ok = true;
   int failure = 0;  // the errno of the first step that failed
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (ok && left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const ssize_t n = ::write(temp.fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failure = n < 0 ? errno : ENOSPC;
@@ -81,24 +168,48 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     p += n;
     left -= std::size_t(n);
   }
-  // mkstemp makes the file private; give it the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
   auto step = [&](bool done) {
     if (ok && !done) {
       failure = errno;
       ok = false;
     }
   };
-  if (ok) step(::fchmod(fd, 0666 & ~mask) == 0);
-  if (ok) step(::fsync(fd) == 0);
-  step(::close(fd) == 0);
-  if (ok) step(::rename(temp.c_str(), path.c_str()) == 0);
+  if (ok) step(::fsync(temp.fd) == 0);
+  if (ok) step(placeTemporary(temp, path));
+  if (::close(temp.fd) != 0 && ok) step(false);
   if (!ok) {
-    ::unlink(temp.c_str());
+    if (!temp.name.empty()) ::unlink(temp.name.c_str());
     errno = failure;
   }
   return ok;
+}
+
+bool folderWritable(const std::string& folder) {
+  TemporaryFile temp;
+  if (!openTemporary(joinPath(folder, "kovanta-probe"), temp)) return false;
+  ::close(temp.fd);
+  if (!temp.name.empty()) ::unlink(temp.name.c_str());
+  return true;
+}
+
+int removeStaleTemporaryFiles(const std::string& folder) {
+  int removed = 0;
+  std::error_code ec;
+  auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied,
+                                             ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    if (!isOurTemporaryName(entry.path().filename().string())) continue;
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError) || entry.is_symlink(typeError)) continue;
+    const std::string name = entry.path().string();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // A file still locked is being written by a run in progress.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 bool fileReadOnly(const std::string& path) {
@@ -118,12 +229,31 @@ std::string fileErrorText(int error) {
     case EFBIG:
       return "ファイルが大きすぎます。";
     case ENOENT:
-    case ENOTDIR:
       return "フォルダがありません。";
+    case ENOTDIR:
+    case EEXIST:
+      return "同じ名前のファイルがあります。";
     case EISDIR:
       return "同じ名前のフォルダがあります。";
     case ENAMETOOLONG:
       return "名前が長すぎます。";
+    default:
+      return std::strerror(error);
+  }
+}
+
+std::string readErrorText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "読み取りが許可されていません。";
+    case ENOENT:
+    case ENOTDIR:
+      return "ファイルがありません。";
+    case EISDIR:
+      return "ファイルではなくフォルダです。";
+    case EIO:
+      return "読み取り中にエラーが起きました。";
     default:
       return std::strerror(error);
   }

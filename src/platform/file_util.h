@@ -9,7 +9,8 @@ namespace kov {
 
 bool fileExists(const std::string& path);    // a file, not a folder
 bool folderExists(const std::string& path);  // a folder
-// Creates the folder and every missing parent. True when the folder exists afterwards.
+// Creates the folder and every missing parent. True when the folder exists afterwards;
+// else errno tells why.
 bool createFolders(const std::string& path);
 
 // The whole file, or nothing when it cannot be opened or read.
@@ -17,12 +18,21 @@ std::optional<std::string> readFileBytes(const std::string& path);
 
 // Writes into a temporary file in the same folder and renames it into place,
 // so the old file stays whole until the new one is complete. False on any failure,
-// in which case nothing is left behind and errno tells why.
+// in which case nothing is left behind and errno tells why. The temporary file has
+// no name where the file system allows it; else it is "NAME.kovtmp-XXXXXX".
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// Removes, in `folder` and below, the "NAME.kovtmp-XXXXXX" files that a killed run left
+// behind; one still being written is kept. Returns how many were removed.
+int removeStaleTemporaryFiles(const std::string& folder);
 // An existing file that the program may not replace (read-only for its user).
 bool fileReadOnly(const std::string& path);
+// Whether a file can be made in `folder`, by making one (nameless where possible) and
+// removing it again; else errno tells why.
+bool folderWritable(const std::string& folder);
 // Why a file could not be written, for the person at the screen: the errno of the failure.
 std::string fileErrorText(int error);
+// The same for a file that could not be read.
+std::string readErrorText(int error);
 
 // The folder of the running executable with a trailing separator.
 std::string executableFolder();

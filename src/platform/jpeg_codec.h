@@ -18,14 +18,27 @@ enum class JpegResult {
   OutOfMemory = -4,   // the picture cannot be held
   WriteFailed = -5,   // the file cannot be written (the old one stays)
   EmptyPicture = -6,  // nothing to encode
+  Truncated = -7,     // the data ends before the picture does
+  DiskFull = -8,      // the file cannot be written for want of space
 };
 
 struct JpegInfo {
   int orientation = 1;  // EXIF orientation 1..8, 1 when absent or invalid; not applied
   bool warned = false;  // the data was damaged but libjpeg could still decode it
+  int width = 0;        // the size the header gives, also when decoding fails later
+  int height = 0;
+  int error = 0;        // the errno of CannotOpen and WriteFailed
 };
 
-// On failure `out` is left empty. `info`, when given, is filled on success.
+// Why a file could not be read or written, in words for the person at the screen.
+std::string jpegFailureText(JpegResult result, const JpegInfo& info);
+
+// The size a JPEG file's header gives, read without decoding; false when there is none.
+bool readJpegSize(const std::string& path, int& width, int& height);
+
+// On failure `out` is left empty. `info`, when given, is filled on success (and its size and
+// error as far as they are known on failure). A picture that the machine's free memory cannot
+// hold is refused with OutOfMemory before anything is allocated for it.
 [[nodiscard]] JpegResult decodeJpegFile(const std::string& path, WorkImage& out,
                                         JpegInfo* info = nullptr,
                                         std::int64_t maxPixels = kMaxPicturePixels);
@@ -70,7 +83,8 @@ constexpr int kJpegRowsAhead = 16;
 // Baseline colour JPEG at 300 dots per inch. Quality is clamped to 1..100 (0 means 1).
 // On failure `bytes` is left empty.
 [[nodiscard]] JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes);
-// Replaces `path` atomically: on failure an existing file is untouched.
+// Replaces `path` atomically: on failure an existing file is untouched and errno tells why.
+// DiskFull when the file system has no room (or the file may grow no larger).
 [[nodiscard]] JpegResult writeJpegFile(const std::string& path, const WorkImage& image,
                                        int quality);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
@@ -19,6 +20,7 @@
 #include "platform/file_util.h"
 #include "platform/huge_pages.h"
 #include "platform/jpeg_codec.h"
+#include "platform/memory_info.h"
 
 namespace kov {
 
@@ -35,6 +37,8 @@ struct ErrorManager {
   std::jmp_buf jump;
   JpegResult result;
   bool warned;
+  bool endOfData;    // the data ended before the end-of-image marker
+  bool bitsMissing;  // the entropy decoder ran out of data at the end of the image
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo) {
@@ -44,13 +48,27 @@ struct ErrorManager {
   std::longjmp(err->jump, 1);
 }
 
+// The entropy decoder ran short of bits at the end of the image: the file was cut off inside a
+// scan (the source then supplies an end marker of its own), or its header claims more picture
+// than its data holds. A file that only lacks its end-of-image marker decodes whole: the
+// decoder reads ahead into the missing marker but never needs its bits. Running short at a
+// restart or scan marker is damage inside the data, which the decoder works around.
+bool endedEarly(const ErrorManager& err) { return err.bitsMissing; }
+
 // Level -1 is a warning about damaged data that the library worked around; higher levels are
-// traces. Neither is printed.
+// traces. Neither is printed. Running out of data is noted: the library then fills the rest of
+// the picture with grey, which must not pass for a photo.
 void onMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   err->warned = true;
+  if (err->pub.msg_code == JWRN_JPEG_EOF) err->endOfData = true;
+  if (err->pub.msg_code == JWRN_HIT_MARKER &&
+      reinterpret_cast<j_decompress_ptr>(cinfo)->unread_marker == JPEG_EOI)
+    err->bitsMissing = true;
   ++err->pub.num_warnings;
+  // Nothing more can come: stop rather than decode the rest of the picture as grey.
+  if (endedEarly(*err)) std::longjmp(err->jump, 1);
 }
 
 void onOutput(j_common_ptr) {}
@@ -68,6 +86,8 @@ struct Decoder {
     err.pub.output_message = onOutput;
     err.result = JpegResult::Damaged;
     err.warned = false;
+    err.endOfData = false;
+    err.bitsMissing = false;
     progress.progress_monitor = onProgress;
   }
   ~Decoder() { jpeg_destroy_decompress(&cinfo); }  // safe on a half-made object: mem is null
@@ -89,12 +109,13 @@ struct FileBytes {
 // a file that is neither regular nor a folder.
 std::optional<JpegResult> readWholeFile(const std::string& path, FileBytes& file) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return JpegResult::CannotOpen;
+  if (fd < 0) return JpegResult::CannotOpen;  // errno tells why
   struct stat st {};
   const bool statted = ::fstat(fd, &st) == 0;
   if (!statted || !S_ISREG(st.st_mode)) {
     ::close(fd);
     if (statted && !S_ISDIR(st.st_mode)) return std::nullopt;
+    errno = statted ? EISDIR : errno;
     return JpegResult::CannotOpen;
   }
   const std::size_t capacity = std::size_t(st.st_size);
@@ -113,7 +134,9 @@ std::optional<JpegResult> readWholeFile(const std::string& path, FileBytes& file
     if (n <= 0) break;
     file.size += std::size_t(n);
   }
+  const int error = errno;
   ::close(fd);
+  errno = error;
   return result;
 }
 
@@ -126,7 +149,7 @@ int orientationOf(const jpeg_decompress_struct& cinfo) {
 }
 
 JpegResult readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
-  if (setjmp(d.err.jump)) return d.err.result;
+  if (setjmp(d.err.jump)) return d.err.endOfData ? JpegResult::Truncated : d.err.result;
   jpeg_create_decompress(&d.cinfo);
   d.cinfo.progress = &d.progress;
   jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
@@ -166,11 +189,11 @@ JpegResult readPixels(Decoder& d, WorkImage& out) {
     // Once every row is out, a failure while reading past the picture data loses nothing.
     const bool complete =
         d.cinfo.output_height > 0 && d.cinfo.output_scanline >= d.cinfo.output_height;
-    if (complete && d.err.result == JpegResult::Damaged) {
+    if (complete && d.err.result == JpegResult::Damaged && !endedEarly(d.err)) {
       d.err.warned = true;
       return JpegResult::Ok;
     }
-    return d.err.result;
+    return endedEarly(d.err) ? JpegResult::Truncated : d.err.result;
   }
   j_decompress_ptr cinfo = &d.cinfo;
   jpeg_start_decompress(cinfo);
@@ -192,7 +215,7 @@ JpegResult readPixels(Decoder& d, WorkImage& out) {
         cmykToBgr(cmykRows[i], rows[i], int(cinfo->output_width), inverted);
   }
   jpeg_finish_decompress(cinfo);
-  return JpegResult::Ok;
+  return endedEarly(d.err) ? JpegResult::Truncated : JpegResult::Ok;
 }
 
 // Columns and rows decoded beyond a wanted region on every side. Smooth upsampling treats the
@@ -200,15 +223,16 @@ JpegResult readPixels(Decoder& d, WorkImage& out) {
 // rows above them; two 16-pixel blocks are far more than either reaches.
 constexpr int kRegionMargin = 32;
 
+// Fails, warns and ends early exactly where readPixels does.
 JpegResult readRegion(Decoder& d, JpegRowReader& reader, const JpegRowReader::Region& wanted) {
   if (setjmp(d.err.jump)) {
     const bool complete =
         d.cinfo.output_height > 0 && d.cinfo.output_scanline >= d.cinfo.output_height;
-    if (complete && d.err.result == JpegResult::Damaged) {
+    if (complete && d.err.result == JpegResult::Damaged && !endedEarly(d.err)) {
       d.err.warned = true;
       return JpegResult::Ok;
     }
-    return d.err.result;
+    return endedEarly(d.err) ? JpegResult::Truncated : d.err.result;
   }
   j_decompress_ptr cinfo = &d.cinfo;
   jpeg_start_decompress(cinfo);
@@ -258,7 +282,7 @@ JpegResult readRegion(Decoder& d, JpegRowReader& reader, const JpegRowReader::Re
   if (rest > 1) jpeg_skip_scanlines(cinfo, rest - 1);
   throwAway(height);
   jpeg_finish_decompress(cinfo);
-  return JpegResult::Ok;
+  return endedEarly(d.err) ? JpegResult::Truncated : JpegResult::Ok;
 }
 
 JpegResult decodeRegion(const std::uint8_t* data, std::size_t size, JpegRowReader& reader,
@@ -269,12 +293,19 @@ JpegResult decodeRegion(const std::uint8_t* data, std::size_t size, JpegRowReade
   if (result != JpegResult::Ok) return result;
   const int width = int(d.cinfo.output_width);
   const int height = int(d.cinfo.output_height);
+  if (info) {
+    info->width = width;
+    info->height = height;
+  }
   if (std::int64_t(width) * height > maxPixels) return JpegResult::TooLarge;
   JpegRowReader::Region wanted = reader.region(width, height, d.orientation);
   wanted.left = std::clamp(wanted.left, 0, width);
   wanted.top = std::clamp(wanted.top, 0, height);
   wanted.width = std::clamp(wanted.width, 0, width - wanted.left);
   wanted.height = std::clamp(wanted.height, 0, height - wanted.top);
+  // The most the reader keeps is the region itself.
+  if (std::int64_t(wanted.width) * wanted.height * 3 > availableMemoryBytes())
+    return JpegResult::OutOfMemory;
   result = readRegion(d, reader, wanted);
   if (result != JpegResult::Ok) return result;
   if (info) {
@@ -293,6 +324,7 @@ JpegResult decodeJpegFile(const std::string& path, JpegRowReader& reader, JpegIn
   const std::optional<JpegResult> result = readWholeFile(path, file);
   if (result == JpegResult::Ok)
     return decodeRegion(file.data.get(), file.size, reader, info, maxPixels);
+  if (result == JpegResult::CannotOpen && info) info->error = errno;
   if (result) return *result;
   std::optional<std::string> bytes;
   try {
@@ -300,7 +332,10 @@ JpegResult decodeJpegFile(const std::string& path, JpegRowReader& reader, JpegIn
   } catch (const std::bad_alloc&) {
     return JpegResult::OutOfMemory;
   }
-  if (!bytes) return JpegResult::CannotOpen;
+  if (!bytes) {
+    if (info) info->error = errno;
+    return JpegResult::CannotOpen;
+  }
   return decodeRegion(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), reader,
                       info, maxPixels);
 }
@@ -315,7 +350,13 @@ JpegResult decodeJpegMemory(const std::uint8_t* data, std::size_t size, WorkImag
   if (result != JpegResult::Ok) return result;
   const int width = int(d.cinfo.output_width);
   const int height = int(d.cinfo.output_height);
+  if (info) {
+    info->width = width;
+    info->height = height;
+  }
   if (std::int64_t(width) * height > maxPixels) return JpegResult::TooLarge;
+  // Linux hands out more than it has and ends the process when it is touched.
+  if (std::int64_t(width) * height * 3 > availableMemoryBytes()) return JpegResult::OutOfMemory;
   try {
     out.reset(width, height);
   } catch (const std::bad_alloc&) {
@@ -341,6 +382,7 @@ JpegResult decodeJpegFile(const std::string& path, WorkImage& out, JpegInfo* inf
   const std::optional<JpegResult> result = readWholeFile(path, file);
   if (result == JpegResult::Ok)
     return decodeJpegMemory(file.data.get(), file.size, out, info, maxPixels);
+  if (result == JpegResult::CannotOpen && info) info->error = errno;
   if (result) return *result;
   // A pipe or device has no size to read up to.
   std::optional<std::string> bytes;
@@ -349,9 +391,62 @@ JpegResult decodeJpegFile(const std::string& path, WorkImage& out, JpegInfo* inf
   } catch (const std::bad_alloc&) {
     return JpegResult::OutOfMemory;
   }
-  if (!bytes) return JpegResult::CannotOpen;
+  if (!bytes) {
+    if (info) info->error = errno;
+    return JpegResult::CannotOpen;
+  }
   return decodeJpegMemory(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), out,
                           info, maxPixels);
+}
+
+bool readJpegSize(const std::string& path, int& width, int& height) {
+  width = height = 0;
+  // Without blocking: a pipe named *.jpg would wait for a writer forever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
+  Decoder d;
+  if (setjmp(d.err.jump)) return false;
+  jpeg_create_decompress(&d.cinfo);
+  jpeg_stdio_src(&d.cinfo, file.get());
+  jpeg_read_header(&d.cinfo, TRUE);
+  width = int(d.cinfo.image_width);
+  height = int(d.cinfo.image_height);
+  return true;
+}
+
+std::string jpegFailureText(JpegResult result, const JpegInfo& info) {
+  char size[96];
+  std::snprintf(size, sizeof size, "(幅 %d 高さ %d)", info.width, info.height);
+  switch (result) {
+    case JpegResult::Ok:
+      return {};
+    case JpegResult::CannotOpen:
+      return info.error ? readErrorText(info.error) : "開けません。";
+    case JpegResult::Damaged:
+      return "JPEG形式ではないか、壊れています。";
+    case JpegResult::Truncated:
+      return "ファイルが途中で終わっています。";
+    case JpegResult::TooLarge:
+      return std::string("画像が大きすぎます。") + size;
+    case JpegResult::OutOfMemory:
+      return std::string("画像を置くメモリが足りません。") + size;
+    case JpegResult::DiskFull:
+      return "ディスクの空きが足りません。";
+    case JpegResult::WriteFailed:
+    case JpegResult::EmptyPicture:
+      break;
+  }
+  return "書き込めません。";
 }
 
 }  // namespace kov

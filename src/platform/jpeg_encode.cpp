@@ -2,6 +2,7 @@
 // back to the one step that calls the library, which holds nothing with a destructor.
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <jerror.h>
@@ -154,7 +155,9 @@ JpegResult writeJpegFile(const std::string& path, const WorkImage& image, int qu
   std::string bytes;
   const JpegResult result = encodeJpeg(image, quality, bytes);
   if (result != JpegResult::Ok) return result;
-  return writeFileAtomic(path, bytes) ? JpegResult::Ok : JpegResult::WriteFailed;
+  if (writeFileAtomic(path, bytes)) return JpegResult::Ok;
+  return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? JpegResult::DiskFull
+                                                                : JpegResult::WriteFailed;
 }
 
 }  // namespace kov

@@ -5,6 +5,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <sys/file.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -31,8 +34,10 @@
 #include "platform/jpeg_codec.h"
 #include "platform/program_places.h"
 
+#include "support/file_size_limit.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
+#include "support/tga_header.h"
 
 extern char** environ;
 
@@ -170,7 +175,8 @@ TEST_F(KovantaBatch, CountsGoodTooSmallDamagedAndNonJpegFiles) {
   const ProcessResult r = run({photos(), out()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, outcome(2, 4, 1));
-  EXPECT_NE(r.err.find(photo("blocked.jpg") + ": 保存先フォルダを作成出来ません。"),
+  EXPECT_NE(r.err.find(photo("blocked.jpg") + ": 保存先ファイルを書き込めません。\n" +
+                       dir.file("out/blocked.jpg") + "\n同じ名前のフォルダがあります。"),
             std::string::npos)
       << r.err;
   for (const char* name : {"damaged.jpg", "text.jpg", "pipe.jpg"})
@@ -484,6 +490,10 @@ std::string geometry(int fw, int fh, int pw, int ph, int l, int r, int t, int b)
 
 TEST_F(KovantaBatchCheckFrame, PrintsTheWindowsCheckTextsExactly) {
   dir.write("broken.bmp", "BM not really");
+  dir.write("garbage.ini", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+  std::vector<std::uint8_t> tga = test::tgaHeader(2, 100, 100, 8);
+  tga.resize(18 + 100 * 100 * 4 / 2, 0xFF);  // half of the pixels
+  dir.write("half.tga", std::string(tga.begin(), tga.end()));
   const struct {
     const char* name;
     std::string path;
@@ -494,16 +504,30 @@ TEST_F(KovantaBatchCheckFrame, PrintsTheWindowsCheckTextsExactly) {
       {"shipped frame001", kExeFolder + "/Frame/frame001.ini", "", 0},
       {"shipped frame002 (TGA)", kExeFolder + "/Frame/frame002.ini", "", 0},
       {"zero size", frame("zero.ini", geometry(0, 100, 80, 80, 10, 10, 10, 10)),
-       "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。\n", 1},
+       "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。\n" +
+           dir.file("zero.ini") + "\n",
+       1},
+      {"garbage", dir.file("garbage.ini"),
+       "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。\n" +
+           dir.file("garbage.ini") + "\n",
+       1},
       {"sums differ", frame("sums.ini", geometry(100, 100, 60, 60, 10, 10, 10, 10)),
        "枠サイズ設定（横）と写真幅+余白設定の値が合致しません。"
-       "枠サイズ設定（縦）と写真高さ+余白設定の値が合致しません。\n",
+       "枠サイズ設定（縦）と写真高さ+余白設定の値が合致しません。\n" +
+           dir.file("sums.ini") + "\n",
        1},
       {"no image, negative margin",
        frame("noimage.ini", geometry(100, 100, 100, 80, -10, 10, 10, 10), "none.bmp"),
-       "枠画像ファイルが存在しません。\n左余白サイズ設定が０以下になっています。\n", 1},
+       "枠画像ファイルが存在しません。\n" + dir.file("none.bmp") +
+           "\n左余白サイズ設定が０以下になっています。\n" + dir.file("noimage.ini") + "\n",
+       1},
       {"too wide", frame("wide.ini", geometry(6788, 100, 6768, 80, 10, 10, 10, 10)),
-       "フレーム幅が処理可能な最大値を超えています。最大：6787pix\n", 1},
+       "フレーム幅が処理可能な最大値を超えています。最大：6787pix\n" + dir.file("wide.ini") +
+           "\n",
+       1},
+      {"TGA image cut in half",
+       frame("half.ini", geometry(100, 100, 80, 80, 10, 10, 10, 10), "half.tga"),
+       "枠画像ファイルを読み込めませんでした。\n" + dir.file("half.tga") + "\n", 1},
       {"image unreadable",
        frame("unreadable.ini", geometry(100, 100, 80, 80, 10, 10, 10, 10), "broken.bmp"),
        "枠画像ファイルを読み込めませんでした。\n" + dir.file("broken.bmp") + "\n", 1},
@@ -562,6 +586,242 @@ TEST_F(KovantaBatch, AFolderWithoutPhotosIsNoError) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, outcome(0, 0, 0));
   EXPECT_NE(r.err.find("写真フォルダにJPEGファイルが存在しません。"), std::string::npos);
+}
+
+// --- Damaged input, failed writes, killed runs, memory ------------------------------------
+
+constexpr uid_t kNobody = 65534;
+
+// The program run as a user without root's powers over permissions: itself when this test is
+// no root, else as nobody (the test folder opened to everybody). Nothing when that fails.
+std::optional<ProcessResult> runUnprivileged(const test::TempDir& dir,
+                                             std::vector<std::string> args) {
+  if (::geteuid() != 0) return run(std::move(args));
+  ::chmod(dir.path().c_str(), 0777);
+  test::TempDir io;
+  ::chmod(io.path().c_str(), 0777);
+  const std::string out = io.file("stdout"), err = io.file("stderr");
+  std::vector<char*> argv = argvOf(kExe, args);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::setgroups(0, nullptr) != 0 ||
+        ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+      ::_exit(126);
+    ::execv(kExe.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return std::nullopt;
+  ProcessResult result;
+  result.status = waitFor(pid);
+  if (result.status == 126 || result.status == 127) return std::nullopt;
+  result.out = io.read("stdout");
+  result.err = io.read("stderr");
+  return result;
+}
+
+// A JPEG whose header claims `w` x `h` pixels, followed by a few hundred bytes of scan data.
+std::string claimingSize(int w, int h) {
+  std::string bytes;
+  WorkImage small(64, 48);
+  EXPECT_EQ(encodeJpeg(small, 90, bytes), JpegResult::Ok);
+  for (std::size_t at = 2; at + 9 < bytes.size();) {
+    if (std::uint8_t(bytes[at + 1]) == 0xC0) {
+      bytes[at + 5] = char(h >> 8);
+      bytes[at + 6] = char(h);
+      bytes[at + 7] = char(w >> 8);
+      bytes[at + 8] = char(w);
+      break;
+    }
+    at += 2 + (std::uint8_t(bytes[at + 2]) << 8 | std::uint8_t(bytes[at + 3]));
+  }
+  return bytes;
+}
+
+TEST_F(KovantaBatch, UnreadablePhotosAreErrorsThatSayWhy) {
+  writePhoto(photo("good.jpg"), 480, 640);
+  writePhoto(dir.file("whole.jpg"), 1200, 900);
+  const std::string whole = dir.read("whole.jpg");
+  dir.write("photos/truncated.jpg", whole.substr(0, whole.size() * 3 / 10));
+  dir.write("photos/huge.jpg", claimingSize(14000, 14000));  // 6 KB "of" 196 megapixels
+  writePhoto(photo("private.jpg"), 480, 640);
+  ::chmod(photo("private.jpg").c_str(), 0);
+
+  const std::optional<ProcessResult> r = runUnprivileged(dir, {photos(), out()});
+  if (!r) GTEST_SKIP() << "cannot run without root's powers here";
+  EXPECT_EQ(r->status, 1);
+  EXPECT_EQ(r->out, outcome(1, 3, 0));
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"truncated.jpg", "ファイルが途中で終わっています。"},
+      {"huge.jpg", "ファイルが途中で終わっています。"},
+      {"private.jpg", "読み取りが許可されていません。"},
+  };
+  for (const auto& c : cases)
+    EXPECT_NE(r->err.find(photo(c.name) + ": JPEGファイルを読み込めませんでした。\n" + c.reason),
+              std::string::npos)
+        << c.name << "\n"
+        << r->err;
+  EXPECT_EQ(filesUnder(out()), std::set<std::string>{"good.jpg"}) << "nothing grey is saved";
+}
+
+TEST_F(KovantaBatch, APhotoThatCanNeverFitTheMemoryBudgetIsAnErrorNamingItsSize) {
+  for (int i = 0; i < 3; ++i) writePhoto(photo(numbered("p", i)), 1200, 900, i);
+  dir.write("photos/huge.jpg", claimingSize(14000, 14000));
+  // 1200 x 900 photos fit 40 MB one at a time; the huge one never does.
+  const ProcessResult r = run({"--memory", "40", "-j", "2", photos(), out()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, outcome(3, 1, 0));
+  EXPECT_NE(r.err.find(photo("huge.jpg") +
+                       ": JPEGファイルを読み込めませんでした。\n"
+                       "画像が大きすぎて作業用のメモリに収まりません。(幅 14000 高さ 14000"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"p0.jpg", "p1.jpg", "p2.jpg"}));
+}
+
+TEST_F(KovantaBatch, AnOutputFolderThatCannotBeWrittenStopsBeforeTheFirstPhoto) {
+  writePhoto(photo("a.jpg"), 480, 640);
+  fs::create_directories(dir.file("locked"));
+  fs::create_directories(out());
+  const struct {
+    std::string output;
+    std::string says;
+  } cases[] = {
+      {out(), "保存先フォルダに書き込めません。\n" + out() + "\n書き込みが許可されていません。"},
+      {dir.file("locked/new"), "保存先フォルダを作成出来ません。\n" + dir.file("locked/new") +
+                                   "\n書き込みが許可されていません。"},
+  };
+  ::chmod(out().c_str(), 0555);
+  ::chmod(dir.file("locked").c_str(), 0555);
+  for (const auto& c : cases) {
+    const std::optional<ProcessResult> r = runUnprivileged(dir, {photos(), c.output});
+    if (!r) GTEST_SKIP() << "cannot run without root's powers here";
+    EXPECT_EQ(r->status, 2) << c.output;
+    EXPECT_EQ(r->out, "") << "nothing processed";
+    EXPECT_NE(r->err.find(c.says), std::string::npos) << r->err;
+    EXPECT_EQ(r->err.find("処理中"), std::string::npos) << r->err;
+  }
+  EXPECT_TRUE(filesUnder(out()).empty());
+  EXPECT_FALSE(fs::exists(dir.file("locked/new")));
+}
+
+TEST_F(KovantaBatch, AFullDiskEndsTheRunAtOnce) {
+  for (int i = 0; i < 6; ++i) writePhoto(photo(numbered("p", i)), 1200, 900, i);
+  fs::create_directories(out());
+  ProcessResult r;
+  {
+    // Every output is larger than this; standard output and error stay below it.
+    test::FileSizeLimit limit(40000);
+    r = run({"-j", "1", photos(), out()});
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, outcomeText(true, {0, 1, 0}) + "\n") << r.err;
+  EXPECT_NE(r.err.find("保存先のディスクに空きがありません。\n" + out() + "/p"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("処理中...　 33%"), std::string::npos) << "no second photo: " << r.err;
+  EXPECT_TRUE(filesUnder(out()).empty()) << "no half-written file";
+
+  // A real full disk, where a small file system can be mounted.
+  const std::string tiny = dir.file("tiny");
+  fs::create_directories(tiny);
+  if (::system(("mount -t tmpfs -o size=64k tmpfs " + tiny + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a small file system here";
+  const ProcessResult full = run({"-j", "1", photos(), tiny});
+  ::system(("umount " + tiny).c_str());
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out.rfind("作業を中断しました。", 0), 0u) << full.out;
+  EXPECT_NE(full.err.find("保存先のディスクに空きがありません。\n" + tiny + "/p"),
+            std::string::npos)
+      << full.err;
+  EXPECT_NE(full.err.find("ディスクの空きが足りません。"), std::string::npos) << full.err;
+}
+
+TEST_F(KovantaBatch, AKilledRunLeavesNothingThatTheNextRunDoesNotRemove) {
+  for (int i = 0; i < 30; ++i) writePhoto(photo(numbered("p", i)), 1200, 900, i);
+  int errPipe[2];
+  ASSERT_EQ(::pipe(errPipe), 0);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, errPipe[1], 2);
+  posix_spawn_file_actions_addclose(&files, errPipe[0]);
+  std::vector<std::string> args{"-j", "2", photos(), out()};
+  std::vector<char*> argv = argvOf(kExe, args);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  ::close(errPipe[1]);
+  char c = 0;
+  while (::read(errPipe[0], &c, 1) == 1 && c != '\n') {
+  }
+  ::kill(pid, SIGKILL);  // in the middle of the next photos
+  ::close(errPipe[0]);
+  EXPECT_EQ(waitFor(pid), 128 + SIGKILL);
+
+  // What a killed run may have left, and files of others that look alike.
+  dir.write("out/stale.jpg.kovtmp-Ab12Cd", "half a photo");
+  fs::create_directories(dir.file("out/sub"));
+  dir.write("out/sub/x.jpg.kovtmp-Zz99Yy", "half a photo");
+  dir.write("out/notes.kovtmp-1", "not ours");
+  dir.write("out/other.tmp", "not ours");
+  dir.write("out/live.jpg.kovtmp-Lk00Lk", "being written by a run in progress");
+  const int live = ::open(dir.file("out/live.jpg.kovtmp-Lk00Lk").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  const ProcessResult r = run({photos(), out()});
+  ::close(live);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::set<std::string> expected{"notes.kovtmp-1", "other.tmp", "live.jpg.kovtmp-Lk00Lk"};
+  for (int i = 0; i < 30; ++i) expected.insert(numbered("p", i));
+  EXPECT_EQ(filesUnder(out()), expected);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_TRUE(wholeJpeg(out() + "/" + numbered("p", i), kFrameW, kFrameH));
+}
+
+TEST_F(KovantaBatch, AClosedOutputPipeEndsNothing) {
+  for (int i = 0; i < 3; ++i) writePhoto(photo(numbered("p", i)), 480, 640, i);
+  int outPipe[2];
+  ASSERT_EQ(::pipe(outPipe), 0);
+  ::close(outPipe[0]);  // as `| head -1` does once it has its line, here before the first
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&files, outPipe[1], 2);
+  std::vector<std::string> args{photos(), out()};
+  std::vector<char*> argv = argvOf(kExe, args);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  ::close(outPipe[1]);
+  EXPECT_EQ(waitFor(pid), 0);
+  EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"p0.jpg", "p1.jpg", "p2.jpg"}));
+
+  dir.write("photos/bad.jpg", "not a photo");
+  ASSERT_EQ(::pipe(outPipe), 0);
+  ::close(outPipe[0]);
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&files, outPipe[1], 2);
+  ASSERT_EQ(posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  ::close(outPipe[1]);
+  EXPECT_EQ(waitFor(pid), 1) << "the failed photo still counts";
+}
+
+TEST_F(KovantaBatch, OutputsInsideThePhotoFolderAreNeverFramedAgain) {
+  writePhoto(photo("a.jpg"), 480, 640);
+  writePhoto(photo("sub/b.jpg"), 480, 640, 1);
+  const std::string inside = photo("TA");
+  for (int run_ = 0; run_ < 2; ++run_) {
+    const ProcessResult r = run({"--subfolders", "--overwrite", photos(), inside});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, outcome(2, 0, 0)) << "run " << run_;
+  }
+  EXPECT_EQ(filesUnder(inside), (std::set<std::string>{"a.jpg", "sub/b.jpg"}));
 }
 
 TEST(KovantaBatchHelp, ExplainsEveryOptionInJapaneseAndEnglish) {

@@ -392,7 +392,9 @@ TEST(EditorCommands, ARejectedLoadLeavesItsCaptionsButNotItsMeasures) {
   f.host.chooseNext(f.dir.file("Frame/broken.ini"));
   loadFrameDesign(f.session, f.editor);
   EXPECT_EQ(f.host.okMessageTexts(""),
-            std::vector<std::string>{"枠画像ファイルが存在しません。\n"});
+            std::vector<std::string>{"枠画像ファイルが存在しません。\n" +
+                                     f.dir.file("Frame/missing.bmp") + "\n" +
+                                     f.dir.file("Frame/broken.ini")});
   EXPECT_EQ(f.editor.editedFramePath(), a);
   EXPECT_EQ(f.dialogs.captionStore[CaptionKind::Title].text, "運動会");
   EXPECT_EQ(flagsOf(f.editor), (Flags{false, false, true}));

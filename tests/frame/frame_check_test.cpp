@@ -10,13 +10,15 @@ namespace {
 FrameDefinition wellFormed() {
   FrameDefinition f;
   f.imageExists = true;
+  f.imagePath = "/frames/none.bmp";
   f.frameWidth = f.frameHeight = 100;
   f.photoWidth = f.photoHeight = 60;
   f.leftWidth = f.rightWidth = f.topHeight = f.bottomHeight = 20;
   return f;
 }
 
-constexpr const char* kMissing = "枠画像ファイルが存在しません。\n";
+// The missing image is named on the line after.
+constexpr const char* kMissing = "枠画像ファイルが存在しません。\n/frames/none.bmp\n";
 constexpr const char* kFrameZero = "枠サイズ設定が０以下になっています。";
 constexpr const char* kPhotoZero = "写真サイズ設定が０以下になっています。";
 constexpr const char* kFrameBelowPhoto = "枠サイズ設定が写真サイズ以下になっています。";

@@ -140,7 +140,8 @@ TEST(FrameFile, ZeroSizeStopsOnlyTheMainWindow) {
               FrameReadStatus::ZeroSize);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text,
-              "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。");
+              "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。\n" +
+                  dir.file("z.ini"));
     EXPECT_EQ(host.messages[0].caption, "");
     EXPECT_EQ(host.messages[0].buttons, Buttons::Ok);
 
@@ -225,7 +226,8 @@ TEST(FrameFile, WriteThenReadGivesBackEveryValue) {
   }
   EXPECT_TRUE(f[CaptionKind::Title].vertical);
   EXPECT_FALSE(f[CaptionKind::Date].vertical);
-  EXPECT_EQ(checkFrame(f, FrameContext::EditorLoad), "枠画像ファイルが存在しません。\n");
+  EXPECT_EQ(checkFrame(f, FrameContext::EditorLoad),
+            "枠画像ファイルが存在しません。\n" + f.imagePath + "\n");
 }
 
 TEST(FrameFile, ANewFileHasTheWrittenOrder) {

@@ -132,7 +132,8 @@ TEST(FrameLoad, ARejectedFrameKeepsTheOldGeometryButItsCaptions) {
   f.dir.write("b.ini", frameText("missing.bmp", 50));
   EXPECT_EQ(f.load("b.ini"), FrameLoadResult::Rejected);
   ASSERT_EQ(f.host.messages.size(), 1u);
-  EXPECT_EQ(f.host.messages[0].text, "枠画像ファイルが存在しません。\n");
+  EXPECT_EQ(f.host.messages[0].text, "枠画像ファイルが存在しません。\n" +
+                                         f.dir.file("missing.bmp") + "\n" + f.dir.file("b.ini"));
   EXPECT_EQ(f.host.messages[0].caption, "");
   EXPECT_EQ(f.state.frame.width, 40);
   EXPECT_EQ(f.state.frameFilePath, f.dir.file("a.ini"));
@@ -145,7 +146,8 @@ TEST(FrameLoad, ARejectedFrameKeepsTheOldGeometryButItsCaptions) {
   f.dir.write("z.ini", "[Frame]\r\nFramewidth=0\r\nFrameheight=10\r\n[Title]\r\nText=new\r\n");
   EXPECT_EQ(f.load("z.ini"), FrameLoadResult::Rejected);
   EXPECT_EQ(f.host.messages.back().text,
-            "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。");
+            "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。\n" +
+                f.dir.file("z.ini"));
   EXPECT_EQ(f.dialogs.captionStore[CaptionKind::Title].text, "kept") << "nothing handed over";
 }
 

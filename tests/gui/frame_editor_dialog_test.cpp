@@ -428,9 +428,7 @@ TEST(FrameEditorDialog, AnA4FrameFromMillimetresWorksInKovantaBatch) {
   const Colour photoColour = makeColour(40, 160, 90);
   const std::string photos = f.plainPhotoFolder(2, photoColour);
   const std::string output = f.dir.file("a4out");
-  const std::string command = std::string(KOVANTA_BATCH_EXE) + " --frame " + a4 + " " + photos +
-                              " " + output + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(test::runKovantaBatch("--frame " + a4 + " " + photos + " " + output), 0);
   const auto written = test::folderFiles(output);
   ASSERT_EQ(written.size(), 2u);
   for (const auto& [name, bytes] : written) {

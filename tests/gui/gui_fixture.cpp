@@ -4,10 +4,12 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/wait.h>
 
 #include "platform/jpeg_codec.h"
 
@@ -72,6 +74,13 @@ std::string GuiFixture::plainPhotoFolder(int count, Colour colour) {
     EXPECT_EQ(writeJpegFile((folder / name).string(), photo, 95), JpegResult::Ok);
   }
   return folder.string() + "/";
+}
+
+int runKovantaBatch(const std::string& arguments) {
+  const std::string command =
+      std::string(KOVANTA_BATCH_EXE) + " " + arguments + " > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<std::pair<std::string, std::string>> folderFiles(const std::string& folder) {

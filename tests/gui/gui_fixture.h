@@ -42,6 +42,9 @@ class GuiFixture {
   std::unique_ptr<gui::MainWindow> window;
 };
 
+// kovanta-batch run quietly with `arguments` (paths without spaces); its exit status.
+int runKovantaBatch(const std::string& arguments);
+
 // The paths of a folder's files, sorted, with their bytes.
 std::vector<std::pair<std::string, std::string>> folderFiles(const std::string& folder);
 

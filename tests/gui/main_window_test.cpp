@@ -257,10 +257,9 @@ TEST(MainWindow, WholeFolderRunWritesWhatKovantaBatchWrites) {
   EXPECT_EQ(w.ui().progressBar->value(), 100);
 
   const std::string batchOutput = f.dir.file("batch");
-  const std::string command = std::string(KOVANTA_BATCH_EXE) + " --quality 90 --blur B --frame " +
-                              f.exeFolder() + "Frame/frame001.ini " + photos + " " + batchOutput +
-                              " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(test::runKovantaBatch("--quality 90 --blur B --frame " + f.exeFolder() +
+                                   "Frame/frame001.ini " + photos + " " + batchOutput),
+            0);
   const auto desktopFiles = test::folderFiles(output);
   ASSERT_EQ(desktopFiles.size(), 4u);
   EXPECT_TRUE(desktopFiles == test::folderFiles(batchOutput));

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "app/main_window_state.h"
@@ -218,10 +217,9 @@ TEST(SettingsDialog, QualityZeroCanBeChosenAndWritesAtQualityOne) {
 
   auto batch = [&](int quality) {
     const std::string folder = f.dir.file("batch" + std::to_string(quality));
-    const std::string command = std::string(KOVANTA_BATCH_EXE) + " --quality " +
-                                std::to_string(quality) + " --blur D --frame " + f.exeFolder() +
-                                "Frame/frame001.ini " + photos + " " + folder + " > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::runKovantaBatch("--quality " + std::to_string(quality) + " --blur D --frame " +
+                                    f.exeFolder() + "Frame/frame001.ini " + photos + " " + folder),
+              0);
     return test::folderFiles(folder);
   };
   EXPECT_TRUE(desktop == batch(1));

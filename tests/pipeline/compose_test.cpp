@@ -126,8 +126,9 @@ TEST(Compose, SubFoldersAreKeptAndAFailedWriteIsAnError) {
   f.dir.write("blocked", "a file where the output folder should be");
   f.state.controls.outputFolder = f.dir.file("blocked");
   EXPECT_EQ(composePhoto(f.session, f.photo("b.jpg"), false, false), ComposeResult::Error);
-  EXPECT_EQ(f.host.messages.back().text,
-            "保存先フォルダを作成出来ません。\n" + f.dir.file("blocked"));
+  EXPECT_EQ(f.host.messages.back().text, "保存先フォルダを作成出来ません。\n" +
+                                             f.dir.file("blocked") +
+                                             "\n同じ名前のファイルがあります。");
 }
 
 }  // namespace

@@ -125,14 +125,26 @@ TEST(PhotoDirect, WhatDoesNotSuitIsLoadedWhole) {
   expectSameAsHeld(write("enlarged.jpg", noise(419, 283, 2)), "419x283", false, true, {kLarge});
   expectSameAsHeld(write("sliver.jpg", noise(1000, 8, 3)), "1000x8", false);
   expectSameAsHeld(write("plain.jpg", noise(419, 283, 4)), "no high quality", false, false);
+  // Unreadable photos are asked about in the same words, reason and all.
   dir.write("bad.jpg", "no JPEG");
-  ScriptedHost host;
-  Session session{host};
-  host.answer(Answer::No);
-  EXPECT_EQ(preparePhoto(session, dir.file("bad.jpg"), false, PhotoUse::Once), PrepareResult::Skip);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text,
-            "JPEGファイルを読み込めませんでした。中断しますか？\n\n" + dir.file("bad.jpg"));
+  const std::string cut = madeJpeg(noise(419, 283, 5), {"4:2:0"});
+  dir.write("cut.jpg", cut.substr(0, cut.size() / 2));
+  for (const char* name : {"bad.jpg", "cut.jpg"}) {
+    std::vector<std::string> questions;
+    for (PhotoUse use : {PhotoUse::Held, PhotoUse::Once}) {
+      ScriptedHost host;
+      Session session{host};
+      session.state.frame.width = kLandscape.frameW;
+      session.state.frame.height = kLandscape.frameH;
+      session.state.frame.photoWidth = kLandscape.photoW;
+      session.state.frame.photoHeight = kLandscape.photoH;
+      host.answer(Answer::No);
+      EXPECT_EQ(preparePhoto(session, dir.file(name), false, use), PrepareResult::Skip) << name;
+      ASSERT_EQ(host.messages.size(), 1u) << name;
+      questions.push_back(host.messages[0].text);
+    }
+    EXPECT_EQ(questions[1], questions[0]) << name;
+  }
 }
 
 }  // namespace

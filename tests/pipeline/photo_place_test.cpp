@@ -182,18 +182,25 @@ TEST_F(PhotoPlaceTest, PhotosOf320By240OrLessAreSkipped) {
 
 TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosAskWhetherToStop) {
   dir.write("bad.jpg", "no JPEG");
+  WorkImage whole(400, 300);
+  std::string bytes;
+  ASSERT_EQ(encodeJpeg(whole, 90, bytes), JpegResult::Ok);
+  dir.write("cut.jpg", bytes.substr(0, bytes.size() / 2));
   struct Case {
-    std::string name, question;
+    std::string name, question, reason;
     Answer answer;
     PrepareResult result;
   } cases[] = {
-      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", Answer::Yes,
+      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", "", Answer::Yes,
        PrepareResult::Stop},
-      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", Answer::No,
+      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", "", Answer::No,
        PrepareResult::Skip},
-      {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n", Answer::Yes,
-       PrepareResult::Stop},
-      {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n", Answer::No,
+      {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n",
+       "\nJPEG形式ではないか、壊れています。", Answer::Yes, PrepareResult::Stop},
+      {"cut.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n",
+       "\nファイルが途中で終わっています。", Answer::Yes, PrepareResult::Stop},
+      {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n",
+       "\nJPEG形式ではないか、壊れています。", Answer::No,
        PrepareResult::Skip},
   };
   for (const Case& c : cases) {
@@ -203,7 +210,7 @@ TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosAskWhetherToStop) {
     const std::string path = dir.file(c.name);
     EXPECT_EQ(preparePhoto(session, path, false), c.result);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, c.question + path);
+    EXPECT_EQ(host.messages[0].text, c.question + path + c.reason);
     EXPECT_EQ(host.messages[0].caption, "Kovanta");
     EXPECT_EQ(host.messages[0].buttons, Buttons::YesNo);
     EXPECT_EQ(state.abortRequested, c.answer == Answer::Yes);

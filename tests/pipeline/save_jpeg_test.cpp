@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/file_util.h"
 #include "platform/work_image.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -28,17 +31,46 @@ TEST(SaveJpeg, CreatesMissingFoldersAndReportsWhatFails) {
   dir.write("file", "in the way");
   EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("file/sub/c.jpg"), picture, 90),
             SaveResult::CannotCreate);
-  EXPECT_EQ(host.messages.back().text, "保存先フォルダを作成出来ません。\n" + dir.file("file/sub"));
+  EXPECT_EQ(host.messages.back().text, "保存先フォルダを作成出来ません。\n" +
+                                           dir.file("file/sub") + "\n同じ名前のファイルがあります。");
   EXPECT_EQ(host.messages.back().caption, "Kovanta");
 
   // A folder where the file should go: nothing is written, nothing left behind.
   ASSERT_TRUE(createFolders(dir.file("out/taken.jpg")));
   EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("out/taken.jpg"), picture, 90),
             SaveResult::WriteFailed);
-  EXPECT_EQ(host.messages.back().text, "保存先フォルダを作成出来ません。");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("out")),
-                          std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(host.messages.back().text, "保存先ファイルを書き込めません。\n" +
+                                           dir.file("out/taken.jpg") +
+                                           "\n同じ名前のフォルダがあります。");
+  EXPECT_EQ(dir.list("out"), std::vector<std::string>{"taken.jpg"});
+
+  // The disk fills up half-way through the file: the old file stays whole.
+  const std::string old = dir.read("a/b/c.jpg");
+  WorkImage larger(200, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) larger.setPixel(x, y, makeColour(x, y, x ^ y));
+  {
+    const test::FileSizeLimit diskFull(100);
+    EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("a/b/c.jpg"), larger, 90), SaveResult::DiskFull);
+  }
+  EXPECT_EQ(host.messages.back().text, "保存先のディスクに空きがありません。\n" +
+                                           dir.file("a/b/c.jpg") + "\nファイルが大きすぎます。");
+  EXPECT_EQ(dir.read("a/b/c.jpg"), old);
+  EXPECT_EQ(dir.list("a/b"), std::vector<std::string>{"c.jpg"});
+}
+
+// Permissions hold back everybody but root.
+TEST(SaveJpeg, AFolderThatCannotBeWrittenIsNamed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  test::TempDir dir;
+  ASSERT_TRUE(createFolders(dir.file("locked")));
+  ::chmod(dir.file("locked").c_str(), 0555);
+  test::ScriptedHost host;
+  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("locked/a.jpg"), WorkImage(8, 8), 90),
+            SaveResult::FolderNotWritable);
+  EXPECT_EQ(host.messages.back().text, "保存先フォルダに書き込めません。\n" + dir.file("locked") +
+                                           "\n書き込みが許可されていません。");
+  ::chmod(dir.file("locked").c_str(), 0755);
 }
 
 TEST(SaveJpeg, OutputNames) {

@@ -164,7 +164,7 @@ TEST(TgaReadTest, GimpFilesOfOtherKindsAreRefusedByTheirHeader) {
 }
 
 // The truncated file's pixel data, read as if it were 32-bit run-length data, runs out long
-// before the image is full: decoding stops at the end of the data.
+// before the image is full: the file is refused, without reading past its end.
 TEST(TgaReadTest, TruncatedFileNeverReadsPastItsEnd) {
   const std::string path = test::testDataPath("tga/cross_scan_line_truncated.tga");
   if (path.empty()) GTEST_SKIP() << "no shared test data";
@@ -176,11 +176,8 @@ TEST(TgaReadTest, TruncatedFileNeverReadsPastItsEnd) {
   bytes[16] = 32;
   for (std::size_t size : {bytes.size(), bytes.size() - 1, bytes.size() / 2, std::size_t(19)}) {
     SCOPED_TRACE(size);
-    const Decoded d = decode(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(size)));
-    EXPECT_EQ(d.result, TgaResult::Ok);
-    EXPECT_EQ(d.image.width(), 64);
-    EXPECT_EQ(d.image.height(), 64);
-    EXPECT_EQ(d.at(63, 0), kBlank);  // the last stored pixel is never reached
+    EXPECT_EQ(decode(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(size))).result,
+              TgaResult::Truncated);
   }
 }
 
@@ -217,27 +214,24 @@ TEST(TgaReadTest, HeaderChecksInOrderLeaveImageAndPlaneAlone) {
 }
 
 TEST(TgaReadTest, HeaderCutShortReadsMissingBytesAsZero) {
-  // 17 bytes: everything but the descriptor, which reads as 0 (bottom row first). No pixel
-  // data follows, so the image stays white.
+  // 17 bytes: everything but the descriptor, which reads as 0 (bottom row first). The header
+  // passes its checks; the pixel data that should follow is missing.
   Bytes bytes = tgaHeader(kRaw, 2, 1, 0xFF);
   bytes.pop_back();
-  const Decoded d = decode(bytes);
-  EXPECT_EQ(d.result, TgaResult::Ok);
-  ASSERT_EQ(d.image.width(), 2);
-  ASSERT_EQ(d.image.height(), 1);
-  EXPECT_EQ(d.at(0, 0), kBlank);
-  EXPECT_EQ(d.at(1, 0), kBlank);
+  EXPECT_EQ(decode(bytes).result, TgaResult::Truncated);
 }
 
 TEST(TgaReadTest, LargestSideIsAccepted) {
-  // Header only: the 9600 x 9600 image is allocated and left white.
-  const Decoded d = decode(tgaHeader(kRle, 9600, 9600, 8));
+  // Run packets of 128 pixels fill the 9600 x 9600 image (720 packets a row).
+  Bytes bytes = tgaHeader(kRle, 9600, 9600, 8);
+  for (int k = 0; k < 9600 * 9600 / 128; ++k) runPacket(bytes, 128, storedPixel(k % 5));
+  const Decoded d = decode(bytes);
   EXPECT_EQ(d.result, TgaResult::Ok);
   EXPECT_EQ(d.image.width(), 9600);
   EXPECT_EQ(d.image.height(), 9600);
   EXPECT_EQ(d.alpha.width(), 9600);
   EXPECT_EQ(d.alpha.height(), 9600);
-  EXPECT_EQ(d.at(9599, 9599), kBlank);
+  EXPECT_EQ(d.at(9599, 0), storedPixel(4));
 }
 
 TEST(TgaReadTest, ZeroSideGivesAnEmptyImage) {
@@ -305,26 +299,24 @@ TEST(TgaReadTest, IdFieldIsSkipped) {
       EXPECT_EQ(d.at(1, 0), storedPixel(1));
     }
   }
-  // An ID field longer than the file: nothing to decode.
-  const Decoded d = decode(tgaHeader(kRaw, 1, 1, 40, 32, 0, 10));
-  EXPECT_EQ(d.result, TgaResult::Ok);
-  EXPECT_EQ(d.at(0, 0), kBlank);
+  // An ID field longer than the file: the pixels are missing.
+  EXPECT_EQ(decode(tgaHeader(kRaw, 1, 1, 40, 32, 0, 10)).result, TgaResult::Truncated);
 }
 
 TEST(TgaReadTest, RunPacketContinuesIntoTheNextRow) {
   // 130 wide, top row first: 120 raw pixels, then a run of 128 fills the last 10 pixels of
-  // row 0 and the first 118 of row 1. The data ends there.
+  // row 0 and the first 118 of row 1; 12 raw pixels end row 1.
   const Pixel run{10, 20, 30, 40};
-  Bytes bytes = tgaHeader(kRle, 130, 3, 40);
+  Bytes bytes = tgaHeader(kRle, 130, 2, 40);
   rawPacket(bytes, 0, 120);
   runPacket(bytes, 128, run);
+  rawPacket(bytes, 200, 12);
   const Decoded d = decode(bytes);
   ASSERT_EQ(d.result, TgaResult::Ok);
   EXPECT_EQ(d.at(119, 0), storedPixel(119));
   for (int x = 120; x < 130; ++x) EXPECT_EQ(d.at(x, 0), run) << x;
   for (int x = 0; x < 118; ++x) EXPECT_EQ(d.at(x, 1), run) << x;
-  for (int x = 118; x < 130; ++x) EXPECT_EQ(d.at(x, 1), kBlank) << x;
-  for (int x = 0; x < 130; ++x) EXPECT_EQ(d.at(x, 2), kBlank) << x;
+  for (int x = 118; x < 130; ++x) EXPECT_EQ(d.at(x, 1), storedPixel(200 + x - 118)) << x;
 }
 
 TEST(TgaReadTest, PacketsBeyondTheLastPixelAreIgnored) {
@@ -349,39 +341,37 @@ TEST(TgaReadTest, PacketsBeyondTheLastPixelAreIgnored) {
 
 // Cut a run-length file after every byte: the complete pixels that arrived are placed, the
 // rest of the image stays white with alpha 0.
-TEST(TgaReadTest, RunLengthDataEndingEarlyLeavesTheRestBlank) {
+// A frame image cut short would lay a blank band over every photo: refused, like a damaged
+// BMP, with the image and plane held before left alone.
+TEST(TgaReadTest, DataEndingEarlyIsRefused) {
   const Pixel run{10, 20, 30, 40};
-  Bytes full = tgaHeader(kRle, 4, 2, 32);
-  rawPacket(full, 0, 3);    // bytes 18..30
-  runPacket(full, 3, run);  // bytes 31..35
-  rawPacket(full, 6, 2);    // bytes 36..44
-  const Pixel complete[8] = {storedPixel(0), storedPixel(1), storedPixel(2), run, run, run,
-                             storedPixel(6), storedPixel(7)};
-  for (std::size_t size = 18; size <= full.size(); ++size) {
-    SCOPED_TRACE(testing::Message() << size << " bytes");
-    // Pixels present: raw pixels once their 4 bytes are in, the run once its pixel is.
-    int present = 0;
-    if (size >= 19) present = int(std::min<std::size_t>(3, (size - 19) / 4));
-    if (size >= 36) present = 6;
-    if (size >= 37) present = 6 + int((size - 37) / 4);
-    const Decoded d = decode(Bytes(full.begin(), full.begin() + std::ptrdiff_t(size)));
-    ASSERT_EQ(d.result, TgaResult::Ok);
-    for (int k = 0; k < 8; ++k)
-      EXPECT_EQ(d.at(k % 4, k / 4), k < present ? complete[k] : kBlank) << "stored pixel " << k;
-  }
-}
-
-TEST(TgaReadTest, UncompressedDataEndingEarlyStopsAtTheIncompleteRow) {
-  // Top row first, 3 x 3: one whole row and part of the second arrive.
-  Bytes bytes = tgaHeader(kRaw, 3, 3, 32);
-  for (int k = 0; k < 4; ++k) append(bytes, storedPixel(k));
-  bytes.push_back(9);
-  const Decoded d = decode(bytes);
-  ASSERT_EQ(d.result, TgaResult::Ok);
-  for (int x = 0; x < 3; ++x) {
-    EXPECT_EQ(d.at(x, 0), storedPixel(x));
-    EXPECT_EQ(d.at(x, 1), kBlank);
-    EXPECT_EQ(d.at(x, 2), kBlank);
+  Bytes rle = tgaHeader(kRle, 4, 2, 32);
+  rawPacket(rle, 0, 3);
+  runPacket(rle, 3, run);
+  rawPacket(rle, 6, 2);
+  Bytes raw = tgaHeader(kRaw, 3, 3, 32);
+  for (int k = 0; k < 9; ++k) append(raw, storedPixel(k));
+  Bytes withId = tgaHeader(kRaw, 1, 1, 32);
+  withId[0] = 10;  // an ID field of 10 bytes, then one pixel
+  withId.resize(withId.size() + 10, 'i');
+  append(withId, storedPixel(0));
+  for (const Bytes* full : {&rle, &raw, &withId}) {
+    for (std::size_t size = 18; size <= full->size(); ++size) {
+      SCOPED_TRACE(testing::Message() << int(full->at(2)) << ", " << size << " bytes");
+      const Bytes bytes(full->begin(), full->begin() + std::ptrdiff_t(size));
+      WorkImage image;
+      AlphaPlane alpha;
+      fillMarker(image, alpha);
+      std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size()]);
+      std::memcpy(exact.get(), bytes.data(), bytes.size());
+      const TgaResult result = readTgaMemory(exact.get(), bytes.size(), image, alpha);
+      if (size == full->size()) {
+        EXPECT_EQ(result, TgaResult::Ok);
+        continue;
+      }
+      EXPECT_EQ(result, TgaResult::Truncated);
+      expectMarker(image, alpha);
+    }
   }
 }
 
@@ -391,12 +381,12 @@ TEST(TgaReadTest, ReloadReplacesAPreviousLargerImage) {
   runPacket(big, 20, storedPixel(9));
   ASSERT_EQ(readTgaMemory(big.data(), big.size(), d.image, d.alpha), TgaResult::Ok);
   Bytes small = tgaHeader(kRaw, 2, 2, 40);
-  for (int k = 0; k < 2; ++k) append(small, storedPixel(k));
+  for (int k = 0; k < 4; ++k) append(small, storedPixel(k));
   ASSERT_EQ(readTgaMemory(small.data(), small.size(), d.image, d.alpha), TgaResult::Ok);
   ASSERT_EQ(d.image.width(), 2);
   ASSERT_EQ(d.alpha.width(), 2);
   EXPECT_EQ(d.at(1, 0), storedPixel(1));
-  EXPECT_EQ(d.at(1, 1), kBlank);
+  EXPECT_EQ(d.at(1, 1), storedPixel(3));
   EXPECT_EQ(d.alpha.at(4, 3), 0);
 }
 

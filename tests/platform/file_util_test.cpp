@@ -1,8 +1,13 @@
 #include "platform/file_util.h"
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -67,6 +72,43 @@ TEST(FileUtil, PathsUseTheNativeSeparator) {
   const std::string exe = executableFolder();
   EXPECT_TRUE(endsWithSeparator(exe));
   EXPECT_TRUE(folderExists(exe));
+}
+
+// A run killed while writing must leave nothing that the next run does not clear: the file
+// being written has no name, or one that a later cleaning recognises as ours and unused.
+TEST(FileUtil, AKilledWriterLeavesNothingThatIsNotCleared) {
+  test::TempDir dir;
+  const std::string target = dir.file("photo.jpg");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (;;) (void)writeFileAtomic(target, std::string(32 << 20, 'x'));
+  }
+  ASSERT_GT(child, 0);
+  ::usleep(150000);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  dir.write("old.jpg.kovtmp-Ab12Cd", "left by a killed run");
+  fs::create_directories(dir.file("sub"));
+  dir.write("sub/x.jpg.kovtmp-Zz99Yy", "left by a killed run");
+  dir.write("x.jpg.kovtmp-short", "another program's");
+  dir.write("report.kovtmp-Ab12Cd.txt", "another program's");
+  dir.write("busy.jpg.kovtmp-Lk00Lk", "being written");
+  const int busy = ::open(dir.file("busy.jpg.kovtmp-Lk00Lk").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  const pid_t cleaner = ::fork();  // another process, as another run would be
+  if (cleaner == 0) ::_exit(removeStaleTemporaryFiles(dir.path()) >= 2 ? 0 : 1);
+  int status = 0;
+  ::waitpid(cleaner, &status, 0);
+  ::close(busy);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> left = dir.list();
+  std::erase(left, "photo.jpg");  // whole when there at all
+  EXPECT_EQ(left, (std::vector<std::string>{"busy.jpg.kovtmp-Lk00Lk", "report.kovtmp-Ab12Cd.txt",
+                                            "sub", "x.jpg.kovtmp-short"}));
+  EXPECT_TRUE(dir.list("sub").empty());
+  if (fileExists(target)) {
+    EXPECT_EQ(dir.read("photo.jpg"), std::string(32 << 20, 'x'));
+  }
 }
 
 }  // namespace

@@ -228,8 +228,6 @@ TEST(JpegDecode, PixelLimitRefusesBeforeDecoding) {
 
 TEST(JpegDecode, BadBytesFailAndLeaveNoPicture) {
   const std::string jpeg = encoded(gradientPicture(40, 30));
-  const std::size_t sos = jpeg.find("\xFF\xDA");
-  ASSERT_NE(sos, std::string::npos);
   std::string zeroHeight = jpeg;
   zeroHeight.replace(findMarker(jpeg, 0xC0) + 5, 2, std::string(2, '\0'));
   std::string fourComponentsClaimed = jpeg;
@@ -240,9 +238,7 @@ TEST(JpegDecode, BadBytesFailAndLeaveNoPicture) {
   } cases[] = {
       {"empty", ""},
       {"text", "this is not a picture at all"},
-      {"start of image only", "\xFF\xD8"},
       {"PNG signature", "\x89PNG\r\n\x1A\n"},
-      {"headers without scan", jpeg.substr(0, sos)},
       {"zero height", zeroHeight},
       {"frame header inconsistent", fourComponentsClaimed},
   };
@@ -256,14 +252,69 @@ TEST(JpegDecode, BadBytesFailAndLeaveNoPicture) {
   EXPECT_EQ(decodeJpegMemory(nullptr, 0, image), JpegResult::Damaged);
 }
 
-TEST(JpegDecode, TruncatedScanStillDecodesWithWarning) {
-  const std::string jpeg = encoded(gradientPicture(64, 64));
-  WorkImage image;
-  JpegInfo info;
-  ASSERT_EQ(decode(jpeg.substr(0, jpeg.size() * 6 / 10), image, &info), JpegResult::Ok);
-  EXPECT_EQ(image.width(), 64);
-  EXPECT_EQ(image.height(), 64);
-  EXPECT_TRUE(info.warned);
+std::string encodedProgressive(const WorkImage& image) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(image.width());
+  cinfo.image_height = JDIMENSION(image.height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&cinfo);
+  jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[1] = {const_cast<JSAMPROW>(image.row(int(cinfo.next_scanline)))};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  jpeg_destroy_compress(&cinfo);
+  return bytes;
+}
+
+// Data that ends early would leave the rest of the picture flat grey: not a photo. Damage the
+// decoder works around without losing any of the picture still decodes.
+TEST(JpegDecode, DataEndingEarlyIsRefusedOtherWarningsAreNot) {
+  const WorkImage picture = gradientPicture(64, 64);
+  const std::string jpeg = encoded(picture);
+  const std::string progressive = encodedProgressive(picture);
+  const std::size_t sos = jpeg.find("\xFF\xDA");
+  ASSERT_NE(sos, std::string::npos);
+  WorkImage whole;
+  ASSERT_EQ(decode(jpeg, whole), JpegResult::Ok);
+  std::string extraneous = jpeg;  // junk between the scan and the end-of-image marker
+  extraneous.insert(jpeg.size() - 2, "\x12\x34\x56");
+  const struct {
+    const char* name;
+    std::string bytes;
+    JpegResult expected;
+  } cases[] = {
+      {"baseline cut at 30 %", jpeg.substr(0, jpeg.size() * 3 / 10), JpegResult::Truncated},
+      {"baseline cut at 60 %", jpeg.substr(0, jpeg.size() * 6 / 10), JpegResult::Truncated},
+      {"progressive cut at 50 %", progressive.substr(0, progressive.size() / 2),
+       JpegResult::Truncated},
+      {"headers without scan", jpeg.substr(0, sos), JpegResult::Truncated},
+      {"start of image only", "\xFF\xD8", JpegResult::Truncated},
+      {"only the end-of-image marker missing", jpeg.substr(0, jpeg.size() - 2), JpegResult::Ok},
+      {"extraneous bytes before a marker", extraneous, JpegResult::Ok},
+  };
+  for (const auto& c : cases) {
+    WorkImage image = gradientPicture(8, 8);
+    JpegInfo info;
+    EXPECT_EQ(decode(c.bytes, image, &info), c.expected) << c.name;
+    if (c.expected == JpegResult::Ok) {
+      EXPECT_TRUE(samePixels(image, whole)) << c.name;
+    } else {
+      EXPECT_TRUE(image.empty()) << c.name;
+      EXPECT_EQ(jpegFailureText(c.expected, info), "ファイルが途中で終わっています。");
+    }
+  }
 }
 
 TEST(JpegFile, ReadFailures) {
@@ -301,7 +352,7 @@ TEST(JpegFile, WriteReplacesAtomically) {
   // no temporary file beside it.
   {
     const test::FileSizeLimit diskFull(100);
-    EXPECT_EQ(writeJpegFile(path, gradientPicture(60, 40), 90), JpegResult::WriteFailed);
+    EXPECT_EQ(writeJpegFile(path, gradientPicture(60, 40), 90), JpegResult::DiskFull);
   }
   EXPECT_EQ(dir.read("out.jpg"), before);
   EXPECT_EQ(dir.list(), std::vector<std::string>{"out.jpg"});
@@ -328,7 +379,8 @@ class JpegPhotos : public ::testing::Test {
 
 TEST_F(JpegPhotos, EveryPhotoDecodesOrFailsCleanly) {
   // libjpeg works around the damage in these, as djpeg does.
-  const std::set<std::string> damaged = {"corrupted.jpg", "pillow_truncated_jpeg.jpg",
+  // (The truncated one lacks no more than its end marker.)
+  const std::set<std::string> damaged = {"pillow_truncated_jpeg.jpg",
                                          "pillow_junk_jpeg_header.jpg"};
   int decoded = 0;
   for (const auto& entry : fs::directory_iterator(m_folder)) {
@@ -337,7 +389,9 @@ TEST_F(JpegPhotos, EveryPhotoDecodesOrFailsCleanly) {
     JpegInfo info;
     const JpegResult result = decodeJpegFile(entry.path().string(), image, &info);
     if (result != JpegResult::Ok) {
-      EXPECT_EQ(result, JpegResult::Damaged) << name;
+      // Its scan data runs out before the picture does.
+      EXPECT_EQ(result, name == "corrupted.jpg" ? JpegResult::Truncated : JpegResult::Damaged)
+          << name;
       EXPECT_TRUE(image.empty()) << name;
       continue;
     }

@@ -1,0 +1,350 @@
+#include "gui/caption_settings_dialog.h"
+
+#include <QFontDialog>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "app/main_window_state.h"
+#include "frame/editor_commands.h"
+#include "gui/caption_lines_dialog.h"
+#include "gui/font_chooser.h"
+#include "gui/frame_editor_dialog.h"
+#include "gui/grips/resize_control.h"
+#include "gui/program_dialogs.h"
+#include "gui/translucency.h"
+#include "gui_fixture.h"
+#include "platform/jpeg_codec.h"
+#include "ui_caption_lines_dialog.h"
+#include "ui_caption_settings_dialog.h"
+#include "ui_frame_editor_dialog.h"
+
+namespace kov {
+namespace {
+
+using F = EditorField;
+using gui::CaptionSettingsDialog;
+using test::waitFor;
+
+// The main window, its frame editor shown with a new design 2400 pixels wide
+// whose height makes the caption dialog's frame picture exactly 600 wide.
+struct CaptionFixture : test::GuiFixture {
+  gui::MainWindow* window = nullptr;
+  gui::FrameEditorDialog* editor = nullptr;
+  CaptionSettingsDialog* captions = nullptr;
+  int frameHeight = 0;
+
+  CaptionFixture() {
+    window = &start();
+    editor = &window->dialogs().frameEditor();
+    captions = &window->dialogs().captionSettings();
+    editor->show();
+    EXPECT_TRUE(waitFor([&] { return editor->isVisible(); }));
+    prompter.answer(Answer::Yes);  // "新規作成して宜しいですか？"
+    QTest::mouseClick(editor->ui().newDesignButton, Qt::LeftButton);
+    frameHeight = 4 * (window->session().state.controls.previewAreaHeight - 20);
+    const std::pair<F, std::string> typed[] = {
+        {F::FrameWidthPixels, "2400"},
+        {F::FrameHeightPixels, std::to_string(frameHeight)},
+        {F::LeftMarginPixels, "100"},
+        {F::RightMarginPixels, "100"},
+        {F::TopMarginPixels, "500"},
+        {F::BottomMarginPixels, "100"},
+        {F::WindowWidthPixels, "2200"},
+        {F::WindowHeightPixels, std::to_string(frameHeight - 600)},
+        {F::TitleXPixels, "1000"},
+        {F::TitleYPixels, "300"},
+        {F::DateXPixels, "1800"},
+        {F::DateYPixels, "300"},
+    };
+    for (const auto& [field, text] : typed) type(editor->field(field), text);
+    editor->editor().shown();  // nothing changed yet
+  }
+  ~CaptionFixture() {
+    if (editor->isVisible()) editor->hide();
+  }
+  Session& session() { return window->session(); }
+  Ui::CaptionSettingsDialog& ui() { return captions->ui(); }
+  CaptionStore& store() { return session().dialogs.captionStore; }
+  const FrameEditorState& model() { return editor->editor(); }
+
+  static void type(QLineEdit* edit, const std::string& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+  }
+  // The editor's "文字列設定"; `user` acts in the dialog once it shows, then it is closed.
+  void inCaptionDialog(const std::function<void()>& user) {
+    bool acted = false;
+    QTimer::singleShot(0, captions, [&] {
+      ASSERT_TRUE(waitFor([&] { return captions->isVisible(); }));
+      // Focus moves only inside the active window; the main window's own showing
+      // may still be activating it.
+      EXPECT_TRUE(waitFor([&] {
+        if (!captions->isActiveWindow()) captions->activateWindow();
+        QTest::qWait(20);
+        return captions->isActiveWindow();
+      }));
+      acted = true;
+      user();
+      QTest::mouseClick(ui().closeButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(editor->ui().captionSettingsButton, Qt::LeftButton);
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(captions->isVisible());
+  }
+
+  // The mouse on the dialog's window, at a point of a widget in it.
+  QPoint at(QWidget* widget, QPoint local) { return widget->mapTo(captions, local); }
+  void press(QPoint where, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mousePress(captions->windowHandle(), button, {}, where);
+  }
+  void moveTo(QPoint where) { QTest::mouseMove(captions->windowHandle(), where); }
+  void release(QPoint where, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseRelease(captions->windowHandle(), button, {}, where);
+  }
+  void click(QWidget* widget) {
+    const QPoint p = at(widget, widget->rect().center());
+    press(p);
+    release(p);
+  }
+  // The top midpoint of a caption image on the frame picture.
+  static QPoint topMiddle(const QWidget* image) {
+    return {image->x() + image->width() / 2, image->y()};
+  }
+};
+
+TEST(CaptionSettingsDialog, OpensAtTheMainWindowsSizeWithTheCaptionsInPlace) {
+  CaptionFixture f;
+  f.store()[CaptionKind::Date].text = "2010年3月";
+  f.store()[CaptionKind::Other].angleText = "-15";
+  f.store().lineSpacing.setPosition(40);
+  const std::size_t messages = f.prompter.messages.size();
+  f.inCaptionDialog([&] {
+    CaptionSettingsDialog& d = *f.captions;
+    EXPECT_EQ(d.windowTitle(), "文字列設定");
+    EXPECT_TRUE(d.isModal());
+    // The main window at its least size, 946 x 745: 812 wide, and at least 720 high.
+    EXPECT_EQ(d.size(), QSize(946 - 134, 720));
+    EXPECT_EQ(d.ui().closeButton->x(), 812 - 120);
+    EXPECT_EQ(d.ui().statusBar->geometry().bottom(), d.height() - 1);
+    EXPECT_EQ(d.framePicture()->size(), QSize(600, f.frameHeight / 4));
+    EXPECT_LE(d.ui().picture->geometry().bottom(), d.ui().statusBar->y());
+
+    // The fields show the captions; the hints and the track bar as designed.
+    EXPECT_EQ(f.ui().titleText->text(), "[タイトル文字列]");
+    EXPECT_EQ(f.ui().dateText->text(), "2010年3月");
+    EXPECT_EQ(f.ui().otherAngle->text(), "-15");
+    EXPECT_EQ(f.ui().titleText->toolTip(), "\\nで改行します");
+    EXPECT_EQ(f.ui().titleAngle->toolTip(), "数値入力後にリターンキーで反映されます。");
+    EXPECT_FALSE(f.ui().titleAngle->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(f.ui().instruction->isReadOnly());
+    const QSlider& spacing = *f.ui().lineSpacing;
+    EXPECT_EQ(spacing.value(), 40);
+    EXPECT_EQ(spacing.maximum(), 100);
+    EXPECT_EQ(spacing.pageStep(), 5);
+    EXPECT_EQ(spacing.tickInterval(), 10);
+
+    // Title and date at their fields' places scaled by a quarter; the empty other
+    // text shown as a stand-in where saving puts it (a quarter across, at the title's height).
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GT(d.captionImage(i)->width(), 0) << i;
+      EXPECT_EQ(d.captionImage(i)->cursor().shape(), Qt::SizeAllCursor);
+    }
+    EXPECT_EQ(CaptionFixture::topMiddle(d.captionImage(0)), QPoint(250, 75));
+    EXPECT_EQ(CaptionFixture::topMiddle(d.captionImage(1)), QPoint(450, 75));
+    EXPECT_EQ(CaptionFixture::topMiddle(d.captionImage(2)), QPoint(150, 75));
+    EXPECT_EQ(d.grips().control(), nullptr);
+  });
+  // Opening changes nothing.
+  EXPECT_FALSE(f.model().settingsModified());
+  EXPECT_EQ(f.prompter.messages.size(), messages);
+
+  // One of the five windows that turn translucent with the program.
+  f.session().dialogs.settings.setInactiveTransparency(50);
+  f.window->translucency().applicationActive(false);
+  EXPECT_NEAR(f.captions->windowOpacity(), 127 / 255.0, 0.01);
+  f.window->translucency().applicationActive(true);
+}
+
+TEST(CaptionSettingsDialog, DraggingTheTitleWritesItsPlaceIntoTheEditor) {
+  CaptionFixture f;
+  f.inCaptionDialog([&] {
+    QWidget* title = f.captions->captionImage(0);
+    // A click attaches the grips and moves nothing.
+    f.click(title);
+    ASSERT_EQ(f.captions->grips().control(), title);
+    EXPECT_TRUE(f.captions->grips().grip(0)->isVisible());
+    EXPECT_EQ(f.model().text(F::TitleXPixels), "1000");
+    EXPECT_FALSE(f.model().settingsModified());
+
+    // Its top midpoint dragged to (300, 50) on the 600-wide picture.
+    const QPoint grab = f.at(title, {5, 5});
+    const QPoint by = QPoint(300, 50) - CaptionFixture::topMiddle(title);
+    f.press(grab);
+    f.moveTo(grab + by);
+    EXPECT_FALSE(f.captions->grips().grip(0)->isVisible());
+    EXPECT_EQ(f.captions->statusText(1), "タイトル　画面(300, 50) 実寸(1200, 200)");
+    f.release(grab + by);
+    EXPECT_TRUE(f.captions->grips().grip(0)->isVisible());
+    EXPECT_EQ(CaptionFixture::topMiddle(title), QPoint(300, 50));
+  });
+  EXPECT_EQ(f.model().text(F::TitleXPixels), "1200");
+  EXPECT_EQ(f.model().text(F::TitleYPixels), "200");
+  EXPECT_EQ(f.model().text(F::TitleXMm), "101");
+  EXPECT_EQ(f.model().text(F::TitleYMm), "16");
+  EXPECT_EQ(f.model().text(F::DateXPixels), "1800");
+  EXPECT_TRUE(f.model().settingsModified());
+  // The editor shows its fields again once the dialog has closed.
+  EXPECT_EQ(f.editor->field(F::TitleXPixels)->text(), "1200");
+}
+
+TEST(CaptionSettingsDialog, AnAngleTakesEffectOnEnterOrWhenTheFieldIsLeft) {
+  CaptionFixture f;
+  f.inCaptionDialog([&] {
+    QWidget* date = f.captions->captionImage(1);
+    const QSize upright = date->size();
+    CaptionFixture::type(f.ui().dateAngle, "90");
+    EXPECT_EQ(f.store()[CaptionKind::Date].angleText, "");  // as a new design leaves it
+    EXPECT_EQ(date->size(), upright);
+    EXPECT_FALSE(f.model().settingsModified());
+    QTest::keyClick(f.ui().dateAngle, Qt::Key_Return);
+    EXPECT_EQ(f.store()[CaptionKind::Date].angleText, "90");
+    EXPECT_EQ(date->size(), upright.transposed());
+    EXPECT_EQ(f.captions->grips().control(), date);
+    EXPECT_TRUE(f.model().settingsModified());
+
+    QWidget* title = f.captions->captionImage(0);
+    const QSize level = title->size();
+    CaptionFixture::type(f.ui().titleAngle, "-90");
+    EXPECT_EQ(title->size(), level);
+    f.ui().titleText->setFocus();  // leaving the field
+    EXPECT_TRUE(waitFor([&] { return f.store()[CaptionKind::Title].angleText == "-90"; }));
+    EXPECT_EQ(title->size(), level.transposed());
+  });
+}
+
+TEST(CaptionSettingsDialog, TextsFontsAndLineSpacingRedrawTheImages) {
+  CaptionFixture f;
+  f.inCaptionDialog([&] {
+    QWidget* title = f.captions->captionImage(0);
+    QWidget* other = f.captions->captionImage(2);
+    const int standIn = other->width();
+
+    // Typing: the caption's text at once, its image redrawn, the grips on it.
+    f.ui().otherText->setFocus();
+    test::typeText(f.ui().otherText, "三年二組の皆さん");
+    EXPECT_EQ(f.store()[CaptionKind::Other].text, "三年二組の皆さん");
+    EXPECT_GT(other->width(), standIn);
+    EXPECT_EQ(f.captions->grips().control(), other);
+    EXPECT_TRUE(f.model().settingsModified());
+
+    // Two lines through the multi-line input; the title keeps its top midpoint.
+    const QPoint titleTop = CaptionFixture::topMiddle(title);
+    const int oneLine = title->height();
+    gui::CaptionLinesDialog& lines = f.window->dialogs().captionLines();
+    QTimer::singleShot(0, &lines, [&] {
+      ASSERT_TRUE(waitFor([&] { return lines.isVisible(); }));
+      lines.ui().lines->setPlainText("卒業\n記念");
+      QTest::mouseClick(lines.ui().okButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.ui().titleLinesButton, Qt::LeftButton);
+    EXPECT_EQ(f.ui().titleText->text(), "卒業\\n記念");
+    EXPECT_EQ(f.store()[CaptionKind::Title].text, "卒業\\n記念");
+    EXPECT_GT(title->height(), oneLine * 3 / 2);
+    EXPECT_LE(std::abs(CaptionFixture::topMiddle(title).x() - titleTop.x()), 1);
+
+    // More line spacing: a taller image, the grips off until the next click.
+    const int spaced = title->height();
+    f.ui().lineSpacing->setValue(100);
+    EXPECT_EQ(f.store().lineSpacing.position(), 100);
+    EXPECT_GT(title->height(), spaced);
+    EXPECT_EQ(f.captions->grips().control(), nullptr);
+
+    // The font dialog starts at the caption's font; its choice and colour are the caption's.
+    QTimer::singleShot(0, f.captions, [&] {
+      gui::FontChooser* chooser = nullptr;
+      ASSERT_TRUE(waitFor([&] {
+        chooser = qobject_cast<gui::FontChooser*>(QApplication::activeModalWidget());
+        return chooser != nullptr;
+      }));
+      EXPECT_EQ(chooser->fontDialog().currentFont().pointSize(), 48);  // 64 pixels high
+      QFont bigger = chooser->fontDialog().currentFont();
+      bigger.setPointSize(72);
+      chooser->fontDialog().setCurrentFont(bigger);
+      chooser->setColour(makeColour(200, 0, 0));
+      chooser->accept();
+    });
+    const int before = title->height();
+    QTest::mouseClick(f.ui().titleFontButton, Qt::LeftButton);
+    EXPECT_EQ(f.store()[CaptionKind::Title].font.height, -96);
+    EXPECT_EQ(f.store()[CaptionKind::Title].font.colour, makeColour(200, 0, 0));
+    EXPECT_EQ(f.store()[CaptionKind::Title].font.name, "ＭＳ Ｐゴシック");
+    EXPECT_GT(title->height(), before);
+    EXPECT_EQ(f.captions->grips().control(), title);
+    EXPECT_FALSE(f.captions->busy());
+  });
+}
+
+TEST(CaptionSettingsDialog, AFrameWithoutWidthShowsTheMessageAndDividesNothing) {
+  CaptionFixture f;
+  const_cast<FrameEditorState&>(f.model()).setText(F::FrameWidthPixels, "0");
+  const std::size_t messages = f.prompter.messages.size();
+  CaptionDialogOpening opening;
+  opening.dialogWidth = 812;
+  opening.dialogHeight = 720;
+  QTimer::singleShot(0, f.captions, [&] {
+    ASSERT_TRUE(waitFor([&] { return f.captions->isVisible(); }));
+    f.click(f.captions->captionImage(0));
+    QTest::mouseClick(f.ui().closeButton, Qt::LeftButton);
+  });
+  f.captions->openFor(opening);
+  ASSERT_EQ(f.prompter.messages.size(), messages + 3);
+  EXPECT_EQ(f.prompter.messages.back().text, "フレームサイズが０です。(タイトルプレビュー[作成])");
+  EXPECT_EQ(f.model().text(F::TitleXPixels), "1000");
+  EXPECT_EQ(f.captions->statusText(1), "");
+}
+
+// Dragged in the dialog, saved by the editor, drawn there by kovanta-batch.
+TEST(CaptionSettingsDialog, ADraggedCaptionIsWhereKovantaBatchDrawsIt) {
+  CaptionFixture f;
+  f.inCaptionDialog([&] {
+    QWidget* title = f.captions->captionImage(0);
+    f.click(title);
+    const QPoint grab = f.at(title, {5, 5});
+    const QPoint by = QPoint(300, 50) - CaptionFixture::topMiddle(title);
+    f.press(grab);
+    f.moveTo(grab + by);
+    f.release(grab + by);
+  });
+  const std::string frame = f.dir.file("Frame/moved.ini");
+  f.prompter.chooseNext(frame);
+  QTest::mouseClick(f.editor->ui().saveAsButton, Qt::LeftButton);
+  ASSERT_EQ(f.prompter.messages.back().text, "保存しました。");
+
+  const std::string photos = f.plainPhotoFolder(1, makeColour(40, 160, 90));
+  const std::string output = f.dir.file("out");
+  ASSERT_EQ(test::runKovantaBatch("--frame " + frame + " " + photos + " " + output), 0);
+  const auto written = test::folderFiles(output);
+  ASSERT_EQ(written.size(), 1u);
+  WorkImage out;
+  ASSERT_EQ(decodeJpegFile(output + "/" + written[0].first, out), JpegResult::Ok);
+  // Dark ink in the white margin: below and around (1200, 200), none at the old place (1000, 300).
+  auto inkIn = [&](int left, int top, int right, int bottom) {
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) ink += greenOf(out.pixel(x, y)) < 100;
+    return ink;
+  };
+  EXPECT_GT(inkIn(1000, 200, 1400, 280), 200);
+  EXPECT_EQ(inkIn(1000, 120, 1400, 195), 0);
+  EXPECT_EQ(inkIn(800, 300, 1200, 400), 0);
+}
+
+}  // namespace
+}  // namespace kov
