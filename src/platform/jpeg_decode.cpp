@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
