@@ -54,25 +54,36 @@ bool missingInput(MainWindowState& s, Host& host, const std::string& path, bool 
   return false;
 }
 
-// The frame over the placed photo on a red canvas, at full or preview size.
-void composeFrame(MainWindowState& s, bool preview) {
+// The frame over the placed photo on a red canvas, at full or preview size. `photoInPlace`:
+// the placed photo is in the canvas already, not in scratchBitmap.
+void composeFrame(MainWindowState& s, bool preview, bool photoInPlace) {
   const int width = preview ? s.preview.width : s.frame.width;
   const int height = preview ? s.preview.height : s.frame.height;
   WorkImage& frame = preview ? s.pictures.framePreviewBitmap : s.pictures.frameBitmap;
   frame.transparentColour = kBlack;
   const int left = preview ? s.preview.leftMargin : s.frame.leftMargin;
   const int top = preview ? s.preview.topMargin : s.frame.topMargin;
-  s.pictures.composeBitmap.reset(width, height);
+  WorkImage& canvas = s.pictures.composeBitmap;
+  canvas.reset(width, height);  // the same size: a photo in place stays
+  const int photoWidth = s.frame.photoWidth;
+  const int photoHeight = s.frame.photoHeight;
   if (!s.frame.hasAlpha) {
-    drawFramedPhoto(s.pictures.composeBitmap, kBackground, s.pictures.scratchBitmap, left, top,
-                    frame, kBlack);
+    if (photoInPlace)
+      drawFrameAroundPhoto(canvas, kBackground, left, top, photoWidth, photoHeight, frame, kBlack);
+    else
+      drawFramedPhoto(canvas, kBackground, s.pictures.scratchBitmap, left, top, frame, kBlack);
     return;
   }
-  s.pictures.composeBitmap.fill(kBackground);
-  drawPicture(s.pictures.scratchBitmap, s.pictures.composeBitmap, left, top);
+  if (photoInPlace) {
+    drawFrameAroundPhoto(canvas, kBackground, left, top, photoWidth, photoHeight, WorkImage(),
+                         kBlack);
+  } else {
+    canvas.fill(kBackground);
+    drawPicture(s.pictures.scratchBitmap, canvas, left, top);
+  }
   // A frame image of another size than the picture is refused: the photo stays on red.
-  (void)blendWithAlpha(width, height, frame, s.pictures.composeBitmap, s.pictures.frameAlpha,
-                       s.frame.width, s.frame.height);
+  (void)blendWithAlpha(width, height, frame, canvas, s.pictures.frameAlpha, s.frame.width,
+                       s.frame.height);
 }
 
 // The captions where their images lie on the preview, scaled back to frame
@@ -147,10 +158,16 @@ ComposeResult composePhoto(Session& session, const std::string& path, bool show,
   state.controls.statusPanels[1] = path;
   host.setStatusText(1, path);
 
-  const PrepareResult prepared = preparePhoto(session, path, preview, use);
+  // A photo used once may be placed straight into the canvas.
+  PlaceInto into;
+  if (use == PhotoUse::Once && !preview && !path.empty()) {
+    state.pictures.composeBitmap.reset(state.frame.width, state.frame.height);
+    into = {&state.pictures.composeBitmap, state.frame.leftMargin, state.frame.topMargin};
+  }
+  const PrepareResult prepared = preparePhoto(session, path, preview, use, &into);
   if (prepared != PrepareResult::Ok) return composeResultOf(prepared);
 
-  composeFrame(state, preview);
+  composeFrame(state, preview, into.placed);
   ComposeResult result = ComposeResult::Ok;
   if (!preview) {
     drawCaptions(state, dialogs);

@@ -50,22 +50,51 @@ void drawPictureKeyed(const WorkImage& source, WorkImage& target, int left, int 
     keyedRow(source.row(s.sy + y) + 3 * s.sx, target.row(s.dy + y) + 3 * s.dx, s.width, key);
 }
 
+namespace {
+
+// One row of the background, for copying.
+std::vector<std::uint8_t> backgroundRow(const WorkImage& target, Colour background) {
+  std::vector<std::uint8_t> row(target.stride());
+  for (std::size_t i = 0; i < row.size(); i += 3) {
+    row[i] = blueOf(background);
+    row[i + 1] = greenOf(background);
+    row[i + 2] = redOf(background);
+  }
+  return row;
+}
+
+}  // namespace
+
 void drawFramedPhoto(WorkImage& target, Colour background, const WorkImage& photo, int left,
                      int top, const WorkImage& frame, Colour key) {
   if (target.empty()) return;
-  std::vector<std::uint8_t> backgroundRow(target.stride());
-  for (std::size_t i = 0; i < backgroundRow.size(); i += 3) {
-    backgroundRow[i] = blueOf(background);
-    backgroundRow[i + 1] = greenOf(background);
-    backgroundRow[i + 2] = redOf(background);
-  }
+  const std::vector<std::uint8_t> fill = backgroundRow(target, background);
   const Span p = clip(photo, target, left, top);
   const Span f = clip(frame, target, 0, 0);
   for (int y = 0; y < target.height(); ++y) {
     std::uint8_t* row = target.row(y);
-    std::memcpy(row, backgroundRow.data(), target.stride());
+    std::memcpy(row, fill.data(), target.stride());
     if (y >= p.dy && y < p.dy + p.height)
       std::memcpy(row + 3 * p.dx, photo.row(p.sy + y - p.dy) + 3 * p.sx, std::size_t(p.width) * 3);
+    if (y >= f.dy && y < f.dy + f.height)
+      keyedRow(frame.row(f.sy + y - f.dy) + 3 * f.sx, row + 3 * f.dx, f.width, key);
+  }
+}
+
+void drawFrameAroundPhoto(WorkImage& target, Colour background, int left, int top, int width,
+                          int height, const WorkImage& frame, Colour key) {
+  if (target.empty()) return;
+  const std::vector<std::uint8_t> fill = backgroundRow(target, background);
+  const Span f = clip(frame, target, 0, 0);
+  for (int y = 0; y < target.height(); ++y) {
+    std::uint8_t* row = target.row(y);
+    if (y >= top && y < top + height && width > 0) {
+      std::memcpy(row, fill.data(), 3 * std::size_t(left));
+      const std::size_t right = 3 * (std::size_t(left) + std::size_t(width));
+      std::memcpy(row + right, fill.data(), target.stride() - right);
+    } else {
+      std::memcpy(row, fill.data(), target.stride());
+    }
     if (y >= f.dy && y < f.dy + f.height)
       keyedRow(frame.row(f.sy + y - f.dy) + 3 * f.sx, row + 3 * f.dx, f.width, key);
   }

@@ -16,4 +16,9 @@ void drawPictureKeyed(const WorkImage& source, WorkImage& target, int left, int 
 void drawFramedPhoto(WorkImage& target, Colour background, const WorkImage& photo, int left,
                      int top, const WorkImage& frame, Colour key);
 
+// The same where the photo is already in `target`: its width x height pixels at (left, top),
+// which lie inside `target`, are kept; the background goes around them.
+void drawFrameAroundPhoto(WorkImage& target, Colour background, int left, int top, int width,
+                          int height, const WorkImage& frame, Colour key);
+
 }  // namespace kov

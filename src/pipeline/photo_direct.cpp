@@ -136,10 +136,14 @@ class DirectReader final : public JpegRowReader {
 
   bool whole() const { return m_whole; }
 
-  ReduceResult finish() {
+  ReduceResult finish(PlaceInto* into) {
     if (m_result != ReduceResult::Ok) return m_result;
     m_session.host.pumpEvents();
-    return m_reduction->finish(m_session.state.pictures.scratchBitmap);
+    if (!into) return m_reduction->finish(m_session.state.pictures.scratchBitmap);
+    into->placed = true;
+    WorkImage& picture = *into->picture;
+    return m_reduction->finishInto(
+        [&](int y) { return picture.row(into->top + y) + 3 * std::size_t(into->left); });
   }
 
  private:
@@ -160,7 +164,7 @@ class DirectReader final : public JpegRowReader {
 
 }  // namespace
 
-DirectResult placeFromFile(Session& session, const std::string& path) {
+DirectResult placeFromFile(Session& session, const std::string& path, PlaceInto* into) {
   MainWindowState& state = session.state;
   state.photos.loadedPath.clear();
   DirectResult result = DirectResult::DecodeFailed;
@@ -180,7 +184,14 @@ DirectResult placeFromFile(Session& session, const std::string& path) {
       state.pictures.photoBitmap.fill(kWhite);
       state.pictures.photoPreviewBitmap.reset(1, 1);
       state.pictures.photoPreviewBitmap.fill(kWhite);
-      if (reader.finish() == ReduceResult::Ok) return DirectResult::Placed;
+      if (into) {
+        const WorkImage& picture = *into->picture;
+        const bool inside = into->left >= 0 && into->top >= 0 &&
+                            std::int64_t(into->left) + state.frame.photoWidth <= picture.width() &&
+                            std::int64_t(into->top) + state.frame.photoHeight <= picture.height();
+        if (!inside) into = nullptr;  // only a whole window goes there
+      }
+      if (reader.finish(into) == ReduceResult::Ok) return DirectResult::Placed;
       state.pictures.scratchBitmap.reset(state.frame.photoWidth, state.frame.photoHeight);
       state.pictures.scratchBitmap.fill(kWhite);
       return DirectResult::Aborted;

@@ -6,18 +6,30 @@
 
 #include <string>
 
+#include "platform/work_image.h"
+
 namespace kov {
 
 struct Session;
 
+// Where a placed photo may go instead of scratchBitmap: straight into a picture that holds the
+// whole window at (left, top), such as the composition, so that it is written only once.
+struct PlaceInto {
+  WorkImage* picture = nullptr;
+  int left = 0;
+  int top = 0;
+  bool placed = false;  // the photo went there; scratchBitmap does not hold it
+};
+
 enum class DirectResult {
-  Placed,        // scratchBitmap holds the placed photo; no photo is held afterwards
+  Placed,        // scratchBitmap (or `into`) holds the placed photo; no photo is held afterwards
   Aborted,       // the reduction was stopped; scratchBitmap is window-sized and white
   DecodeFailed,  // as loadPhoto's LoadResult::DecodeFailed
   Loaded,        // a photo the direct way does not suit (too small, refused by the
                  // high-quality reduction, ...): decoded whole and held as loadPhoto holds it
 };
 
-[[nodiscard]] DirectResult placeFromFile(Session& session, const std::string& path);
+[[nodiscard]] DirectResult placeFromFile(Session& session, const std::string& path,
+                                         PlaceInto* into = nullptr);
 
 }  // namespace kov

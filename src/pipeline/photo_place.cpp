@@ -44,14 +44,15 @@ void clearProgressPanel(MainWindowState& state, Host& host) {
 
 }  // namespace
 
-PrepareResult preparePhoto(Session& session, const std::string& path, bool preview, PhotoUse use) {
+PrepareResult preparePhoto(Session& session, const std::string& path, bool preview, PhotoUse use,
+                           PlaceInto* into) {
   auto& [state, dialogs, host] = session;
   if (!path.empty()) {
     if (!fileExists(path)) return askWhetherToStop(state, host, kMissingQuestion, path);
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
     if (use == PhotoUse::Once && path != state.photos.loadedPath) {
-      switch (placeFromFile(session, path)) {
+      switch (placeFromFile(session, path, preview ? nullptr : into)) {
         case DirectResult::Placed:
           return PrepareResult::Ok;
         case DirectResult::Aborted:

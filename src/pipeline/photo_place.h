@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/dialog_values.h"
+#include "pipeline/photo_direct.h"
 #include "platform/work_image.h"
 
 namespace kov {
@@ -31,9 +32,10 @@ enum class PhotoUse {
 
 // With a path, loads that photo (asking whether to stop when it is missing or
 // unreadable); with an empty path, reuses the photo held. Then places it at
-// preview size (preview) or full size.
+// preview size (preview) or full size. A photo used once that is placed straight from its
+// file may go to `into` instead of scratchBitmap (`into->placed` says so).
 [[nodiscard]] PrepareResult preparePhoto(Session& session, const std::string& path, bool preview,
-                                         PhotoUse use = PhotoUse::Held);
+                                         PhotoUse use = PhotoUse::Held, PlaceInto* into = nullptr);
 
 enum class PlaceResult {
   Ok = 0,

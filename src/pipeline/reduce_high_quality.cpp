@@ -466,6 +466,14 @@ ReduceResult PartReduction::finish(WorkImage& target) {
              : ReduceResult::Ok;
 }
 
+ReduceResult PartReduction::finishInto(const std::function<std::uint8_t*(int)>& rowAt) {
+  Impl& r = *m_impl;
+  r.host.pumpEvents();
+  return sharpenPassInto(r.state, r.host, r.dw, r.dh, rowAt) == SharpenResult::Aborted
+             ? ReduceResult::Aborted
+             : ReduceResult::Ok;
+}
+
 ReduceResult reduceHighQuality(MainWindowState& state, Host& host, const WorkImage& source,
                                const PartLayout& part, WorkImage& target, int targetHeight,
                                int targetWidth) {

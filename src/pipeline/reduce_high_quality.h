@@ -87,6 +87,8 @@ class PartReduction {
   ReduceResult feed(int lastRow, const std::function<const std::uint8_t*(int)>& rowAt);
   // After the last row: the second pass, into `target` (made the target size).
   ReduceResult finish(WorkImage& target);
+  // The same, writing target row y (the target width of pixels) at rowAt(y).
+  ReduceResult finishInto(const std::function<std::uint8_t*(int)>& rowAt);
 
  private:
   struct Impl;

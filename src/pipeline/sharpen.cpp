@@ -129,6 +129,12 @@ SharpenResult sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap,
                           int height) {
   if (width < 1 || height < 1) return SharpenResult::Ok;
   bitmap.reset(width, height);
+  return sharpenPassInto(state, host, width, height, [&](int y) { return bitmap.row(y); });
+}
+
+SharpenResult sharpenPassInto(MainWindowState& state, Host& host, int width, int height,
+                              const std::function<std::uint8_t*(int)>& rowAt) {
+  if (width < 1 || height < 1) return SharpenResult::Ok;
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
   if (state.pictures.workPlane.size() < pixels) state.pictures.workPlane.resize(pixels, 0);
   const std::int32_t* plane = state.pictures.workPlane.data();
@@ -146,8 +152,7 @@ SharpenResult sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap,
   for (int y = 0; y < height; ++y) {
     throttle.tick();
     if (state.abortRequested) {
-      for (int rest = y; rest < height; ++rest)
-        std::memset(bitmap.row(rest), 0xFF, bitmap.stride());
+      for (int rest = y; rest < height; ++rest) std::memset(rowAt(rest), 0xFF, 3 * n);
       return SharpenResult::Aborted;
     }
     if (y > 0) {  // the three-row window moves down by one
@@ -168,7 +173,7 @@ SharpenResult sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap,
       p[0] = std::uint32_t(row[0]);
       p[n - 1] = std::uint32_t(row[n - 1]);
     }
-    writeRow(p, width, bitmap.row(y));
+    writeRow(p, width, rowAt(y));
   }
   return SharpenResult::Ok;
 }

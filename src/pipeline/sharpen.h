@@ -4,6 +4,9 @@
 // 3 x 3 blur of its neighbourhood (an unsharp step on the luminance while
 // sharpening is on; otherwise only pixels of luminance 0 turn black).
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/work_image.h"
 
 namespace kov {
@@ -23,6 +26,11 @@ enum class SharpenResult {
 // the rest white.
 [[nodiscard]] SharpenResult sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap,
                                         int width, int height);
+// The same pass writing row y of the result (width pixels) at rowAt(y): into a part of a
+// larger picture.
+[[nodiscard]] SharpenResult sharpenPassInto(MainWindowState& state, Host& host, int width,
+                                            int height,
+                                            const std::function<std::uint8_t*(int)>& rowAt);
 
 // The luminance the pass works with: blue weighs most.
 constexpr int sharpenLuminance(int r, int g, int b) { return (28 * r + 77 * g + 151 * b) / 255; }

@@ -62,6 +62,18 @@ TEST(DrawPicture, AFramedPhotoIsTheThreeStepsInOne) {
         EXPECT_TRUE(samePixels(target, expected))
             << f.width() << "x" << f.height() << " frame, " << photo.width() << "x"
             << photo.height() << " photo at " << left << "," << top;
+        // A photo already in place inside the target: the same, only the background moves
+        // round it.
+        const bool inside =
+            left >= 0 && top >= 0 && left + photo.width() <= 7 && top + photo.height() <= 6;
+        if (!inside) continue;
+        WorkImage inPlace(7, 6);
+        inPlace.fill(makeColour(9, 9, 9));
+        drawPicture(photo, inPlace, left, top);
+        drawFrameAroundPhoto(inPlace, red, left, top, photo.width(), photo.height(), f, kBlack);
+        EXPECT_TRUE(samePixels(inPlace, expected))
+            << "in place: " << f.width() << "x" << f.height() << " frame, " << photo.width() << "x"
+            << photo.height() << " photo at " << left << "," << top;
       }
 }
 

@@ -10,9 +10,12 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
+#include "pipeline/compose.h"
 #include "pipeline/photo_place.h"
+#include "platform/file_util.h"
 #include "platform/jpeg_codec.h"
 
+#include "support/framed_window.h"
 #include "support/made_jpeg.h"
 #include "support/noise_picture.h"
 #include "support/scripted_host.h"
@@ -144,6 +147,31 @@ TEST(PhotoDirect, WhatDoesNotSuitIsLoadedWhole) {
       questions.push_back(host.messages[0].text);
     }
     EXPECT_EQ(questions[1], questions[0]) << name;
+  }
+}
+
+// Composed straight into the canvas, the output is the held photo's, also where the window
+// reaches outside the canvas (then the placed photo goes through scratchBitmap as before).
+TEST(PhotoDirect, ComposedOutputsAreTheHeldPhotos) {
+  for (const int left : {100, 350}) {
+    std::vector<std::string> written;
+    std::vector<WorkImage> canvases;
+    for (PhotoUse use : {PhotoUse::Held, PhotoUse::Once}) {
+      FramedWindow f;
+      f.state.frame.leftMargin = left;
+      f.state.overwriteConfirmed = true;
+      const std::string path = f.photo("a.jpg", 640, 480);  // turned into the upright window
+      ASSERT_EQ(composePhoto(f.session, path, false, false, use), ComposeResult::Ok);
+      canvases.push_back(f.state.pictures.composeBitmap);
+      written.push_back(readFileBytes(f.dir.file("out/a.jpg")).value_or(""));
+      EXPECT_EQ(f.state.photos.loadedPath.empty(), use == PhotoUse::Once);
+      // Straight into the canvas, scratchBitmap never gets the photo.
+      const bool straight = use == PhotoUse::Once && left == 100;
+      EXPECT_EQ(f.state.pictures.scratchBitmap.width(), straight ? 1 : 400);
+    }
+    EXPECT_TRUE(samePixels(canvases[1], canvases[0])) << "window at " << left;
+    EXPECT_FALSE(written[0].empty());
+    EXPECT_EQ(written[1], written[0]) << "window at " << left;
   }
 }
 
