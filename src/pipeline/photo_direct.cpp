@@ -167,42 +167,41 @@ class DirectReader final : public JpegRowReader {
 DirectResult placeFromFile(Session& session, const std::string& path, PlaceInto* into) {
   MainWindowState& state = session.state;
   state.photos.loadedPath.clear();
-  DirectResult result = DirectResult::DecodeFailed;
   state.photos.loadFailure.clear();
   try {
     DirectReader reader(session);
     JpegInfo info;
     const JpegResult decoded = decodeJpegFile(path, reader, &info);
-    if (decoded != JpegResult::Ok) state.photos.loadFailure = jpegFailureText(decoded, info);
+    if (decoded == JpegResult::Ok && reader.whole()) {
+      holdDecodedPhoto(state, session.host, path, info.orientation);
+      return DirectResult::Loaded;
+    }
     if (decoded == JpegResult::Ok) {
-      if (reader.whole()) {
-        holdDecodedPhoto(state, session.host, path, info.orientation);
-        return DirectResult::Loaded;
-      }
       // Nothing is held: a later request for this photo decodes it again.
       state.pictures.photoBitmap.reset(1, 1);
       state.pictures.photoBitmap.fill(kWhite);
       state.pictures.photoPreviewBitmap.reset(1, 1);
       state.pictures.photoPreviewBitmap.fill(kWhite);
-      if (into) {
+      if (into) {  // only a whole window goes there
         const WorkImage& picture = *into->picture;
         const bool inside = into->left >= 0 && into->top >= 0 &&
                             std::int64_t(into->left) + state.frame.photoWidth <= picture.width() &&
                             std::int64_t(into->top) + state.frame.photoHeight <= picture.height();
-        if (!inside) into = nullptr;  // only a whole window goes there
+        if (!inside) into = nullptr;
       }
       if (reader.finish(into) == ReduceResult::Ok) return DirectResult::Placed;
       state.pictures.scratchBitmap.reset(state.frame.photoWidth, state.frame.photoHeight);
       state.pictures.scratchBitmap.fill(kWhite);
       return DirectResult::Aborted;
     }
+    state.photos.loadFailure = jpegFailureText(decoded, info);
   } catch (const std::bad_alloc&) {
     state.photos.loadFailure = kOutOfWorkMemoryMessage;  // as good as unreadable
   }
   state.photos.loadedPath.clear();
   state.pictures.scratchBitmap.reset(1, 1);
   state.pictures.scratchBitmap.fill(kWhite);
-  return result;
+  return DirectResult::DecodeFailed;
 }
 
 }  // namespace kov
