@@ -112,6 +112,8 @@ TEST(JpegRegion, EveryFormGivesTheWholeDecodesPixels) {
       {"CMYK", JCS_CMYK, 1, 1},
       {"YCCK 4:2:0", JCS_YCCK, 2, 2},
       {"YCCK progressive", JCS_YCCK, 2, 2, true},
+      {"4:2:0 arithmetic", JCS_YCbCr, 2, 2, false, true},
+      {"4:2:2 progressive arithmetic", JCS_YCbCr, 2, 1, true, true},
   };
   const WorkImage picture = noise(203, 141, 11);  // neither side a whole number of blocks
   for (const JpegForm& form : forms) {

@@ -17,6 +17,7 @@ struct JpegForm {
   J_COLOR_SPACE stored = JCS_YCbCr;  // JCS_YCbCr, JCS_GRAYSCALE, JCS_CMYK or JCS_YCCK
   int h = 2, v = 2;                  // sampling of the first component (the others 1 x 1)
   bool progressive = false;
+  bool arithmetic = false;  // arithmetic coding instead of Huffman
 };
 
 // `picture` written in `form`; for CMYK its red, green, blue and their mean become the inks.
@@ -42,6 +43,7 @@ inline std::string madeJpeg(const WorkImage& picture, const JpegForm& form) {
     cinfo.comp_info[0].v_samp_factor = form.v;
   }
   if (form.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = form.arithmetic;
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row;
   for (int y = 0; y < picture.height(); ++y) {
