@@ -1,6 +1,7 @@
 // A frame design from anywhere: its frame file and its TGA or BMP image, loaded into the
 // window and laid over a photo at full and at preview size. Input: one byte choosing the
-// image kind, two bytes giving the frame file's length, the frame file, then the image.
+// image kind, two bytes giving the length of the frame file's text after its first two lines
+// ("[Frame]" and "PhotoFile=" naming our image), that text, then the image.
 // Besides the sanitizers' checks it stops when an accepted frame composes to another size.
 
 #include <cstddef>
@@ -57,9 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view image(reinterpret_cast<const char*>(data + 3 + frameLength),
                                size - 3 - frameLength);
   const std::string imageName = tga ? "frame.tga" : "frame.bmp";
-  // The frame file names its image; whatever it names, the image written is ours.
+  // The frame file's first section names our image; the input goes on from there, so its
+  // keys before any section header of its own are the frame's measures.
   const std::string ini = setup.folder + "/frame.ini";
-  if (!write(ini, std::string(frameFile) + "\r\n[Frame]\r\nPhotoFile=" + imageName + "\r\n") ||
+  if (!write(ini, "[Frame]\r\nPhotoFile=" + imageName + "\r\n" + std::string(frameFile)) ||
       !write(setup.folder + "/" + imageName, image))
     return 0;
 

@@ -9,8 +9,8 @@ namespace kov {
 namespace {
 
 // A worker holds a photo as decoded, turned or upright, cut out for the window, and the
-// reduction's planes beside it: at most this many bytes a pixel at once (measured on large
-// photos, with room to spare).
+// reduction's planes beside it: never more than this many bytes a pixel at once, with room
+// to spare.
 constexpr std::int64_t kBytesPerPixel = 16;
 // The rest of the machine keeps a quarter of what is free.
 constexpr std::int64_t kShareNumerator = 3;
