@@ -66,20 +66,6 @@ AxisWeights axisWeights(int targetCount, int sourceLimit, int sourceWidth, int t
   return axis;
 }
 
-// Exact n / d for 0 <= n < 2^31 by a multiplication: with l = ceil(log2 d) and
-// m = floor(2^(31 + l) / d) + 1, floor(n * m / 2^(31 + l)) = floor(n / d).
-struct Divisor {
-  std::uint64_t multiplier = 1;
-  int shift = 31;
-  explicit Divisor(std::int64_t d) {
-    int l = 0;
-    while ((std::int64_t(1) << l) < d) ++l;
-    shift = 31 + l;
-    multiplier = (std::uint64_t(1) << shift) / std::uint64_t(d) + 1;
-  }
-  std::uint32_t divide(std::uint32_t n) const { return std::uint32_t((n * multiplier) >> shift); }
-};
-
 // sum / total for sums beyond 32 bits: the quotient through a double is off by
 // at most one, and the check fixes that.
 inline std::int64_t quotient(std::int64_t sum, std::int64_t total) {
@@ -224,6 +210,25 @@ ReduceResult check(MainWindowState& state, int sw, int sh, int dw, int dh, bool&
   return ReduceResult::Ok;
 }
 
+// The means of one line: sums[3x..3x+2] (blue, green, red) over the weight total of across
+// line x times the line's own total, packed. For sums below 2^31 and totals below 2^23 the
+// quotient through doubles is exact: 1 / (a * b) as (1 / a) * (1 / b) and the product with the
+// sum stay within 2^-41 of the true quotient, which lies at least 1 / (a * b) >= 2^-23 below
+// the next integer when it is not one; 2^-30 added lifts exact integers that came out a hair
+// low and nothing past an integer.
+KOV_WIDE_VECTORS void dividedLine(const std::int32_t* __restrict sums,
+                                  const double* __restrict acrossInverse, double downInverse, int n,
+                                  std::int32_t* __restrict out) {
+  constexpr double kLift = 1.0 / (1 << 30);
+  for (int x = 0; x < n; ++x) {
+    const double inverse = acrossInverse[x] * downInverse;
+    const int b = int(double(sums[3 * x]) * inverse + kLift);
+    const int g = int(double(sums[3 * x + 1]) * inverse + kLift);
+    const int r = int(double(sums[3 * x + 2]) * inverse + kLift);
+    out[x] = (std::min(r, 255) << 16) | (std::min(g, 255) << 8) | std::min(b, 255);
+  }
+}
+
 // The mirror image of an axis over `length` source indices: entry i is entry n-1-i read from
 // the other end. The weights of every target index stay the same, so do its sums.
 AxisWeights mirrored(const AxisWeights& axis, int length) {
@@ -269,11 +274,8 @@ struct PartReduction::Impl {
   AxisWeights down;        // over the rectangle's rows
   AxisWeights acrossAxis;  // over its columns
   PaddedColumns across;
-  std::vector<Divisor> acrossDivisors;
-  // The few different across totals, and which one each across line has (none when many).
-  std::vector<std::int64_t> totalKinds;
-  std::vector<std::uint8_t> acrossKind;
-  std::vector<Divisor> kindDivisors;
+  std::vector<double> acrossInverse;     // 1 / the weight total of each across line
+  std::vector<std::int32_t> packedLine;  // a line's means before they are written
   std::vector<std::int32_t> down32, sums32;
   std::vector<std::int64_t> down64, sums64;
   std::int32_t* plane = nullptr;
@@ -338,32 +340,15 @@ struct PartReduction::Impl {
     std::ptrdiff_t step = 1;
     std::int32_t* out = lineStart(k, step);
     const std::int64_t downTotal = down.total[std::size_t(k)];
-    const Divisor downDivisor(kNarrow ? downTotal : 1);
     if constexpr (kNarrow) {
-      if (!totalKinds.empty()) {
-        // floor(floor(s / a) / b) = floor(s / (a * b)), and a * b takes a few values a line.
-        Divisor* byKind = kindDivisors.data();
-        for (std::size_t i = 0; i < totalKinds.size(); ++i)
-          byKind[i] = Divisor(totalKinds[i] * downTotal);
-        const std::uint8_t* kind = acrossKind.data();
-        const Sum* s = sums.data();
-        for (int x = 0; x < nAcross; ++x, out += step, s += 3) {
-          const Divisor& d = byKind[kind[x]];
-          *out = pack(d.divide(std::uint32_t(s[2])), d.divide(std::uint32_t(s[1])),
-                      d.divide(std::uint32_t(s[0])));
-        }
-        return;
-      }
-    }
-    for (int x = 0; x < nAcross; ++x, out += step) {
-      const Sum* s = sums.data() + 3 * std::size_t(x);
-      if constexpr (kNarrow) {
-        // floor(floor(s / a) / b) = floor(s / (a * b)).
-        const Divisor& ad = acrossDivisors[std::size_t(x)];
-        *out = pack(downDivisor.divide(ad.divide(std::uint32_t(s[2]))),
-                    downDivisor.divide(ad.divide(std::uint32_t(s[1]))),
-                    downDivisor.divide(ad.divide(std::uint32_t(s[0]))));
-      } else {
+      const bool direct = step == 1;
+      std::int32_t* line = direct ? out : packedLine.data();
+      dividedLine(sums.data(), acrossInverse.data(), 1.0 / double(downTotal), nAcross, line);
+      if (!direct)
+        for (int x = 0; x < nAcross; ++x, out += step) *out = line[x];
+    } else {
+      for (int x = 0; x < nAcross; ++x, out += step) {
+        const Sum* s = sums.data() + 3 * std::size_t(x);
         const std::int64_t total = acrossAxis.total[std::size_t(x)] * downTotal;
         *out = pack(quotient(s[2], total), quotient(s[1], total), quotient(s[0], total));
       }
@@ -394,23 +379,9 @@ PartReduction::PartReduction(MainWindowState& state, Host& host, const PartLayou
   const std::size_t nAcross = r.acrossAxis.first.size();
   const std::size_t downLength = 3 * std::size_t(layout.width) + 3 * std::size_t(r.across.taps);
   if (r.narrow) {
-    r.acrossDivisors.reserve(nAcross);
-    for (std::int64_t total : r.acrossAxis.total) r.acrossDivisors.emplace_back(total);
-    constexpr std::size_t kMostKinds = 16;
-    r.acrossKind.reserve(nAcross);
-    for (std::int64_t total : r.acrossAxis.total) {
-      auto at = std::find(r.totalKinds.begin(), r.totalKinds.end(), total);
-      if (at == r.totalKinds.end()) {
-        if (r.totalKinds.size() == kMostKinds) break;
-        at = r.totalKinds.insert(at, total);
-      }
-      r.acrossKind.push_back(std::uint8_t(at - r.totalKinds.begin()));
-    }
-    if (r.acrossKind.size() < nAcross) {
-      r.totalKinds.clear();
-      r.acrossKind.clear();
-    }
-    r.kindDivisors.assign(r.totalKinds.size(), Divisor(1));
+    r.acrossInverse.reserve(nAcross);
+    for (std::int64_t total : r.acrossAxis.total) r.acrossInverse.push_back(1.0 / double(total));
+    r.packedLine.resize(nAcross);
     r.down32.assign(downLength, 0);
     r.sums32.resize(3 * nAcross);
   } else {
