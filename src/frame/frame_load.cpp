@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
@@ -118,12 +119,15 @@ FrameLoadResult loadFrameIntoWindow(Session& session, const std::string& path) {
   }
   if (kind != ImageKind::Other) showFitted(state, host, state.pictures.scratchBitmap);
 
-  state.pictures.frameBitmap = state.pictures.scratchBitmap;
+  // The frame image is handed over, not copied: at 300 dpi it is tens of megabytes, and the
+  // next photo's load refills the scratch bitmap anyway.
+  state.pictures.frameBitmap = std::move(state.pictures.scratchBitmap);
   state.pictures.frameBitmap.transparentColour = kBlack;
   state.pictures.frameBitmap.transparent = true;
+  state.pictures.scratchBitmap.resize(1, 1);
   state.pictures.framePreviewBitmap.reset(state.preview.width, state.preview.height);
   state.pictures.framePreviewBitmap.transparent = false;
-  plainStretch(state.pictures.scratchBitmap, state.pictures.framePreviewBitmap);
+  plainStretch(state.pictures.frameBitmap, state.pictures.framePreviewBitmap);
 
   state.controls.frameImagePath = frame.imagePath;
   state.frameFilePath = taken;
