@@ -140,6 +140,30 @@ std::optional<JpegResult> readWholeFile(const std::string& path, FileBytes& file
   return result;
 }
 
+// A file's bytes handed to `decode`: a regular file read whole up to the size it had when
+// opened, a pipe or device read to its end. The errno of a file that cannot be opened goes
+// into `info`.
+template <class Decode>
+JpegResult decodeFileBytes(const std::string& path, JpegInfo* info, const Decode& decode) {
+  FileBytes file;
+  const std::optional<JpegResult> result = readWholeFile(path, file);
+  if (result == JpegResult::Ok) return decode(file.data.get(), file.size);
+  if (result == JpegResult::CannotOpen && info) info->error = errno;
+  if (result) return *result;
+  // A pipe or device has no size to read up to.
+  std::optional<std::string> bytes;
+  try {
+    bytes = readFileBytes(path);
+  } catch (const std::bad_alloc&) {
+    return JpegResult::OutOfMemory;
+  }
+  if (!bytes) {
+    if (info) info->error = errno;
+    return JpegResult::CannotOpen;
+  }
+  return decode(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+}
+
 int orientationOf(const jpeg_decompress_struct& cinfo) {
   for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
     if (m->marker != JPEG_APP0 + 1 || m->data_length < 6) continue;
@@ -320,24 +344,9 @@ JpegResult decodeRegion(const std::uint8_t* data, std::size_t size, JpegRowReade
 JpegResult decodeJpegFile(const std::string& path, JpegRowReader& reader, JpegInfo* info,
                           std::int64_t maxPixels) {
   if (info) *info = JpegInfo{};
-  FileBytes file;
-  const std::optional<JpegResult> result = readWholeFile(path, file);
-  if (result == JpegResult::Ok)
-    return decodeRegion(file.data.get(), file.size, reader, info, maxPixels);
-  if (result == JpegResult::CannotOpen && info) info->error = errno;
-  if (result) return *result;
-  std::optional<std::string> bytes;
-  try {
-    bytes = readFileBytes(path);
-  } catch (const std::bad_alloc&) {
-    return JpegResult::OutOfMemory;
-  }
-  if (!bytes) {
-    if (info) info->error = errno;
-    return JpegResult::CannotOpen;
-  }
-  return decodeRegion(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), reader,
-                      info, maxPixels);
+  return decodeFileBytes(path, info, [&](const std::uint8_t* data, std::size_t size) {
+    return decodeRegion(data, size, reader, info, maxPixels);
+  });
 }
 
 JpegResult decodeJpegMemory(const std::uint8_t* data, std::size_t size, WorkImage& out,
@@ -378,25 +387,9 @@ JpegResult decodeJpegFile(const std::string& path, WorkImage& out, JpegInfo* inf
                           std::int64_t maxPixels) {
   out.reset(0, 0);
   if (info) *info = JpegInfo{};
-  FileBytes file;
-  const std::optional<JpegResult> result = readWholeFile(path, file);
-  if (result == JpegResult::Ok)
-    return decodeJpegMemory(file.data.get(), file.size, out, info, maxPixels);
-  if (result == JpegResult::CannotOpen && info) info->error = errno;
-  if (result) return *result;
-  // A pipe or device has no size to read up to.
-  std::optional<std::string> bytes;
-  try {
-    bytes = readFileBytes(path);
-  } catch (const std::bad_alloc&) {
-    return JpegResult::OutOfMemory;
-  }
-  if (!bytes) {
-    if (info) info->error = errno;
-    return JpegResult::CannotOpen;
-  }
-  return decodeJpegMemory(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), out,
-                          info, maxPixels);
+  return decodeFileBytes(path, info, [&](const std::uint8_t* data, std::size_t size) {
+    return decodeJpegMemory(data, size, out, info, maxPixels);
+  });
 }
 
 bool readJpegSize(const std::string& path, int& width, int& height) {
