@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window_state.h"
@@ -14,6 +15,7 @@
 #include "pipeline/reduce_high_quality.h"
 #include "platform/jpeg_codec.h"
 
+#include "support/made_jpeg.h"
 #include "support/noise_picture.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
@@ -25,21 +27,7 @@ namespace {
 std::string jpegBytes(const WorkImage& image, int orientation = 0) {
   std::string bytes;
   EXPECT_EQ(encodeJpeg(image, 95, bytes), JpegResult::Ok);
-  if (orientation == 0) return bytes;
-  const std::string payload = std::string("Exif\0\0MM\0*\0\0\0\x08", 14) +
-                              std::string("\0\x01\x01\x12\0\x03\0\0\0\x01\0", 11) +
-                              char(orientation) + std::string("\0\0\0\0\0\0", 6);
-  const std::size_t length = payload.size() + 2;
-  std::string app1 = "\xFF\xE1";
-  app1 += char(length >> 8);
-  app1 += char(length & 0xFF);
-  app1 += payload;
-  // After the SOI and the JFIF segment the encoder writes first.
-  std::size_t at = 2;
-  if (std::uint8_t(bytes[2]) == 0xFF && std::uint8_t(bytes[3]) == 0xE0)
-    at += 2 + (std::size_t(std::uint8_t(bytes[4])) << 8 | std::uint8_t(bytes[5]));
-  bytes.insert(at, app1);
-  return bytes;
+  return orientation == 0 ? bytes : withOrientation(std::move(bytes), orientation);
 }
 
 // What the codec makes of a file, for exact comparisons.
