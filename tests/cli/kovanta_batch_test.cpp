@@ -62,6 +62,27 @@ std::vector<char*> argvOf(const std::string& exe, std::vector<std::string>& args
   return argv;
 }
 
+// kovanta-batch started with `args`, its standard output into `stdoutPath` and its standard
+// error on a pipe whose reading end goes to `errFd`; its pid, or 0 when it did not start.
+pid_t spawnWithErrorPipe(std::vector<std::string> args, const std::string& stdoutPath,
+                         int& errFd) {
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return 0;
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&files, errPipe[1], 2);
+  posix_spawn_file_actions_addclose(&files, errPipe[0]);
+  std::vector<char*> argv = argvOf(kExe, args);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&files);
+  ::close(errPipe[1]);
+  errFd = errPipe[0];
+  return pid;
+}
+
 int waitFor(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -400,27 +421,15 @@ TEST_F(KovantaBatch, AnInstalledCopyKeepsSettingsAndFramesInTheUsersFolders) {
 
 TEST_F(KovantaBatch, CtrlCFinishesThePhotosInProgressAndStops) {
   for (int i = 0; i < 60; ++i) writePhoto(photo(numbered("p", i)), 1200, 900, i);
-  int errPipe[2];
-  ASSERT_EQ(::pipe(errPipe), 0);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  const std::string stdoutFile = dir.file("stdout");
-  posix_spawn_file_actions_addopen(&files, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_adddup2(&files, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&files, errPipe[0]);
-  std::vector<std::string> args{"-j", "2", photos(), out()};
-  std::vector<char*> argv = argvOf(kExe, args);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
-  ::close(errPipe[1]);
+  int errFd = -1;
+  const pid_t pid = spawnWithErrorPipe({"-j", "2", photos(), out()}, dir.file("stdout"), errFd);
+  ASSERT_NE(pid, 0);
 
   std::string err;
   char buffer[4096];
   bool signalled = false;
   for (;;) {
-    const ssize_t n = ::read(errPipe[0], buffer, sizeof buffer);
+    const ssize_t n = ::read(errFd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     err.append(buffer, std::size_t(n));
@@ -429,7 +438,7 @@ TEST_F(KovantaBatch, CtrlCFinishesThePhotosInProgressAndStops) {
       signalled = true;
     }
   }
-  ::close(errPipe[0]);
+  ::close(errFd);
   EXPECT_EQ(waitFor(pid), 1);
 
   const std::string text = dir.read("stdout");
@@ -742,24 +751,14 @@ TEST_F(KovantaBatch, AFullDiskEndsTheRunAtOnce) {
 
 TEST_F(KovantaBatch, AKilledRunLeavesNothingThatTheNextRunDoesNotRemove) {
   for (int i = 0; i < 30; ++i) writePhoto(photo(numbered("p", i)), 1200, 900, i);
-  int errPipe[2];
-  ASSERT_EQ(::pipe(errPipe), 0);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&files, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&files, errPipe[0]);
-  std::vector<std::string> args{"-j", "2", photos(), out()};
-  std::vector<char*> argv = argvOf(kExe, args);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
-  ::close(errPipe[1]);
+  int errFd = -1;
+  const pid_t pid = spawnWithErrorPipe({"-j", "2", photos(), out()}, "/dev/null", errFd);
+  ASSERT_NE(pid, 0);
   char c = 0;
-  while (::read(errPipe[0], &c, 1) == 1 && c != '\n') {
+  while (::read(errFd, &c, 1) == 1 && c != '\n') {
   }
   ::kill(pid, SIGKILL);  // in the middle of the next photos
-  ::close(errPipe[0]);
+  ::close(errFd);
   EXPECT_EQ(waitFor(pid), 128 + SIGKILL);
 
   // What a killed run may have left, and files of others that look alike.
