@@ -208,17 +208,20 @@ void cmykToBgr(const JSAMPLE* in, std::uint8_t* out, int width, bool inverted) {
   }
 }
 
-JpegResult readPixels(Decoder& d, WorkImage& out) {
-  if (setjmp(d.err.jump)) {
-    // Once every row is out, a failure while reading past the picture data loses nothing.
-    const bool complete =
-        d.cinfo.output_height > 0 && d.cinfo.output_scanline >= d.cinfo.output_height;
-    if (complete && d.err.result == JpegResult::Damaged && !endedEarly(d.err)) {
-      d.err.warned = true;
-      return JpegResult::Ok;
-    }
-    return endedEarly(d.err) ? JpegResult::Truncated : d.err.result;
+// What a decode that the library ended amounts to. Once every row is out, a failure while
+// reading past the picture data loses nothing.
+JpegResult resultOfFailedDecode(Decoder& d) {
+  const bool complete =
+      d.cinfo.output_height > 0 && d.cinfo.output_scanline >= d.cinfo.output_height;
+  if (complete && d.err.result == JpegResult::Damaged && !endedEarly(d.err)) {
+    d.err.warned = true;
+    return JpegResult::Ok;
   }
+  return endedEarly(d.err) ? JpegResult::Truncated : d.err.result;
+}
+
+JpegResult readPixels(Decoder& d, WorkImage& out) {
+  if (setjmp(d.err.jump)) return resultOfFailedDecode(d);
   j_decompress_ptr cinfo = &d.cinfo;
   jpeg_start_decompress(cinfo);
   const bool cmyk = cinfo->out_color_space == JCS_CMYK;
@@ -249,15 +252,7 @@ constexpr int kRegionMargin = 32;
 
 // Fails, warns and ends early exactly where readPixels does.
 JpegResult readRegion(Decoder& d, JpegRowReader& reader, const JpegRowReader::Region& wanted) {
-  if (setjmp(d.err.jump)) {
-    const bool complete =
-        d.cinfo.output_height > 0 && d.cinfo.output_scanline >= d.cinfo.output_height;
-    if (complete && d.err.result == JpegResult::Damaged && !endedEarly(d.err)) {
-      d.err.warned = true;
-      return JpegResult::Ok;
-    }
-    return endedEarly(d.err) ? JpegResult::Truncated : d.err.result;
-  }
+  if (setjmp(d.err.jump)) return resultOfFailedDecode(d);
   j_decompress_ptr cinfo = &d.cinfo;
   jpeg_start_decompress(cinfo);
   const JDIMENSION height = cinfo->output_height;
