@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Fuzzes one target with libFuzzer under ASan + UBSan, in build-fuzz/.
+#   scripts/fuzz.sh TARGET [RUNS]          (RUNS default 1000000)
+# TARGET: bmp_read tga_read jpeg_decode jpeg_region frame_file profile frame_compose
+# The corpus grows in build-fuzz/corpus/TARGET, started from the test data and the shipped
+# frame files; a finding is written to build-fuzz/findings/TARGET and ends the run with
+# exit 1. The JPEG targets decode pictures up to KOVANTA_FUZZ_MAX_PIXELS (default 100000,
+# fast; the program's own limit is 200000000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?"usage: scripts/fuzz.sh TARGET [RUNS]"}
+runs=${2:-1000000}
+testdata=../shared/testdata
+./scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKOVANTA_FUZZ=ON -DKOVANTA_TESTS=OFF \
+  -DKOVANTA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz --target "${target}_fuzz"
+
+seeds=build-fuzz/seeds/$target
+corpus=build-fuzz/corpus/$target
+findings=build-fuzz/findings/$target
+mkdir -p "$seeds" "$corpus" "$findings"
+small_jpegs() { find "$testdata/photos" -iname '*.jp*g' -size -40k; }
+case $target in
+  bmp_read) cp "$testdata"/bmp/*/*.bmp "$seeds"/ ;;
+  tga_read) cp "$testdata"/tga/*.tga "$seeds"/ ;;
+  frame_file | profile) cp Frame/*.ini "$seeds"/ ;;
+  frame_compose) cp fuzz/corpus/frame_compose/* "$seeds"/ ;;
+  jpeg_decode) small_jpegs | while read -r f; do cp "$f" "$seeds"/; done ;;
+  # The first four bytes choose the part decoded.
+  jpeg_region)
+    n=0
+    small_jpegs | while read -r f; do
+      n=$((n + 1))
+      { printf "\\x$(printf %02x $((n * 37 % 256)))\\x$(printf %02x $((n * 91 % 256)))"
+        printf "\\x$(printf %02x $((n * 53 % 256)))\\x$(printf %02x $((n * 17 % 256)))"
+        cat "$f"; } >"$seeds/$n"
+    done ;;
+  *) echo "unknown target: $target" >&2; exit 2 ;;
+esac
+
+max_len=16384
+case $target in jpeg_*) max_len=65536; export KOVANTA_FUZZ_MAX_PIXELS=${KOVANTA_FUZZ_MAX_PIXELS:-100000} ;; esac
+exec "build-fuzz/fuzz/${target}_fuzz" -runs="$runs" -max_len="$max_len" -timeout=20 \
+  -rss_limit_mb=4000 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds"
