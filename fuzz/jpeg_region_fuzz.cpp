@@ -3,15 +3,14 @@
 // and the part's pixels equal to the whole picture's. The first four bytes choose the part.
 // KOVANTA_FUZZ_MAX_PIXELS raises the pixel limit, up to the program's own.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/jpeg_codec.h"
@@ -20,8 +19,7 @@ namespace {
 
 std::int64_t maxPixels() {
   const char* limit = std::getenv("KOVANTA_FUZZ_MAX_PIXELS");
-  return limit ? std::clamp<std::int64_t>(std::atoll(limit), 1, kov::kMaxPicturePixels)
-               : 4'000'000;
+  return limit ? std::clamp<std::int64_t>(std::atoll(limit), 1, kov::kMaxPicturePixels) : 4'000'000;
 }
 const std::int64_t kFuzzMaxPixels = maxPixels();
 
@@ -105,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kov::decodeJpegMemory(data + 4, size - 4, whole, &wholeInfo, kFuzzMaxPixels);
   BandReader part(data);
   kov::JpegInfo partInfo;
-  const kov::JpegResult partResult = kov::decodeJpegFile(file.path, part, &partInfo, kFuzzMaxPixels);
+  const kov::JpegResult partResult =
+      kov::decodeJpegFile(file.path, part, &partInfo, kFuzzMaxPixels);
 
   if (partResult != wholeResult) __builtin_trap();
   if (wholeResult != kov::JpegResult::Ok) return 0;

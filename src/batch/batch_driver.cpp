@@ -1,5 +1,6 @@
 #include "batch/batch_driver.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "app/session.h"
 #include "pipeline/compose.h"
 #include "pipeline/photo_load.h"
+#include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 
@@ -55,6 +57,17 @@ std::optional<std::string_view> missingForRun(const MainWindowState& s) {
   return std::nullopt;
 }
 
+// Said once before the first photo rather than after computing each one: the output folder
+// cannot be made or written.
+std::optional<std::string> unusableOutputFolder(const MainWindowState& s) {
+  const std::string& folder = s.controls.outputFolder;
+  if (!folderExists(folder) && !createFolders(folder))
+    return withPathAndReason(kCannotCreateFolderMessage, folder, fileErrorText(errno));
+  if (!folderWritable(folder))
+    return withPathAndReason(kFolderNotWritableMessage, folder, fileErrorText(errno));
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string progressText(int percent, int position, int count, const RunCounts& counts) {
@@ -84,12 +97,13 @@ RunCounts wholeFolderRun(Session& session) {
 
   if (const std::optional<std::string_view> missing = missingForRun(s)) {
     inform(s, host, *missing);
+  } else if (const std::optional<std::string> unusable = unusableOutputFolder(s)) {
+    inform(s, host, *unusable);
   } else {
     const int n = photoCount(s);
     s.abortRequested = false;
     // What a run that was killed left half-written goes before this run writes there.
-    if (folderExists(s.controls.outputFolder))
-      (void)removeStaleTemporaryFiles(s.controls.outputFolder);
+    (void)removeStaleTemporaryFiles(s.controls.outputFolder);
     setProgress(s, host, 0);
     if (s.photos.index != 0 && host.message("最初の写真から処理しますか？", s.windowCaption,
                                             Buttons::YesNo, Icon::None) == Answer::Yes)
