@@ -85,8 +85,10 @@ FrameFileContents contentsOf(const FrameEditorState& editor, const DialogValues&
 
 // The frame file written whole, or a box that says where and why it was not.
 bool writeDesign(Session& session, const FrameEditorState& editor, const std::string& path) {
-  int error = EACCES;  // a read-only file is kept, as the user marked it
-  if (!fileReadOnly(path)) {
+  int error = 0;
+  if (fileReadOnly(path)) {
+    error = errno;  // kept, as the user or the file system marked it
+  } else {
     if (writeFrameFile(path, contentsOf(editor, session.dialogs))) return true;
     error = errno;
   }

@@ -24,7 +24,8 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes);
 // Removes, in `folder` and below, the "NAME.kovtmp-XXXXXX" files that a killed run left
 // behind; one still being written is kept. Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder);
-// An existing file that the program may not replace (read-only for its user).
+// An existing file that the program may not replace (read-only for its user, or on a
+// read-only file system); errno then tells which.
 bool fileReadOnly(const std::string& path);
 // Whether a file can be made in `folder`, by making one (nameless where possible) and
 // removing it again; else errno tells why.

@@ -1,19 +1,16 @@
 #include "batch/batch_driver.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/file_util.h"
 #include "platform/jpeg_codec.h"
 
 #include "support/framed_window.h"
+#include "support/read_only_folder.h"
 
 namespace kov {
 namespace {
@@ -171,55 +168,44 @@ TEST(BatchDriver, RunChecksReportTheFirstMissingPiece) {
   }
 }
 
-// A folder that cannot be written: a read-only file system for root, who may write anywhere
-// else, a folder without write permission for anyone else. False where root cannot mount one.
-bool makeReadOnlyFolder(const std::string& path) {
-  fs::create_directories(path);
-  if (::geteuid() != 0) return ::chmod(path.c_str(), 0555) == 0;
-  return std::system(("mount -t tmpfs -o ro,size=64k tmpfs " + path + " 2>/dev/null").c_str()) == 0;
-}
-
-void releaseReadOnlyFolder(const std::string& path) {
-  if (::geteuid() == 0) (void)std::system(("umount " + path).c_str());
-  ::chmod(path.c_str(), 0755);
-}
-
 TEST(BatchDriver, AnOutputFolderThatCannotBeUsedIsSaidOnceBeforeAnyPhoto) {
   Fixture f;
   f.dir.write("a-file", "");
   const std::string locked = f.dir.file("locked");
-  const bool haveLocked = makeReadOnlyFolder(locked);
-  const int lockedError = ::geteuid() == 0 ? EROFS : EACCES;
-  const struct {
-    std::string folder;
-    std::string message;
-    bool needsLocked;
-  } cases[] = {
-      {f.dir.file("a-file"),
-       "保存先フォルダを作成出来ません。\n" + f.dir.file("a-file") +
-           "\n同じ名前のファイルがあります。",
-       false},
-      {locked, "保存先フォルダに書き込めません。\n" + locked + "\n" + fileErrorText(lockedError),
-       true},
-      {locked + "/new",
-       "保存先フォルダを作成出来ません。\n" + locked + "/new\n" + fileErrorText(lockedError), true},
-  };
+  fs::create_directories(locked);
   const std::vector<std::string> photos = {f.photo("1.jpg"), f.photo("2.jpg"), f.photo("3.jpg")};
-  for (const auto& c : cases) {
-    if (c.needsLocked && !haveLocked) continue;
-    Fixture g;
-    g.state.photos.paths = photos;
-    g.state.controls.outputFolder = c.folder;
-    const RunCounts counts = wholeFolderRun(g.session);
-    EXPECT_EQ(counts.saved + counts.errors + counts.skipped, 0) << c.folder;
-    ASSERT_EQ(g.host.messages.size(), 1u) << c.folder;
-    EXPECT_EQ(g.host.messages[0].text, c.message);
-    EXPECT_EQ(g.state.photos.index, 0) << "the run can start again once the folder is mended";
-    EXPECT_FALSE(g.state.busy);
+  bool lockedShown = false;
+  {
+    test::ReadOnlyFolder readOnly(locked);
+    const std::string reason = fileErrorText(readOnly.error());
+    const struct {
+      std::string folder;
+      std::string message;
+      bool needsLocked;
+    } cases[] = {
+        {f.dir.file("a-file"),
+         "保存先フォルダを作成出来ません。\n" + f.dir.file("a-file") +
+             "\n同じ名前のファイルがあります。",
+         false},
+        {locked, "保存先フォルダに書き込めません。\n" + locked + "\n" + reason, true},
+        {locked + "/new", "保存先フォルダを作成出来ません。\n" + locked + "/new\n" + reason, true},
+    };
+    for (const auto& c : cases) {
+      if (c.needsLocked && !readOnly.locked()) continue;
+      Fixture g;
+      g.state.photos.paths = photos;
+      g.state.controls.outputFolder = c.folder;
+      const RunCounts counts = wholeFolderRun(g.session);
+      EXPECT_EQ(counts.saved + counts.errors + counts.skipped, 0) << c.folder;
+      ASSERT_EQ(g.host.messages.size(), 1u) << c.folder;
+      EXPECT_EQ(g.host.messages[0].text, c.message);
+      EXPECT_EQ(g.state.photos.index, 0) << "the run can start again once the folder is mended";
+      EXPECT_FALSE(g.state.busy);
+    }
+    lockedShown = readOnly.locked();
   }
-  releaseReadOnlyFolder(locked);
-  EXPECT_FALSE(fs::exists(locked + "/new"));
-  if (!haveLocked) GTEST_SKIP() << "no folder that cannot be written here";
+  EXPECT_TRUE(fs::is_empty(locked));
+  if (!lockedShown) GTEST_SKIP() << "no folder that cannot be written here";
 }
 
 TEST(BatchDriver, AnUnreadablePhotoIsSkippedOrStopsTheRun) {

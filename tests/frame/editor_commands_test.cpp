@@ -1,6 +1,8 @@
 #include "frame/editor_commands.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,13 +12,14 @@
 #include "frame/editor_input_check.h"
 #include "frame/editor_state.h"
 #include "frame/frame_load.h"
-#include "platform/program_places.h"
 #include "platform/bmp_codec.h"
 #include "platform/cp932.h"
 #include "platform/file_util.h"
+#include "platform/program_places.h"
 
 #include "support/file_size_limit.h"
 #include "support/plain_frame_image.h"
+#include "support/read_only_folder.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -348,15 +351,25 @@ TEST(EditorCommands, AFailedWriteSaysWhereAndWhyAndKeepsEverything) {
 }
 
 TEST(EditorCommands, AReadOnlyFrameFileIsKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   Fixture f;
   const std::string a = f.design("a");
+  const std::string before = f.dir.read("Frame/a.ini");
   f.showEditorOver(a);
-  ASSERT_EQ(::chmod(a.c_str(), 0444), 0);
+  // Root writes any file: its folder is made read-only instead.
+  std::optional<test::ReadOnlyFolder> folder;
+  int error = EACCES;
+  if (::geteuid() == 0) {
+    folder.emplace(f.dir.file("Frame"));
+    if (!folder->locked()) GTEST_SKIP() << "root may write any file, and cannot mount here";
+    error = folder->error();
+  } else {
+    ASSERT_EQ(::chmod(a.c_str(), 0444), 0);
+  }
   f.editor.captionSettingChanged();
   EXPECT_FALSE(saveFrameDesign(f.session, f.editor));
   EXPECT_EQ(f.host.messages.back().text,
-            "保存できませんでした。\n" + a + "\n書き込みが許可されていません。");
+            "保存できませんでした。\n" + a + "\n" + fileErrorText(error));
+  EXPECT_EQ(f.dir.read("Frame/a.ini"), before);
 }
 
 TEST(EditorCommands, LoadAsksAgainForAnUpperCaseExtension) {

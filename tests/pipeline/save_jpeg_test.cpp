@@ -1,14 +1,13 @@
 #include "pipeline/save_jpeg.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include "platform/file_util.h"
 #include "platform/work_image.h"
+
 #include "support/file_size_limit.h"
+#include "support/read_only_folder.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
@@ -31,8 +30,8 @@ TEST(SaveJpeg, CreatesMissingFoldersAndReportsWhatFails) {
   dir.write("file", "in the way");
   EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("file/sub/c.jpg"), picture, 90),
             SaveResult::CannotCreate);
-  EXPECT_EQ(host.messages.back().text, "保存先フォルダを作成出来ません。\n" +
-                                           dir.file("file/sub") + "\n同じ名前のファイルがあります。");
+  EXPECT_EQ(host.messages.back().text, "保存先フォルダを作成出来ません。\n" + dir.file("file/sub") +
+                                           "\n同じ名前のファイルがあります。");
   EXPECT_EQ(host.messages.back().caption, "Kovanta");
 
   // A folder where the file should go: nothing is written, nothing left behind.
@@ -59,18 +58,16 @@ TEST(SaveJpeg, CreatesMissingFoldersAndReportsWhatFails) {
   EXPECT_EQ(dir.list("a/b"), std::vector<std::string>{"c.jpg"});
 }
 
-// Permissions hold back everybody but root.
 TEST(SaveJpeg, AFolderThatCannotBeWrittenIsNamed) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   test::TempDir dir;
   ASSERT_TRUE(createFolders(dir.file("locked")));
-  ::chmod(dir.file("locked").c_str(), 0555);
+  test::ReadOnlyFolder locked(dir.file("locked"));
+  if (!locked.locked()) GTEST_SKIP() << "no folder that cannot be written here";
   test::ScriptedHost host;
   EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("locked/a.jpg"), WorkImage(8, 8), 90),
             SaveResult::FolderNotWritable);
   EXPECT_EQ(host.messages.back().text, "保存先フォルダに書き込めません。\n" + dir.file("locked") +
-                                           "\n書き込みが許可されていません。");
-  ::chmod(dir.file("locked").c_str(), 0755);
+                                           "\n" + fileErrorText(locked.error()));
 }
 
 TEST(SaveJpeg, OutputNames) {
@@ -81,8 +78,8 @@ TEST(SaveJpeg, OutputNames) {
       {"/out/", "/p/", "/p/a.jpg", "/out/a.jpg"},
       {"/out", "/p", "/p/day1/a.jpg", "/out/day1/a.jpg"},
       {"/out", "/p/", "/p/day1/sub/a.JPG", "/out/day1/sub/a.JPG"},
-      {"/out", "/q", "/p/a.jpg", "/out/a.jpg"},     // not under the photo folder: its name
-      {"/out", "/p", "/pp/a.jpg", "/out/a.jpg"},    // a prefix of the name is no folder
+      {"/out", "/q", "/p/a.jpg", "/out/a.jpg"},   // not under the photo folder: its name
+      {"/out", "/p", "/pp/a.jpg", "/out/a.jpg"},  // a prefix of the name is no folder
       {"/out", "/p/運動会", "/p/運動会/表.jpg", "/out/表.jpg"},
   };
   for (const Case& c : cases) EXPECT_EQ(outputPathFor(c.out, c.photos, c.photo), c.expected);
