@@ -324,10 +324,9 @@ BmpResult readBmpMemory(const std::uint8_t* data, std::size_t size, WorkImage& o
 
 BmpResult readBmpFile(const std::string& path, WorkImage& out, std::int64_t maxPixels) {
   try {
-    const std::optional<std::string> bytes = readFileBytes(path);
-    if (!bytes) return BmpResult::CannotOpen;
-    return readBmpMemory(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), out,
-                         maxPixels);
+    const std::optional<FileBytes> file = readFileBuffer(path);
+    if (!file) return BmpResult::CannotOpen;
+    return readBmpMemory(file->data.get(), file->size, out, maxPixels);
   } catch (const std::bad_alloc&) {
     return BmpResult::OutOfMemory;
   }

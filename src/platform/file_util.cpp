@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/huge_pages.h"
+
 namespace kov {
 
 namespace fs = std::filesystem;
@@ -33,29 +35,104 @@ bool createFolders(const std::string& path) {
   return false;
 }
 
-std::optional<std::string> readFileBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
+namespace {
+
+// Appends what `fd` gives to its end; false on a read error, errno telling why.
+bool readToEnd(int fd, std::string& bytes) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
+    if (n == 0) return true;
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
+      return false;
     }
     bytes.append(buffer, std::size_t(n));
   }
+}
+
+void closeKeepingErrno(int fd) {
+  const int error = errno;
   ::close(fd);
+  errno = error;
+}
+
+}  // namespace
+
+std::optional<std::string> readFileBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  std::string bytes;
+  bool complete = false;
+  try {
+    if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
+    complete = readToEnd(fd, bytes);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  closeKeepingErrno(fd);
+  if (!complete) return std::nullopt;
   return bytes;
+}
+
+std::optional<FileBytes> readFileBuffer(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    closeKeepingErrno(fd);
+    return std::nullopt;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // A pipe or device has no size to read up to; it is read from the same opening, so that a
+    // writer never meets a closed pipe.
+    std::string bytes;
+    bool complete = false;
+    try {
+      complete = readToEnd(fd, bytes);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    closeKeepingErrno(fd);
+    if (!complete) return std::nullopt;
+    FileBytes file{std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()), bytes.size()};
+    std::memcpy(file.data.get(), bytes.data(), bytes.size());
+    return file;
+  }
+  const std::size_t capacity = std::size_t(st.st_size);
+  FileBytes file;
+  try {
+    file.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  preferHugePages(file.data.get(), capacity);
+  while (file.size < capacity) {
+    const ssize_t n = ::read(fd, file.data.get() + file.size, capacity - file.size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      closeKeepingErrno(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;  // shortened since it was opened
+    file.size += std::size_t(n);
+  }
+  ::close(fd);
+  return file;
 }
 
 namespace {
@@ -195,8 +272,8 @@ bool folderWritable(const std::string& folder) {
 int removeStaleTemporaryFiles(const std::string& folder) {
   int removed = 0;
   std::error_code ec;
-  auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied,
-                                             ec);
+  auto it =
+      fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     if (!isOurTemporaryName(entry.path().filename().string())) continue;

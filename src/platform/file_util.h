@@ -1,6 +1,9 @@
 #pragma once
 // Files and folders on native paths (UTF-8 names).
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +18,18 @@ bool createFolders(const std::string& path);
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::string> readFileBytes(const std::string& path);
+
+// A file's bytes in one buffer that is read into without being filled first, in huge pages
+// where it is large: for the large files (photos, frame images) whose reading is most of the
+// time it takes to open them.
+struct FileBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+};
+// The whole file: a regular file up to the size it had when opened, a pipe or device to its
+// end. Nothing when it cannot be opened or read, or is a folder; errno then tells why. Throws
+// std::bad_alloc.
+std::optional<FileBytes> readFileBuffer(const std::string& path);
 
 // Writes into a temporary file in the same folder and renames it into place,
 // so the old file stays whole until the new one is complete. False on any failure,

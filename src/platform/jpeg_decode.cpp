@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
@@ -18,7 +18,6 @@
 
 #include "platform/exif_orientation.h"
 #include "platform/file_util.h"
-#include "platform/huge_pages.h"
 #include "platform/jpeg_codec.h"
 #include "platform/memory_info.h"
 
@@ -100,68 +99,20 @@ struct Decoder {
   int orientation = 1;
 };
 
-struct FileBytes {
-  std::unique_ptr<std::uint8_t[]> data;
-  std::size_t size = 0;
-};
-
-// The whole of a regular file in one buffer, up to the size it had when opened; nothing for
-// a file that is neither regular nor a folder.
-std::optional<JpegResult> readWholeFile(const std::string& path, FileBytes& file) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return JpegResult::CannotOpen;  // errno tells why
-  struct stat st {};
-  const bool statted = ::fstat(fd, &st) == 0;
-  if (!statted || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    if (statted && !S_ISDIR(st.st_mode)) return std::nullopt;
-    errno = statted ? EISDIR : errno;
-    return JpegResult::CannotOpen;
-  }
-  const std::size_t capacity = std::size_t(st.st_size);
-  try {
-    file.data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-  } catch (const std::bad_alloc&) {
-    ::close(fd);
-    return JpegResult::OutOfMemory;
-  }
-  preferHugePages(file.data.get(), capacity);
-  JpegResult result = JpegResult::Ok;
-  while (file.size < capacity) {
-    const ssize_t n = ::read(fd, file.data.get() + file.size, capacity - file.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) result = JpegResult::CannotOpen;
-    if (n <= 0) break;
-    file.size += std::size_t(n);
-  }
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return result;
-}
-
-// A file's bytes handed to `decode`: a regular file read whole up to the size it had when
-// opened, a pipe or device read to its end. The errno of a file that cannot be opened goes
-// into `info`.
+// A file's bytes handed to `decode`. The errno of a file that cannot be opened goes into `info`.
 template <class Decode>
 JpegResult decodeFileBytes(const std::string& path, JpegInfo* info, const Decode& decode) {
-  FileBytes file;
-  const std::optional<JpegResult> result = readWholeFile(path, file);
-  if (result == JpegResult::Ok) return decode(file.data.get(), file.size);
-  if (result == JpegResult::CannotOpen && info) info->error = errno;
-  if (result) return *result;
-  // A pipe or device has no size to read up to.
-  std::optional<std::string> bytes;
+  std::optional<FileBytes> file;
   try {
-    bytes = readFileBytes(path);
+    file = readFileBuffer(path);
   } catch (const std::bad_alloc&) {
     return JpegResult::OutOfMemory;
   }
-  if (!bytes) {
+  if (!file) {
     if (info) info->error = errno;
     return JpegResult::CannotOpen;
   }
-  return decode(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  return decode(file->data.get(), file->size);
 }
 
 int orientationOf(const jpeg_decompress_struct& cinfo) {

@@ -5,9 +5,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -61,6 +65,30 @@ TEST(FileUtil, ReadsWholeFilesOrNothing) {
   EXPECT_EQ(readFileBytes(dir.file("b.bin")), std::string("a\0b", 3));
   EXPECT_EQ(readFileBytes(dir.file("none")), std::nullopt);
   EXPECT_EQ(readFileBytes(dir.path()), std::nullopt);
+
+  // The buffer reader: any size (huge pages past 4 MB), a pipe read to its end, errors named.
+  std::string large(5 << 20, 'x');
+  for (std::size_t i = 0; i < large.size(); i += 4093) large[i] = char(i);
+  dir.write("large.bin", large);
+  dir.write("empty.bin", "");
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { dir.write("fifo", large); });
+  const std::optional<FileBytes> piped = readFileBuffer(fifo);
+  writer.join();
+  for (const auto& [path, bytes] :
+       {std::pair{dir.file("b.bin"), std::string("a\0b", 3)},
+        std::pair{dir.file("large.bin"), large}, std::pair{dir.file("empty.bin"), std::string()}}) {
+    const std::optional<FileBytes> file = readFileBuffer(path);
+    ASSERT_TRUE(file) << path;
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(file->data.get()), file->size), bytes);
+  }
+  ASSERT_TRUE(piped);
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(piped->data.get()), piped->size), large);
+  EXPECT_EQ(readFileBuffer(dir.file("none")), std::nullopt);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(readFileBuffer(dir.path()), std::nullopt);
+  EXPECT_EQ(errno, EISDIR);
 }
 
 TEST(FileUtil, PathsUseTheNativeSeparator) {
