@@ -57,6 +57,22 @@ void closeKeepingErrno(int fd) {
   errno = error;
 }
 
+// Reads an opened file to its end and closes it; room is made for `expected` bytes first.
+std::optional<std::string> readOpened(int fd, std::size_t expected) {
+  std::string bytes;
+  bool complete = false;
+  try {
+    bytes.reserve(expected);
+    complete = readToEnd(fd, bytes);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  closeKeepingErrno(fd);
+  if (!complete) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<std::string> readFileBytes(const std::string& path) {
@@ -68,18 +84,7 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     errno = EISDIR;
     return std::nullopt;
   }
-  std::string bytes;
-  bool complete = false;
-  try {
-    if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
-    complete = readToEnd(fd, bytes);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  closeKeepingErrno(fd);
-  if (!complete) return std::nullopt;
-  return bytes;
+  return readOpened(fd, st.st_size > 0 ? std::size_t(st.st_size) : 0);
 }
 
 std::optional<FileBytes> readFileBuffer(const std::string& path) {
@@ -98,18 +103,10 @@ std::optional<FileBytes> readFileBuffer(const std::string& path) {
   if (!S_ISREG(st.st_mode)) {
     // A pipe or device has no size to read up to; it is read from the same opening, so that a
     // writer never meets a closed pipe.
-    std::string bytes;
-    bool complete = false;
-    try {
-      complete = readToEnd(fd, bytes);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    closeKeepingErrno(fd);
-    if (!complete) return std::nullopt;
-    FileBytes file{std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()), bytes.size()};
-    std::memcpy(file.data.get(), bytes.data(), bytes.size());
+    const std::optional<std::string> bytes = readOpened(fd, 0);
+    if (!bytes) return std::nullopt;
+    FileBytes file{std::make_unique_for_overwrite<std::uint8_t[]>(bytes->size()), bytes->size()};
+    std::memcpy(file.data.get(), bytes->data(), bytes->size());
     return file;
   }
   const std::size_t capacity = std::size_t(st.st_size);
