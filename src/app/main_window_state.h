@@ -96,6 +96,14 @@ struct WorkingPictures {
   WorkImage photoPreviewBitmap;
   // The frame image's alpha, sized to the frame image (reads 0 outside it).
   AlphaPlane frameAlpha;
+  // Set in the workers of a parallel run: the run's own window's frame image and alpha, read in
+  // place of this window's (left empty) rather than copied for every worker. That window
+  // outlives the run and leaves them untouched while it runs.
+  const WorkImage* runFrame = nullptr;
+  const AlphaPlane* runFrameAlpha = nullptr;
+  // The full-size frame image and its alpha that outputs are composed with.
+  const WorkImage& outputFrame() const { return runFrame ? *runFrame : frameBitmap; }
+  const AlphaPlane& outputFrameAlpha() const { return runFrameAlpha ? *runFrameAlpha : frameAlpha; }
   // Scratch of the reduction and the smoothing: sized to the picture in hand
   // on first use and kept for the next, never a fixed full-size plane.
   std::vector<std::int32_t> sourcePlane;

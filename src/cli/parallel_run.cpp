@@ -136,7 +136,8 @@ void work(Session& session, TerminalHost& host, SharedWork& shared) {
 
 }  // namespace
 
-RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<std::string>& photos, int jobs, bool overwrite,
+RunResult runInParallel(Session& session, TerminalHost& host,
+                        const std::vector<std::string>& photos, int jobs, bool overwrite,
                         Terminal& terminal, std::int64_t memoryBudget) {
   RunResult result;
   if (photos.empty()) return result;
@@ -145,12 +146,23 @@ RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<
 
   const std::size_t workers =
       std::clamp<std::size_t>(std::size_t(std::max(jobs, 1)), 1, photos.size());
+  // The workers read the frame image from this window instead of a copy each: the copies are
+  // made without it.
+  WorkingPictures& own = session.state.pictures;
+  WorkImage frame = std::exchange(own.frameBitmap, WorkImage());
+  AlphaPlane frameAlpha = std::exchange(own.frameAlpha, AlphaPlane());
   std::vector<std::unique_ptr<Worker>> copies;
   try {
     while (copies.size() + 1 < workers)
       copies.push_back(std::make_unique<Worker>(session, terminal));
   } catch (const std::bad_alloc&) {
     terminal.message(kOutOfWorkMemoryMessage);  // fewer workers share the photos
+  }
+  own.frameBitmap = std::move(frame);
+  own.frameAlpha = std::move(frameAlpha);
+  for (const auto& copy : copies) {
+    copy->session.state.pictures.runFrame = &own.frameBitmap;
+    copy->session.state.pictures.runFrameAlpha = &own.frameAlpha;
   }
 
   RunProgress progress(terminal, int(photos.size()));

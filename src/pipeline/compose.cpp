@@ -59,8 +59,9 @@ bool missingInput(MainWindowState& s, Host& host, const std::string& path, bool 
 void composeFrame(MainWindowState& s, bool preview, bool photoInPlace) {
   const int width = preview ? s.preview.width : s.frame.width;
   const int height = preview ? s.preview.height : s.frame.height;
-  WorkImage& frame = preview ? s.pictures.framePreviewBitmap : s.pictures.frameBitmap;
-  frame.transparentColour = kBlack;
+  if (preview) s.pictures.framePreviewBitmap.transparentColour = kBlack;
+  // The full-size frame image keeps the black its loading gave it: it may be shared.
+  const WorkImage& frame = preview ? s.pictures.framePreviewBitmap : s.pictures.outputFrame();
   const int left = preview ? s.preview.leftMargin : s.frame.leftMargin;
   const int top = preview ? s.preview.topMargin : s.frame.topMargin;
   WorkImage& canvas = s.pictures.composeBitmap;
@@ -82,7 +83,7 @@ void composeFrame(MainWindowState& s, bool preview, bool photoInPlace) {
     drawPicture(s.pictures.scratchBitmap, canvas, left, top);
   }
   // A frame image of another size than the picture is refused: the photo stays on red.
-  (void)blendWithAlpha(width, height, frame, canvas, s.pictures.frameAlpha, s.frame.width,
+  (void)blendWithAlpha(width, height, frame, canvas, s.pictures.outputFrameAlpha(), s.frame.width,
                        s.frame.height);
 }
 
