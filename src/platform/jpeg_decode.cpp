@@ -197,9 +197,11 @@ JpegResult readPixels(Decoder& d, WorkImage& out) {
 }
 
 // Columns and rows decoded beyond a wanted region on every side. Smooth upsampling treats the
-// edges of a partial row as the picture's edges, and the first rows after a skip may lack the
-// rows above them; two 16-pixel blocks are far more than either reaches.
-constexpr int kRegionMargin = 32;
+// edges of a partial row as the picture's edges, the first rows after a skip may lack the rows
+// above them, and the block smoothing of a progressive file that lacks scans takes the first
+// block of a band for its left neighbours, which it reads up to two blocks away: two blocks of
+// the widest component at the largest sampling (4 x 8 pixels) reach all of them.
+constexpr int kRegionMargin = 64;
 
 // Fails, warns and ends early exactly where readPixels does.
 JpegResult readRegion(Decoder& d, JpegRowReader& reader, const JpegRowReader::Region& wanted) {

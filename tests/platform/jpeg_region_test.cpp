@@ -1,6 +1,6 @@
 // Decoding a part of a photo must give exactly the pixels of a whole decode: smooth chroma
-// upsampling at the edges of a band of columns, and the rows after a skip, are where it could
-// differ.
+// upsampling and block smoothing at the edges of a band of columns, and the rows after a skip,
+// are where it could differ.
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -114,6 +114,10 @@ TEST(JpegRegion, EveryFormGivesTheWholeDecodesPixels) {
       {"YCCK progressive", JCS_YCCK, 2, 2, true},
       {"4:2:0 arithmetic", JCS_YCbCr, 2, 2, false, true},
       {"4:2:2 progressive arithmetic", JCS_YCbCr, 2, 1, true, true},
+      // Smoothed blocks: chroma blocks 32 pixels wide or high reach 64 pixels.
+      {"4:1:1 first scan only", JCS_YCbCr, 4, 1, false, false, true},
+      {"1x4 first scan only", JCS_YCbCr, 1, 4, false, false, true},
+      {"3x2 first scan only", JCS_YCbCr, 3, 2, false, false, true},
   };
   const WorkImage picture = noise(203, 141, 11);  // neither side a whole number of blocks
   for (const JpegForm& form : forms) {

@@ -18,6 +18,9 @@ struct JpegForm {
   int h = 2, v = 2;                  // sampling of the first component (the others 1 x 1)
   bool progressive = false;
   bool arithmetic = false;  // arithmetic coding instead of Huffman
+  // Progressive with its first scan (the DC values at half precision) alone: the decoder then
+  // smooths each block with its neighbours, up to two blocks away.
+  bool firstScanOnly = false;
 };
 
 // `picture` written in `form`; for CMYK its red, green, blue and their mean become the inks.
@@ -42,7 +45,8 @@ inline std::string madeJpeg(const WorkImage& picture, const JpegForm& form) {
     cinfo.comp_info[0].h_samp_factor = form.h;
     cinfo.comp_info[0].v_samp_factor = form.v;
   }
-  if (form.progressive) jpeg_simple_progression(&cinfo);
+  if (form.progressive || form.firstScanOnly) jpeg_simple_progression(&cinfo);
+  if (form.firstScanOnly) cinfo.num_scans = 1;
   cinfo.arith_code = form.arithmetic;
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row;
