@@ -1,6 +1,5 @@
 #include "batch/batch_driver.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -9,9 +8,9 @@
 #include "app/main_window_state.h"
 #include "app/messages.h"
 #include "app/session.h"
+#include "batch/output_folder.h"
 #include "pipeline/compose.h"
 #include "pipeline/photo_load.h"
-#include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 
@@ -57,17 +56,6 @@ std::optional<std::string_view> missingForRun(const MainWindowState& s) {
   return std::nullopt;
 }
 
-// Said once before the first photo rather than after computing each one: the output folder
-// cannot be made or written.
-std::optional<std::string> unusableOutputFolder(const MainWindowState& s) {
-  const std::string& folder = s.controls.outputFolder;
-  if (!folderExists(folder) && !createFolders(folder))
-    return withPathAndReason(kCannotCreateFolderMessage, folder, fileErrorText(errno));
-  if (!folderWritable(folder))
-    return withPathAndReason(kFolderNotWritableMessage, folder, fileErrorText(errno));
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string progressText(int percent, int position, int count, const RunCounts& counts) {
@@ -97,7 +85,8 @@ RunCounts wholeFolderRun(Session& session) {
 
   if (const std::optional<std::string_view> missing = missingForRun(s)) {
     inform(s, host, *missing);
-  } else if (const std::optional<std::string> unusable = unusableOutputFolder(s)) {
+  } else if (const std::optional<std::string> unusable =
+                 unusableOutputFolder(s.controls.outputFolder)) {
     inform(s, host, *unusable);
   } else {
     const int n = photoCount(s);

@@ -1,5 +1,9 @@
 #include "batch/output_folder.h"
 
+#include <cerrno>
+
+#include "app/messages.h"
+#include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 
 namespace kov {
@@ -29,6 +33,14 @@ std::string droppedOutputFolder(std::string_view path) {
   // A bare name lies in the current folder; never let it become the root.
   if (cut == std::string_view::npos) return std::string(".") + kPathSeparator;
   return withTrailingSeparator(item.substr(0, cut + 1));
+}
+
+std::optional<std::string> unusableOutputFolder(const std::string& folder) {
+  if (!createFolders(folder))
+    return withPathAndReason(kCannotCreateFolderMessage, folder, fileErrorText(errno));
+  if (!folderWritable(folder))
+    return withPathAndReason(kFolderNotWritableMessage, folder, fileErrorText(errno));
+  return std::nullopt;
 }
 
 }  // namespace kov

@@ -2,6 +2,7 @@
 // Where the finished photos go: the output folder proposed from a photo folder,
 // and the folder a path dropped onto the output field stands for.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,10 @@ std::string proposedOutputFolder(std::string_view photoFolder, std::string_view 
 // A path dropped onto the output field: that folder when it is one, otherwise
 // the folder holding the dropped item; either with a trailing separator.
 std::string droppedOutputFolder(std::string_view path);
+
+// Why photos cannot be saved into the output folder, made here when missing: it cannot be
+// made or cannot be written (the message with the path and the reason); nothing when it can.
+// Said once before a run instead of after computing each photo.
+std::optional<std::string> unusableOutputFolder(const std::string& folder);
 
 }  // namespace kov

@@ -8,11 +8,12 @@
 #include <thread>
 
 #include "app/dialog_values.h"
-#include "app/messages.h"
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "app/session.h"
 #include "batch/batch_driver.h"
 #include "batch/folder_scan.h"
+#include "batch/output_folder.h"
 #include "batch/window_commands.h"
 #include "cli/interrupt.h"
 #include "cli/memory_budget.h"
@@ -68,8 +69,8 @@ bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
     return false;
   }
   if (fileExists(o.outputFolder)) {
-    terminal.message(withPathAndReason(kCannotCreateFolderMessage, o.outputFolder,
-                                       fileErrorText(EEXIST)));
+    terminal.message(
+        withPathAndReason(kCannotCreateFolderMessage, o.outputFolder, fileErrorText(EEXIST)));
     return false;
   }
   if (folderExists(o.outputFolder) && sameFolder(o.photoFolder, o.outputFolder)) {
@@ -122,13 +123,8 @@ int runBatchCommand(const BatchOptions& o) {
     return kExitOk;
   }
   const std::string& output = window.controls.outputFolder;
-  if (!createFolders(output)) {
-    terminal.message(withPathAndReason(kCannotCreateFolderMessage, output, fileErrorText(errno)));
-    return kExitUsage;
-  }
-  // Said once before anything is computed, rather than once for every photo.
-  if (!folderWritable(output)) {
-    terminal.message(withPathAndReason(kFolderNotWritableMessage, output, fileErrorText(errno)));
+  if (const std::optional<std::string> unusable = unusableOutputFolder(output)) {
+    terminal.message(*unusable);
     return kExitUsage;
   }
   (void)removeStaleTemporaryFiles(output);
