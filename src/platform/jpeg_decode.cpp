@@ -141,6 +141,29 @@ JpegResult readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
   return JpegResult::Ok;
 }
 
+// The header read and the picture's size checked, for a decode of the whole or of a part; the
+// size goes into `info` even when it is too large.
+JpegResult startDecode(Decoder& d, const std::uint8_t* data, std::size_t size, JpegInfo* info,
+                       std::int64_t maxPixels) {
+  if (!data || size == 0) return JpegResult::Damaged;
+  const JpegResult result = readHeader(d, data, size);
+  if (result != JpegResult::Ok) return result;
+  if (info) {
+    info->width = int(d.cinfo.output_width);
+    info->height = int(d.cinfo.output_height);
+  }
+  if (std::int64_t(d.cinfo.output_width) * d.cinfo.output_height > maxPixels)
+    return JpegResult::TooLarge;
+  return JpegResult::Ok;
+}
+
+// What a decode that ended well tells beyond its pixels.
+void finishInfo(const Decoder& d, JpegInfo* info) {
+  if (!info) return;
+  info->orientation = d.orientation;
+  info->warned = d.err.warned;
+}
+
 // round(a * b / 255) for bytes, without a division.
 inline std::uint8_t mulDiv255(unsigned a, unsigned b) {
   const unsigned t = a * b + 128;
@@ -259,17 +282,11 @@ JpegResult readRegion(Decoder& d, JpegRowReader& reader, const JpegRowReader::Re
 
 JpegResult decodeRegion(const std::uint8_t* data, std::size_t size, JpegRowReader& reader,
                         JpegInfo* info, std::int64_t maxPixels) {
-  if (!data || size == 0) return JpegResult::Damaged;
   Decoder d;
-  JpegResult result = readHeader(d, data, size);
+  JpegResult result = startDecode(d, data, size, info, maxPixels);
   if (result != JpegResult::Ok) return result;
   const int width = int(d.cinfo.output_width);
   const int height = int(d.cinfo.output_height);
-  if (info) {
-    info->width = width;
-    info->height = height;
-  }
-  if (std::int64_t(width) * height > maxPixels) return JpegResult::TooLarge;
   JpegRowReader::Region wanted = reader.region(width, height, d.orientation);
   wanted.left = std::clamp(wanted.left, 0, width);
   wanted.top = std::clamp(wanted.top, 0, height);
@@ -280,10 +297,7 @@ JpegResult decodeRegion(const std::uint8_t* data, std::size_t size, JpegRowReade
     return JpegResult::OutOfMemory;
   result = readRegion(d, reader, wanted);
   if (result != JpegResult::Ok) return result;
-  if (info) {
-    info->orientation = d.orientation;
-    info->warned = d.err.warned;
-  }
+  finishInfo(d, info);
   return JpegResult::Ok;
 }
 
@@ -301,17 +315,11 @@ JpegResult decodeJpegMemory(const std::uint8_t* data, std::size_t size, WorkImag
                             JpegInfo* info, std::int64_t maxPixels) {
   out.reset(0, 0);
   if (info) *info = JpegInfo{};
-  if (!data || size == 0) return JpegResult::Damaged;
   Decoder d;
-  JpegResult result = readHeader(d, data, size);
+  JpegResult result = startDecode(d, data, size, info, maxPixels);
   if (result != JpegResult::Ok) return result;
   const int width = int(d.cinfo.output_width);
   const int height = int(d.cinfo.output_height);
-  if (info) {
-    info->width = width;
-    info->height = height;
-  }
-  if (std::int64_t(width) * height > maxPixels) return JpegResult::TooLarge;
   // Linux hands out more than it has and ends the process when it is touched.
   if (std::int64_t(width) * height * 3 > availableMemoryBytes()) return JpegResult::OutOfMemory;
   try {
@@ -324,10 +332,7 @@ JpegResult decodeJpegMemory(const std::uint8_t* data, std::size_t size, WorkImag
     out.reset(0, 0);
     return result;
   }
-  if (info) {
-    info->orientation = d.orientation;
-    info->warned = d.err.warned;
-  }
+  finishInfo(d, info);
   return JpegResult::Ok;
 }
 
