@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh --programs
 cd build
 rm -f kovanta_*.deb
 if ! cpack -G DEB >cpack.log 2>&1; then
