@@ -13,13 +13,16 @@ namespace {
 
 constexpr const char* kSection = "Config";
 
-int centred(int screen, int window) { return (screen - window) / 2; }
+long long overlap(const WindowRect& a, const WindowRect& b) {
+  const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
 
-int placeAlong(int stored, int screen, int window) {
-  if (stored == kCentreWindow) return centred(screen, window);
-  if (stored < 0) return 0;
-  if (stored > screen) return centred(screen, window);
-  return stored;
+// Within [start, start + screen) as far as the window fits; a window larger than the
+// screen keeps its start edge (and so its title bar) on it.
+int keptOn(int place, int start, int screen, int window) {
+  return std::max(start, std::min(place, start + screen - window));
 }
 
 }  // namespace
@@ -40,26 +43,45 @@ std::optional<AppSettings> readAppSettings(const std::string& path) {
   return s;
 }
 
-WindowRect placeMainWindow(const std::optional<AppSettings>& settings, ScreenSize screen,
+WindowRect placeMainWindow(const std::optional<AppSettings>& settings, const ScreenAreas& screens,
                            WindowRect current) {
+  const WindowRect primary =
+      screens.empty() ? WindowRect{0, 0, current.width, current.height} : screens.front();
   WindowRect r = current;
-  if (!settings) {
-    r.left = centred(screen.width, current.width);
-    r.top = centred(screen.height, current.height);
-    return r;
+  if (settings) {
+    r.width = std::max(settings->windowWidth, kDesignWindowWidth);
+    r.height = std::max(settings->windowHeight, kDesignWindowHeight);
   }
-  r.left = placeAlong(settings->windowPosX, screen.width, current.width);
-  r.top = placeAlong(settings->windowPosY, screen.height, current.height);
-  r.width = std::max(settings->windowWidth, kDesignWindowWidth);
-  r.height = std::max(settings->windowHeight, kDesignWindowHeight);
+  // Centring uses the size the window has before the file is applied.
+  const int centredLeft = primary.left + (primary.width - current.width) / 2;
+  const int centredTop = primary.top + (primary.height - current.height) / 2;
+  r.left = settings && settings->windowPosX != kCentreWindow ? settings->windowPosX : centredLeft;
+  r.top = settings && settings->windowPosY != kCentreWindow ? settings->windowPosY : centredTop;
+  const WindowRect* on = nullptr;
+  long long most = 0;
+  for (const WindowRect& screen : screens) {
+    const long long shared = overlap(r, screen);
+    if (shared > most) {
+      most = shared;
+      on = &screen;
+    }
+  }
+  if (!on) {
+    // Stored on a screen that is gone (or far off any): where a first start puts it.
+    r.left = centredLeft;
+    r.top = centredTop;
+    on = &primary;
+  }
+  r.left = keptOn(r.left, on->left, on->width, r.width);
+  r.top = keptOn(r.top, on->top, on->height, r.height);
   return r;
 }
 
-void applyAppSettings(const std::optional<AppSettings>& settings, ScreenSize screen,
+void applyAppSettings(const std::optional<AppSettings>& settings, const ScreenAreas& screens,
                       MainWindowState& window, SettingsValues& values) {
   const WindowRect current{window.controls.windowLeft, window.controls.windowTop,
                            window.controls.windowWidth, window.controls.windowHeight};
-  const WindowRect placed = placeMainWindow(settings, screen, current);
+  const WindowRect placed = placeMainWindow(settings, screens, current);
   window.controls.windowLeft = placed.left;
   window.controls.windowTop = placed.top;
   window.controls.windowWidth = placed.width;

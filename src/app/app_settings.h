@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kov {
 
@@ -31,11 +32,6 @@ struct AppSettings {
 // as one with every key missing.
 std::optional<AppSettings> readAppSettings(const std::string& path);
 
-struct ScreenSize {
-  int width = 0;
-  int height = 0;
-};
-
 struct WindowRect {
   int left = 0;
   int top = 0;
@@ -43,17 +39,23 @@ struct WindowRect {
   int height = 0;
 };
 
-// Where the main window goes at start-up: centred when there is no file or the
-// stored place is -999 or beyond the screen, negative places become 0, the size
-// never below the design size. `current` is the window's size before the file
-// is applied (the centring uses it, not the stored size).
-WindowRect placeMainWindow(const std::optional<AppSettings>& settings, ScreenSize screen,
+// The screens' usable areas (without panels and docks) in desktop coordinates,
+// the primary screen first.
+using ScreenAreas = std::vector<WindowRect>;
+
+// Where the main window's frame goes at start-up, in desktop coordinates (as it is
+// stored): centred on the primary screen when there is no file, the stored place is
+// -999 or the window would lie on no screen; otherwise moved onto the screen it
+// mostly lies on as far as it fits, so its title bar is never off the screen. The
+// size is never below the design size. `current` is the window's size before the
+// file is applied (the centring uses it, not the stored size).
+WindowRect placeMainWindow(const std::optional<AppSettings>& settings, const ScreenAreas& screens,
                            WindowRect current);
 
 // The first showing of the main window: takes the settings (or their absence)
 // into the settings bars, the main window's copies and outputFolderPrefix, and
 // places the window.
-void applyAppSettings(const std::optional<AppSettings>& settings, ScreenSize screen,
+void applyAppSettings(const std::optional<AppSettings>& settings, const ScreenAreas& screens,
                       MainWindowState& window, SettingsValues& values);
 
 // Shutdown: writes the eight keys in their order, keeping every other line of an

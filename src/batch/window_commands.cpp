@@ -22,10 +22,10 @@ std::string settingsFilePath(const MainWindowState& state) {
   return state.places.settingsFolder + kSettingsFileName;
 }
 
-void readSettingsAtFirstShow(Session& session, ScreenSize screen) {
+void readSettingsAtFirstShow(Session& session, const ScreenAreas& screens) {
   MainWindowState& state = session.state;
   state.starting = false;
-  applyAppSettings(readAppSettings(settingsFilePath(state)), screen, state,
+  applyAppSettings(readAppSettings(settingsFilePath(state)), screens, state,
                    session.dialogs.settings);
 }
 

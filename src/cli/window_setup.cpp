@@ -15,7 +15,7 @@ namespace kov {
 namespace {
 
 // Where the window would be placed does not matter here; only the settings do.
-constexpr ScreenSize kNoScreen{kDesignWindowWidth, kDesignWindowHeight};
+const ScreenAreas kNoScreen{{0, 0, kDesignWindowWidth, kDesignWindowHeight}};
 
 }  // namespace
 

@@ -33,6 +33,8 @@ constexpr int kStatusPanelWidths[3] = {300, 400, 50};
 // The last size of a drag is drawn this long after the border stops moving.
 constexpr int kResizeReloadDelayMs = 40;
 
+WindowRect toWindowRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
 int captionIndex(PictureTarget target) {
   switch (target) {
     case PictureTarget::TitleCaption:
@@ -323,18 +325,25 @@ std::optional<std::string> MainWindow::chooseFile(const FileDialog& dialog) {
   return m_prompter.chooseFile(dialog);
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (m_firstShown) return;
-  m_firstShown = true;
-  // Placed before the first frame is drawn; the frame loads once the window shows.
-  QScreen* where = screen();
-  const QRect available = where ? where->availableGeometry() : QRect(0, 0, 1920, 1080);
-  readSettingsAtFirstShow(m_session, ScreenSize{available.width(), available.height()});
-  const WindowControls& c = m_session.state.controls;
-  resize(c.windowWidth, c.windowHeight);
-  move(available.x() + c.windowLeft, available.y() + c.windowTop);
-  QTimer::singleShot(0, this, &MainWindow::firstShow);
+void MainWindow::setVisible(bool visible) {
+  // Placed before the window exists: a place given then is the frame's, as closing takes
+  // it from pos(), and the window manager puts the frame there once it knows the frame.
+  // Given after, it would be the client area's, and the window would creep at every start.
+  if (visible && !m_firstShown) {
+    m_firstShown = true;
+    ScreenAreas screens;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) screens.push_back(toWindowRect(primary->availableGeometry()));
+    for (QScreen* other : QGuiApplication::screens())
+      if (other != primary) screens.push_back(toWindowRect(other->availableGeometry()));
+    readSettingsAtFirstShow(m_session, screens);
+    const WindowControls& c = m_session.state.controls;
+    resize(c.windowWidth, c.windowHeight);
+    move(c.windowLeft, c.windowTop);
+    // The frame loads once the window shows.
+    QTimer::singleShot(0, this, &MainWindow::firstShow);
+  }
+  QWidget::setVisible(visible);
 }
 
 void MainWindow::firstShow() {

@@ -11,7 +11,7 @@
 namespace kov {
 namespace {
 
-constexpr ScreenSize kScreen{1920, 1080};
+const ScreenAreas kScreen{{0, 0, 1920, 1080}};
 
 std::optional<AppSettings> readFrom(const std::string& contents) {
   test::TempDir dir;
@@ -112,15 +112,25 @@ TEST(AppSettings, TransparencyTwoLeavesTheSettingsDialogOpaque) {
 
 TEST(AppSettings, WindowPlacement) {
   const WindowRect design{0, 0, 946, 745};
+  // A primary screen under a 30-pixel top panel, and a second screen to its right.
+  const ScreenAreas two{{0, 30, 1920, 1050}, {1920, 0, 1280, 1024}};
   struct Case {
+    const char* what;
+    ScreenAreas screens;
     int x, y, w, h;
     WindowRect expected;
   } cases[] = {
-      {-999, -999, 1200, 900, {487, 167, 1200, 900}},  // centred with the design size
-      {-5, -1, 946, 745, {0, 0, 946, 745}},
-      {1921, 1081, 946, 745, {487, 167, 946, 745}},    // beyond the screen: centred
-      {1920, 1080, 946, 745, {1920, 1080, 946, 745}},  // on the edge: kept
-      {100, 50, 500, 300, {100, 50, 946, 745}},        // never below the design size
+      {"centred with the design size", kScreen, -999, -999, 1200, 900, {487, 167, 1200, 900}},
+      {"negative places move onto the screen", kScreen, -5, -1, 946, 745, {0, 0, 946, 745}},
+      {"beyond the screen: centred", kScreen, 1921, 1081, 946, 745, {487, 167, 946, 745}},
+      {"on its edge: centred", kScreen, 1920, 1080, 946, 745, {487, 167, 946, 745}},
+      {"half off the right edge: moved back", kScreen, 1500, 700, 946, 745, {974, 335, 946, 745}},
+      {"never below the design size", kScreen, 100, 50, 500, 300, {100, 50, 946, 745}},
+      {"desktop coordinates: kept where it was", two, 300, 200, 946, 745, {300, 200, 946, 745}},
+      {"title bar under the panel: below it", two, 300, 10, 946, 745, {300, 30, 946, 745}},
+      {"on the second screen", two, 2100, 100, 1000, 800, {2100, 100, 1000, 800}},
+      {"the second screen gone", kScreen, 2100, 100, 1000, 800, {487, 167, 1000, 800}},
+      {"taller than the screen: top edge on it", kScreen, 10, 500, 946, 1300, {10, 0, 946, 1300}},
   };
   for (const Case& c : cases) {
     AppSettings s;
@@ -128,18 +138,19 @@ TEST(AppSettings, WindowPlacement) {
     s.windowPosY = c.y;
     s.windowWidth = c.w;
     s.windowHeight = c.h;
-    const WindowRect r = placeMainWindow(s, kScreen, design);
-    EXPECT_EQ(r.left, c.expected.left) << c.x;
-    EXPECT_EQ(r.top, c.expected.top) << c.y;
-    EXPECT_EQ(r.width, c.expected.width) << c.w;
-    EXPECT_EQ(r.height, c.expected.height) << c.h;
+    const WindowRect r = placeMainWindow(s, c.screens, design);
+    EXPECT_EQ(r.left, c.expected.left) << c.what;
+    EXPECT_EQ(r.top, c.expected.top) << c.what;
+    EXPECT_EQ(r.width, c.expected.width) << c.what;
+    EXPECT_EQ(r.height, c.expected.height) << c.what;
   }
-  const WindowRect none = placeMainWindow(std::nullopt, {1001, 801}, design);
+  const WindowRect none = placeMainWindow(std::nullopt, {{0, 0, 1001, 801}}, design);
   EXPECT_EQ(none.left, 27);
   EXPECT_EQ(none.top, 28);
-  const WindowRect small = placeMainWindow(std::nullopt, {800, 600}, design);
-  EXPECT_EQ(small.left, -73);  // truncation toward zero of -73
-  EXPECT_EQ(small.top, -72);
+  // A screen smaller than the window: its title bar stays on the screen.
+  const WindowRect small = placeMainWindow(std::nullopt, {{0, 0, 800, 600}}, design);
+  EXPECT_EQ(small.left, 0);
+  EXPECT_EQ(small.top, 0);
 }
 
 TEST(AppSettings, WritingANewFileGivesTheEightKeysInOrder) {

@@ -73,8 +73,9 @@ TEST(MainWindow, StartsWithoutSettingsCentredAndWritesTheEightKeysAtClose) {
   EXPECT_EQ(w.size(), QSize(946, 745));
   const QRect screen = w.screen()->availableGeometry();
   const MainWindowState& s = w.session().state;
-  EXPECT_EQ(s.controls.windowLeft, (screen.width() - 946) / 2);
-  EXPECT_EQ(s.controls.windowTop, (screen.height() - 745) / 2);
+  // Centred, but never with its title bar or left edge off a screen smaller than it.
+  EXPECT_EQ(s.controls.windowLeft, screen.x() + std::max(0, (screen.width() - 946) / 2));
+  EXPECT_EQ(s.controls.windowTop, screen.y() + std::max(0, (screen.height() - 745) / 2));
   EXPECT_EQ(s.frameFilePath, f.exeFolder() + "Frame/frame001.ini");
   EXPECT_FALSE(w.previewArea().framePicture().isNull());
   EXPECT_EQ(s.outputFolderPrefix, "TA");
@@ -95,8 +96,12 @@ TEST(MainWindow, StartsFromItsSettingsFile) {
               "[Config]\r\nBar4=75\r\nBar6=50\r\nBar7=3\r\nWindowPosX=-5\r\nWindowPosY=20\r\n"
               "WindowWidth=500\r\nWindowHeight=800\r\nPreSaveFolderName=Event_\r\n");
   gui::MainWindow& w = f.start();
-  EXPECT_EQ(w.session().state.controls.windowLeft, 0);
-  EXPECT_EQ(w.session().state.controls.windowTop, 20);
+  // Kept on the offscreen screen (800 high): as tall as it or taller, the window keeps its
+  // title bar on it.
+  const QRect screen = w.screen()->availableGeometry();
+  ASSERT_LE(screen.height(), 800);
+  EXPECT_EQ(w.session().state.controls.windowLeft, screen.x());
+  EXPECT_EQ(w.session().state.controls.windowTop, screen.y());
   EXPECT_EQ(w.size(), QSize(946, 800));  // never below the design width
   const SettingsValues& settings = w.session().dialogs.settings;
   EXPECT_EQ(settings.jpegQuality().position(), 75);
