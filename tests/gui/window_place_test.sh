@@ -40,14 +40,19 @@ ini_value() { sed -n "s/^$1=\([-0-9]*\)\r\?$/\1/p" "$work/program/kov.ini"; }
 
 # Starts the program and prints "frameX frameY" of its window once it is mapped and settled.
 start() {
-  "$work/program/kovanta" >/dev/null 2>&1 &
+  "$work/program/kovanta" >"$work/out.txt" 2>&1 &
   app=$!
   local id=""
-  for _ in $(seq 150); do
+  for _ in $(seq 600); do
+    kill -0 "$app" 2>/dev/null || { cat "$work/out.txt" >&2; fail "the program ended at start"; }
     id=$(xdotool search --onlyvisible --name '^Kovanta$' 2>/dev/null | head -1) && [ -n "$id" ] && break
     sleep 0.1
   done
   [ -n "$id" ] || fail "no main window"
+  for _ in $(seq 100); do
+    xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
+    sleep 0.1
+  done
   sleep 1.5
   window=$id
 }
