@@ -197,6 +197,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void MainWindow::leavePhotoFolderField() {
+  if (m_ui->photoFolderField->hasFocus()) m_ui->photoFolderField->clearFocus();
+}
+
 void MainWindow::runCommand(const std::function<void()>& command) {
   ++m_commandDepth;
   lockSize(true);

@@ -46,6 +46,9 @@ class MainWindow : public QWidget, public Host {
   // Runs a command of the core: no resizing meanwhile, no exception escapes,
   // and the controls show the model afterwards.
   void runCommand(const std::function<void()>& command);
+  // The tool-bar and browse buttons take no focus: a command started from one leaves
+  // the photo folder field first, so what is typed there is what runs.
+  void leavePhotoFolderField();
   // The controls from the model: fields, check boxes, buttons, status, progress,
   // caption places.
   void showModel();

@@ -25,6 +25,7 @@ MainWindowActions::MainWindowActions(MainWindow& window) : m_window(window) {
   connectButton(ui.wholeFolderButton, [](Session& s) { (void)wholeFolderRun(s); });
   connectButton(ui.abortButton, abortCommand);
   connect(ui.frameSettingsButton, &QAbstractButton::clicked, this, [this] {
+    m_window.leavePhotoFolderField();
     if (m_frameSettings) m_frameSettings();
   });
   connect(ui.exitButton, &QAbstractButton::clicked, &window, &QWidget::close);
@@ -33,7 +34,10 @@ MainWindowActions::MainWindowActions(MainWindow& window) : m_window(window) {
 void MainWindowActions::connectButton(QObject* button,
                                       const std::function<void(Session&)>& command) {
   connect(static_cast<QAbstractButton*>(button), &QAbstractButton::clicked, this,
-          [this, command] { m_window.runCommand([&] { command(m_window.session()); }); });
+          [this, command] {
+            m_window.leavePhotoFolderField();
+            m_window.runCommand([&] { command(m_window.session()); });
+          });
 }
 
 }  // namespace kov::gui
