@@ -38,6 +38,10 @@ PreviewArea::PreviewArea(QWidget* parent) : QScrollArea(parent) {
   m_captions[2]->setAttribute(Qt::WA_TransparentForMouseEvents);
   m_captions[0]->setToolTip(QStringLiteral("クリックすると文字列を変更出来ます"));
   connect(m_captions[0], &CaptionImageView::released, this, &PreviewArea::titleReleased);
+  // The window's menu ("Kovanta について") is offered outside the preview only: over the
+  // title the right button, like any other, opens the temporary captions.
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  m_captions[0]->setContextMenuPolicy(Qt::PreventContextMenu);
   setWidget(m_canvas);
   setWidgetResizable(false);
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &PreviewArea::scrolled);

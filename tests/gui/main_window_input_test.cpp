@@ -1,6 +1,9 @@
 // The main window driven through the paths a user's events take: keys typed into the
 // fields, clicks on the real buttons, presses and releases sent through the window.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
@@ -8,6 +11,9 @@
 
 #include "app/main_window_state.h"
 #include "gui/main_window.h"
+#include "gui/preview_area.h"
+#include "gui/program_dialogs.h"
+#include "gui/temporary_captions_dialog.h"
 #include "gui_fixture.h"
 #include "ui_main_window.h"
 
@@ -63,6 +69,36 @@ TEST(MainWindowInput, WhatIsTypedIntoThePhotoFolderFieldIsWhatRuns) {
     EXPECT_EQ(w.session().state.photos.paths.size(), 3u);
     EXPECT_EQ(filesIn(output), c.outputs);
   }
+}
+
+// A right press and release over the title, through the window as the platform delivers
+// them: the temporary captions open, and no menu takes the button.
+TEST(MainWindowInput, ARightClickOnTheTitleOpensTheTemporaryCaptions) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  QWidget* title = w.previewArea().captionView(0);
+  ASSERT_TRUE(title->isVisible());
+  bool menuShown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      menuShown = true;
+      popup->close();
+    }
+  });
+  closer.start(20);
+  QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, title->mapTo(&w, QPoint(4, 4)));
+  closer.stop();
+  EXPECT_FALSE(menuShown);
+  gui::TemporaryCaptionsDialog& temporary = w.dialogs().temporaryCaptions();
+  EXPECT_TRUE(temporary.isVisible());
+  temporary.close();
+
+  // Elsewhere the window's menu still offers "Kovanta について".
+  closer.start(20);
+  QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, w.ui().exitButton->geometry().center() + QPoint(0, 30));
+  closer.stop();
+  EXPECT_TRUE(menuShown);
 }
 
 }  // namespace
