@@ -86,7 +86,7 @@ RunCounts wholeFolderRun(Session& session) {
   if (const std::optional<std::string_view> missing = missingForRun(s)) {
     inform(s, host, *missing);
   } else if (const std::optional<std::string> unusable =
-                 unusableOutputFolder(s.controls.outputFolder)) {
+                 unusableOutputFolder(s.controls.outputFolder, s.controls.photoFolder)) {
     inform(s, host, *unusable);
   } else {
     const int n = photoCount(s);
@@ -159,6 +159,13 @@ void onePhotoCommand(Session& session) {
   }
   const std::string path = s.photos.paths[std::size_t(s.photos.index)];
   if (path.empty()) {
+    s.busy = false;
+    unlock(s, host);
+    return;
+  }
+  if (const std::optional<std::string> refused =
+          photoFolderAsOutput(s.controls.outputFolder, s.controls.photoFolder)) {
+    inform(s, host, *refused);
     s.busy = false;
     unlock(s, host);
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,39 @@ TEST(BatchDriver, AbortStopsBeforeTheNextPhoto) {
   EXPECT_EQ(f.host.messages[0].text, "中断しました。");
   EXPECT_EQ(f.host.messages[1].text, "作業を中断しました。保存ファイル数    1 エラー:0 スキップ:0");
   EXPECT_EQ(f.state.photos.index, 1);
+}
+
+// The desktop's two commands that write refuse an output folder that is the photo folder,
+// however it is written, before the first photo: one message naming the folder, nothing
+// asked, nothing written, the list where it was.
+TEST(BatchDriver, ThePhotoFolderAsOutputFolderIsRefusedBeforeAnyPhoto) {
+  const struct {
+    const char* name;
+    std::function<void(Session&)> run;
+  } commands[] = {
+      {"一括実行", [](Session& s) { (void)wholeFolderRun(s); }},
+      {"１枚実行", onePhotoCommand},
+  };
+  for (const auto& command : commands) {
+    for (const char* output : {"photos", "photos/", "link"}) {
+      SCOPED_TRACE(std::string(command.name) + " into " + output);
+      Fixture f;
+      f.state.photos.paths = {f.photo("1.jpg", 400, 300), f.photo("2.jpg", 400, 300)};
+      fs::create_directory_symlink(f.dir.file("photos"), f.dir.file("link"));
+      const std::string first = f.dir.read("photos/1.jpg");
+      f.state.controls.outputFolder = f.dir.file(output);
+      command.run(f.session);
+      ASSERT_EQ(f.host.messages.size(), 1u);
+      EXPECT_EQ(f.host.messages[0].text,
+                "出力フォルダが写真フォルダと同じです。\n" + f.dir.file(output));
+      EXPECT_EQ(f.host.messages[0].buttons, Buttons::Ok);
+      EXPECT_TRUE(f.dir.read("photos/1.jpg") == first) << "the photo is replaced";
+      EXPECT_EQ(f.dir.list("photos"), (std::vector<std::string>{"1.jpg", "2.jpg"}));
+      EXPECT_EQ(f.state.photos.index, 0);
+      EXPECT_FALSE(f.state.busy);
+      EXPECT_TRUE(f.state.controls.buttons.processing && f.state.controls.buttons.commands);
+    }
+  }
 }
 
 constexpr std::string_view kOverwriteQuestion =
