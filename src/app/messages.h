@@ -9,6 +9,11 @@ namespace kov {
 inline constexpr std::string_view kNoPhotoFolderMessage = "入力フォルダが指定されていません。";
 inline constexpr std::string_view kNoOutputFolderMessage = "出力フォルダが指定されていません。";
 inline constexpr std::string_view kNoFrameMessage = "枠ファイルが指定されていません。";
+// Refusals that keep every output off the photo it is made from.
+inline constexpr std::string_view kOutputIsPhotoFolderMessage =
+    "出力フォルダが写真フォルダと同じです。";
+inline constexpr std::string_view kOutputIsPhotoMessage =
+    "出力ファイルが写真そのものなので保存しません。";
 
 // A message about a file: its text, then the file and the reason, each on a line of its own.
 inline std::string withPathAndReason(std::string_view text, std::string_view path,

@@ -86,19 +86,23 @@ RunCounts wholeFolderRun(Session& session) {
   if (const std::optional<std::string_view> missing = missingForRun(s)) {
     inform(s, host, *missing);
   } else if (const std::optional<std::string> unusable =
-                 unusableOutputFolder(s.controls.outputFolder)) {
+                 unusableOutputFolder(s.controls.outputFolder, s.controls.photoFolder)) {
     inform(s, host, *unusable);
   } else {
     const int n = photoCount(s);
     s.abortRequested = false;
     // What a run that was killed left half-written goes before this run writes there.
     (void)removeStaleTemporaryFiles(s.controls.outputFolder);
+    // Nothing of an earlier run stays on show while the first photos are skipped.
+    setStatus(s, host, 0, "");
+    setStatus(s, host, 1, "");
     setProgress(s, host, 0);
     if (s.photos.index != 0 && host.message("最初の写真から処理しますか？", s.windowCaption,
                                             Buttons::YesNo, Icon::None) == Answer::Yes)
       s.photos.index = 0;
 
-    for (int i = s.photos.index; i < n; ++i) {
+    int i = s.photos.index;
+    for (; i < n; ++i) {
       const std::string path = s.photos.paths[std::size_t(s.photos.index)];
       host.pumpEvents();
       if (s.abortRequested) {
@@ -132,6 +136,8 @@ RunCounts wholeFolderRun(Session& session) {
       setProgress(s, host, percent);
       setStatus(s, host, 0, progressText(percent, i + 1, n, counts));
     }
+    // Photos skipped or failed at the end of the list show no progress of their own.
+    if (i == n) setProgress(s, host, 100);
 
     const std::string outcome = outcomeText(s.abortRequested, counts);
     inform(s, host, outcome);
@@ -159,6 +165,13 @@ void onePhotoCommand(Session& session) {
   }
   const std::string path = s.photos.paths[std::size_t(s.photos.index)];
   if (path.empty()) {
+    s.busy = false;
+    unlock(s, host);
+    return;
+  }
+  if (const std::optional<std::string> refused =
+          photoFolderAsOutput(s.controls.outputFolder, s.controls.photoFolder)) {
+    inform(s, host, *refused);
     s.busy = false;
     unlock(s, host);
     return;

@@ -35,7 +35,15 @@ std::string droppedOutputFolder(std::string_view path) {
   return withTrailingSeparator(item.substr(0, cut + 1));
 }
 
-std::optional<std::string> unusableOutputFolder(const std::string& folder) {
+std::optional<std::string> photoFolderAsOutput(const std::string& outputFolder,
+                                               const std::string& photoFolder) {
+  if (!sameFile(outputFolder, photoFolder)) return std::nullopt;
+  return withPathAndReason(kOutputIsPhotoFolderMessage, outputFolder);
+}
+
+std::optional<std::string> unusableOutputFolder(const std::string& folder,
+                                                const std::string& photoFolder) {
+  if (std::optional<std::string> refused = photoFolderAsOutput(folder, photoFolder)) return refused;
   if (!createFolders(folder))
     return withPathAndReason(kCannotCreateFolderMessage, folder, fileErrorText(errno));
   if (!folderWritable(folder))

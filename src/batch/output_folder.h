@@ -22,9 +22,17 @@ std::string proposedOutputFolder(std::string_view photoFolder, std::string_view 
 // the folder holding the dropped item; either with a trailing separator.
 std::string droppedOutputFolder(std::string_view path);
 
-// Why photos cannot be saved into the output folder, made here when missing: it cannot be
-// made or cannot be written (the message with the path and the reason); nothing when it can.
-// Said once before a run instead of after computing each photo.
-std::optional<std::string> unusableOutputFolder(const std::string& folder);
+// The refusal of an output folder that is the photo folder itself, also through a link
+// (every output would replace its photo): the message with the folder; nothing otherwise.
+// Nothing is made or written.
+std::optional<std::string> photoFolderAsOutput(const std::string& outputFolder,
+                                               const std::string& photoFolder);
+
+// Why photos of `photoFolder` cannot be saved into the output folder, made here when
+// missing: it is the photo folder, or it cannot be made or cannot be written (the message
+// with the path and the reason); nothing when it can. Said once before a run instead of
+// after computing each photo.
+std::optional<std::string> unusableOutputFolder(const std::string& folder,
+                                                const std::string& photoFolder);
 
 }  // namespace kov

@@ -75,6 +75,11 @@ void newWorkCommand(Session& session) {
   disableProcessingButtons(state.controls.buttons);
   state.controls.progress = 0;
   host.setProgress(0);
+  // The counts and the path of the work that is gone.
+  for (int panel : {0, 1}) {
+    state.controls.statusPanels[panel].clear();
+    host.setStatusText(panel, "");
+  }
   state.overwriteConfirmed = false;
   state.busy = false;
   if (loadFrameIntoWindow(session, defaultFramePath(state)) == FrameLoadResult::Ok)

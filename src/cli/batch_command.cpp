@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
-#include <filesystem>
 #include <thread>
 
 #include "app/dialog_values.h"
@@ -57,11 +56,6 @@ bool readableFolder(const std::string& path) {
   return true;
 }
 
-bool sameFolder(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 // Problems with the two folders, reported before anything is read or written.
 bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
   if (!folderExists(o.photoFolder) || !readableFolder(o.photoFolder)) {
@@ -73,10 +67,9 @@ bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
         withPathAndReason(kCannotCreateFolderMessage, o.outputFolder, fileErrorText(EEXIST)));
     return false;
   }
-  if (folderExists(o.outputFolder) && sameFolder(o.photoFolder, o.outputFolder)) {
-    // Every output would bear the name of its photo and replace it.
-    terminal.message(o.outputFolder +
-                     ": 出力フォルダが写真フォルダと同じです。(OUTPUT_FOLDER is PHOTO_FOLDER)");
+  if (const std::optional<std::string> refused =
+          photoFolderAsOutput(o.outputFolder, o.photoFolder)) {
+    terminal.message(*refused);
     return false;
   }
   return true;
@@ -123,7 +116,8 @@ int runBatchCommand(const BatchOptions& o) {
     return kExitOk;
   }
   const std::string& output = window.controls.outputFolder;
-  if (const std::optional<std::string> unusable = unusableOutputFolder(output)) {
+  if (const std::optional<std::string> unusable =
+          unusableOutputFolder(output, window.controls.photoFolder)) {
     terminal.message(*unusable);
     return kExitUsage;
   }

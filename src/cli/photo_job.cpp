@@ -7,6 +7,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "app/session.h"
 #include "cli/terminal_host.h"
 #include "pipeline/compose.h"
@@ -27,13 +28,6 @@ std::string_view firstSentence(std::string_view text) {
   const std::size_t end = text.find(kSentenceEnd);
   if (end != std::string_view::npos) return text.substr(0, end + kSentenceEnd.size());
   return text.substr(0, text.find('\n'));
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa {};
-  struct stat sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 // A FIFO or device named *.jpg would block or never end when read.
@@ -79,9 +73,9 @@ PhotoOutcome processPhoto(Session& session, TerminalHost& host, const std::strin
   const std::string output =
       outputPathFor(state.controls.outputFolder, state.controls.photoFolder, photo);
   if (fileExists(output)) {
+    // Said before the photo is worked on; the composition refuses it as well.
     if (sameFile(output, photo)) {
-      host.report(
-          "出力ファイルが写真そのものなので保存しません。(the output would replace the photo)");
+      host.report(withPathAndReason(kOutputIsPhotoMessage, output));
       return PhotoOutcome::Failed;
     }
     if (!overwrite) return PhotoOutcome::Skipped;

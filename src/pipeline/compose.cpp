@@ -118,10 +118,16 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
   }
 }
 
-// Writes the result, asking once per run before replacing an existing file.
+// Writes the result, asking once per run before replacing an existing file. The photo
+// itself is never replaced, whichever way the folders reach it.
 ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, Host& host,
                           const std::string& path) {
   const std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
+  if (sameFile(out, path)) {
+    host.message(withPathAndReason(kOutputIsPhotoMessage, out), s.windowCaption, Buttons::Ok,
+                 Icon::None);
+    return ComposeResult::Error;
+  }
   if (!s.overwriteConfirmed && fileExists(out)) {
     const Answer a = host.message("既に同名のファイルが存在します。\n上書きして宜しいですか？",
                                   s.windowCaption, Buttons::YesNo, Icon::None);

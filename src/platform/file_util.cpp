@@ -26,6 +26,11 @@ bool folderExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
+}
+
 bool createFolders(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;

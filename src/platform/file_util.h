@@ -12,6 +12,9 @@ namespace kov {
 
 bool fileExists(const std::string& path);    // a file, not a folder
 bool folderExists(const std::string& path);  // a folder
+// Both paths name one existing file or folder, however they reach it (links, "..", a folder
+// reached twice). False when either is missing or cannot be examined.
+bool sameFile(const std::string& a, const std::string& b);
 // Creates the folder and every missing parent. True when the folder exists afterwards;
 // else errno tells why.
 bool createFolders(const std::string& path);

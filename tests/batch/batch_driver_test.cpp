@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <vector>
@@ -40,12 +41,13 @@ TEST(BatchDriver, ASmallPhotoIsSkippedAndTheRestSaved) {
   EXPECT_FALSE(fileExists(f.dir.file("out/2.jpg")));
   EXPECT_TRUE(fileExists(f.dir.file("out/3.jpg")));
   const auto& panel0 = f.host.status[0];
-  ASSERT_EQ(panel0.size(), 3u);  // after photos 1 and 3, then the outcome
-  EXPECT_EQ(panel0[0], "処理中...　 33%     1/    3 エラー:0 スキップ:0");
-  EXPECT_EQ(panel0[1], "処理中...　100%     3/    3 エラー:0 スキップ:1");
-  EXPECT_EQ(panel0[2], "作業が終了しました。保存ファイル数:   2 エラー:0 スキップ:1");
+  ASSERT_EQ(panel0.size(), 4u);  // cleared, after photos 1 and 3, then the outcome
+  EXPECT_EQ(panel0[0], "");
+  EXPECT_EQ(panel0[1], "処理中...　 33%     1/    3 エラー:0 スキップ:0");
+  EXPECT_EQ(panel0[2], "処理中...　100%     3/    3 エラー:0 スキップ:1");
+  EXPECT_EQ(panel0[3], "作業が終了しました。保存ファイル数:   2 エラー:0 スキップ:1");
   ASSERT_EQ(f.host.messages.size(), 1u);
-  EXPECT_EQ(f.host.messages[0].text, panel0[2]);
+  EXPECT_EQ(f.host.messages[0].text, panel0[3]);
   EXPECT_EQ(f.state.controls.progress, 100);
   EXPECT_TRUE(f.state.controls.buttons.processing && f.state.controls.buttons.commands);
   EXPECT_FALSE(f.state.busy);
@@ -64,7 +66,7 @@ TEST(BatchDriver, AResumedRunAsksWhereToStart) {
     EXPECT_EQ(counts.saved, answer == Answer::No ? 3 : 5);
     EXPECT_EQ(fileExists(f.dir.file("out/0.jpg")), answer == Answer::Yes);
     if (answer == Answer::No) {
-      EXPECT_EQ(f.host.status[0][0], "処理中...　 60%     3/    5 エラー:0 スキップ:0");
+      EXPECT_EQ(f.host.status[0][1], "処理中...　 60%     3/    5 エラー:0 スキップ:0");
     }
   }
 }
@@ -84,6 +86,90 @@ TEST(BatchDriver, AbortStopsBeforeTheNextPhoto) {
   EXPECT_EQ(f.host.messages[0].text, "中断しました。");
   EXPECT_EQ(f.host.messages[1].text, "作業を中断しました。保存ファイル数    1 エラー:0 スキップ:0");
   EXPECT_EQ(f.state.photos.index, 1);
+  EXPECT_EQ(f.state.controls.progress, 33) << "a stopped run does not show itself finished";
+}
+
+// Photos skipped or failed at the end of the list show no progress of their own; the bar
+// still ends full when the run has passed them all.
+TEST(BatchDriver, TheProgressBarEndsFullWhenTheLastPhotosAreNotSaved) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, int>> photos;  // name, width (0: its output fails)
+    RunCounts counts;
+  } cases[] = {
+      {"last skipped", {{"1.jpg", 400}, {"2.jpg", 300}}, {1, 0, 1}},
+      {"last two skipped", {{"1.jpg", 400}, {"2.jpg", 300}, {"3.jpg", 300}}, {1, 0, 2}},
+      {"last not written", {{"1.jpg", 400}, {"2.jpg", 0}}, {1, 1, 0}},
+      {"none saved", {{"1.jpg", 300}}, {0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    for (const auto& [name, width] : c.photos) {
+      const bool small = width == 300;
+      f.state.photos.paths.push_back(f.photo(name, small ? 300 : 400, small ? 200 : 300));
+      if (width == 0) fs::create_directories(f.dir.file("out/") + name);  // no file there
+    }
+    const RunCounts counts = wholeFolderRun(f.session);
+    EXPECT_EQ(counts.saved, c.counts.saved);
+    EXPECT_EQ(counts.errors, c.counts.errors);
+    EXPECT_EQ(counts.skipped, c.counts.skipped);
+    EXPECT_EQ(f.state.controls.progress, 100);
+    ASSERT_FALSE(f.host.progress.empty());
+    EXPECT_EQ(f.host.progress.back(), 100);
+  }
+}
+
+// A new run shows nothing of the one before, also while its first photos are skipped.
+TEST(BatchDriver, ANewRunClearsWhatTheLastOneShowed) {
+  Fixture f;
+  f.state.photos.paths = {f.photo("1.jpg", 300, 200), f.photo("2.jpg", 400, 300)};
+  const std::string lastOutcome = outcomeText(true, {5, 1, 0});
+  f.state.controls.statusPanels[0] = lastOutcome;
+  f.state.controls.statusPanels[1] = "/old/photo.jpg";
+  f.state.controls.progress = 40;
+  std::vector<std::string> shown;  // panel 0 whenever events are handled
+  f.host.onPump = [&f, &shown] { shown.push_back(f.state.controls.statusPanels[0]); };
+  (void)wholeFolderRun(f.session);
+  ASSERT_GE(shown.size(), 2u);
+  // The first is the locking of the buttons, before the run is known to start.
+  EXPECT_EQ(std::count(shown.begin() + 1, shown.end(), lastOutcome), 0);
+  EXPECT_EQ(f.host.status[0].front(), "");
+  EXPECT_EQ(f.host.status[1].front(), "");
+  EXPECT_EQ(f.host.progress.front(), 0);
+}
+
+// The desktop's two commands that write refuse an output folder that is the photo folder,
+// however it is written, before the first photo: one message naming the folder, nothing
+// asked, nothing written, the list where it was.
+TEST(BatchDriver, ThePhotoFolderAsOutputFolderIsRefusedBeforeAnyPhoto) {
+  const struct {
+    const char* name;
+    std::function<void(Session&)> run;
+  } commands[] = {
+      {"一括実行", [](Session& s) { (void)wholeFolderRun(s); }},
+      {"１枚実行", onePhotoCommand},
+  };
+  for (const auto& command : commands) {
+    for (const char* output : {"photos", "photos/", "link"}) {
+      SCOPED_TRACE(std::string(command.name) + " into " + output);
+      Fixture f;
+      f.state.photos.paths = {f.photo("1.jpg", 400, 300), f.photo("2.jpg", 400, 300)};
+      fs::create_directory_symlink(f.dir.file("photos"), f.dir.file("link"));
+      const std::string first = f.dir.read("photos/1.jpg");
+      f.state.controls.outputFolder = f.dir.file(output);
+      command.run(f.session);
+      ASSERT_EQ(f.host.messages.size(), 1u);
+      EXPECT_EQ(f.host.messages[0].text,
+                "出力フォルダが写真フォルダと同じです。\n" + f.dir.file(output));
+      EXPECT_EQ(f.host.messages[0].buttons, Buttons::Ok);
+      EXPECT_TRUE(f.dir.read("photos/1.jpg") == first) << "the photo is replaced";
+      EXPECT_EQ(f.dir.list("photos"), (std::vector<std::string>{"1.jpg", "2.jpg"}));
+      EXPECT_EQ(f.state.photos.index, 0);
+      EXPECT_FALSE(f.state.busy);
+      EXPECT_TRUE(f.state.controls.buttons.processing && f.state.controls.buttons.commands);
+    }
+  }
 }
 
 constexpr std::string_view kOverwriteQuestion =

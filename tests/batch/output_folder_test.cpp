@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -50,6 +52,48 @@ TEST(OutputFolder, DroppedPathGivesItsFolderOrTheFolderHoldingIt) {
       {"photo.jpg", "./"},
   };
   for (const Case& c : cases) EXPECT_EQ(droppedOutputFolder(c.dropped), c.folder) << c.dropped;
+}
+
+// Every output would bear its photo's name in the photo folder: refused however the two
+// paths reach that folder, before anything is made; any other folder is left to the run.
+TEST(OutputFolder, ThePhotoFolderItselfIsRefusedAsTheOutputFolder) {
+  test::TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.file("photos/sub"));
+  fs::create_directory_symlink(dir.file("photos"), dir.file("link"));
+  const std::string photos = dir.file("photos");
+  struct Case {
+    std::string output;
+    std::string photoFolder;
+    bool refused;
+  };
+  const Case cases[] = {
+      {photos, photos, true},
+      {photos + "/", photos, true},
+      {photos, photos + "/", true},
+      {dir.file("link"), photos, true},
+      {photos + "/", dir.file("link/"), true},
+      {dir.file("photos/sub/.."), photos, true},
+      {dir.file("photos/sub"), photos, false},  // a sub-folder: the scan leaves it out
+      {dir.path(), photos, false},
+      {dir.file("new"), photos, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output + " for " + c.photoFolder);
+    const std::optional<std::string> refused = photoFolderAsOutput(c.output, c.photoFolder);
+    EXPECT_EQ(refused.has_value(), c.refused);
+    const std::optional<std::string> unusable = unusableOutputFolder(c.output, c.photoFolder);
+    if (c.refused) {
+      EXPECT_EQ(refused, "出力フォルダが写真フォルダと同じです。\n" + c.output);
+      EXPECT_EQ(unusable, refused);
+    } else {
+      EXPECT_EQ(unusable, std::nullopt);
+    }
+  }
+  EXPECT_FALSE(photoFolderAsOutput(dir.file("gone"), dir.file("gone")).has_value());
+  EXPECT_FALSE(photoFolderAsOutput("", "").has_value());
+  EXPECT_TRUE(fs::exists(dir.file("new"))) << "made by the check that may make it";
+  EXPECT_EQ(dir.list("photos"), std::vector<std::string>{"sub"});
 }
 
 }  // namespace

@@ -243,7 +243,9 @@ TEST_F(KovantaBatch, NeverWritesOverThePhotoItself) {
   const ProcessResult r = run({"--overwrite", "--subfolders", photos(), out()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, outcome(0, 1, 0));
-  EXPECT_NE(r.err.find("the output would replace the photo"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("出力ファイルが写真そのものなので保存しません。\n" + out() + "/sub/a.jpg"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(dir.read("photos/sub/a.jpg"), before);
 }
 
@@ -556,9 +558,10 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
   writePhoto(photo("a.jpg"), 480, 640);
   dir.write("file", "x");
   dir.write("bad.ini", "[Frame]\r\nFramewidth=0\r\n");
+  fs::create_directory_symlink(photos(), dir.file("link"));
   const struct {
     std::vector<std::string> args;
-    const char* says;  // on standard error
+    std::string says;  // on standard error
   } cases[] = {
       {{}, "PHOTO_FOLDER and OUTPUT_FOLDER"},
       {{photos()}, "PHOTO_FOLDER and OUTPUT_FOLDER"},
@@ -573,7 +576,8 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
       {{"--check-frame", dir.file("bad.ini"), photos()}, "takes no folders"},
       {{dir.file("nothing"), out()}, "入力フォルダの指定が無効か使用不能です。"},
       {{photos(), dir.file("file")}, "保存先フォルダを作成出来ません。"},
-      {{photos(), photos() + "/"}, "OUTPUT_FOLDER is PHOTO_FOLDER"},
+      {{photos(), photos() + "/"}, "出力フォルダが写真フォルダと同じです。\n" + photos() + "/"},
+      {{photos(), dir.file("link")}, "出力フォルダが写真フォルダと同じです。\n" + dir.file("link")},
       {{"--frame", dir.file("nothing.ini"), photos(), out()}, "frame file not found"},
       {{"--frame", dir.file("bad.ini"), photos(), out()},
        "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。"},

@@ -1,6 +1,9 @@
 #include "pipeline/compose.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
@@ -129,6 +132,60 @@ TEST(Compose, SubFoldersAreKeptAndAFailedWriteIsAnError) {
   EXPECT_EQ(f.host.messages.back().text, "保存先フォルダを作成出来ません。\n" +
                                              f.dir.file("blocked") +
                                              "\n同じ名前のファイルがあります。");
+}
+
+// However the folders reach the photo (a linked photo, a linked sub-folder, the photo folder
+// under another name), the file its output would replace is never the photo itself: both
+// the desktop's way (the photo held) and kovanta-batch's (placed once) refuse it, even in a
+// run that was told to replace what it finds.
+TEST(Compose, AnOutputNeverReplacesItsPhoto) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<std::string(Fixture&)> arrange;  // gives the photo's path as listed
+    const char* output;                            // under the fixture's folder
+  };
+  const Case cases[] = {
+      {"linked photo",
+       [](Fixture& f) {
+         fs::create_directories(f.dir.file("out"));
+         fs::rename(f.photo("a.jpg"), f.dir.file("out/a.jpg"));
+         fs::create_symlink(f.dir.file("out/a.jpg"), f.dir.file("photos/a.jpg"));
+         return f.dir.file("photos/a.jpg");
+       },
+       "out/a.jpg"},
+      {"linked sub-folder",
+       [](Fixture& f) {
+         (void)f.photo("day2/a.jpg");
+         fs::create_directories(f.dir.file("out"));
+         fs::rename(f.dir.file("photos/day2"), f.dir.file("out/day2"));
+         fs::create_directory_symlink(f.dir.file("out/day2"), f.dir.file("photos/day2"));
+         return f.dir.file("photos/day2/a.jpg");
+       },
+       "out/day2/a.jpg"},
+      {"photo folder under another name",
+       [](Fixture& f) {
+         fs::create_directory_symlink(f.dir.file("photos"), f.dir.file("out"));
+         return f.photo("a.jpg");
+       },
+       "out/a.jpg"},
+  };
+  for (PhotoUse use : {PhotoUse::Held, PhotoUse::Once}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (use == PhotoUse::Held ? ", held" : ", once"));
+      Fixture f;
+      const std::string photo = c.arrange(f);
+      const std::optional<std::string> before = readFileBytes(photo);
+      ASSERT_TRUE(before);
+      f.state.overwriteConfirmed = true;
+      EXPECT_EQ(composePhoto(f.session, photo, false, false, use), ComposeResult::Error);
+      EXPECT_TRUE(readFileBytes(photo) == before) << "the photo is replaced";
+      ASSERT_EQ(f.host.messages.size(), 1u);
+      EXPECT_EQ(f.host.messages[0].text,
+                "出力ファイルが写真そのものなので保存しません。\n" + f.dir.file(c.output));
+      EXPECT_EQ(f.host.messages[0].buttons, Buttons::Ok);
+    }
+  }
 }
 
 }  // namespace

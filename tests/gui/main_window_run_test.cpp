@@ -1,0 +1,195 @@
+// The processing commands as the user starts them from the main window's tool bar.
+
+#include <QLabel>
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/main_window_state.h"
+#include "batch/batch_driver.h"
+#include "batch/window_commands.h"
+#include "gui/main_window.h"
+#include "gui_fixture.h"
+#include "ui_main_window.h"
+
+#include "support/file_size_limit.h"
+
+namespace kov {
+namespace {
+
+using test::GuiFixture;
+namespace fs = std::filesystem;
+
+constexpr Colour kGreen = makeColour(40, 160, 90);
+
+// The status bar's panels as the window shows them.
+std::vector<std::string> shownPanels(gui::MainWindow& w) {
+  std::vector<std::string> texts;
+  for (const QLabel* panel : w.ui().statusBar->findChildren<QLabel*>())
+    texts.push_back(panel->text().toStdString());
+  return texts;
+}
+
+bool processingEnabled(gui::MainWindow& w) {
+  const Ui::MainWindow& ui = w.ui();
+  return ui.highQualityPreviewButton->isEnabled() && ui.onePhotoButton->isEnabled() &&
+         ui.skipButton->isEnabled() && ui.wholeFolderButton->isEnabled();
+}
+
+bool commandsEnabled(gui::MainWindow& w) {
+  const Ui::MainWindow& ui = w.ui();
+  return ui.newWorkButton->isEnabled() && ui.choosePhotosButton->isEnabled() &&
+         ui.chooseFrameButton->isEnabled() && ui.frameSettingsButton->isEnabled();
+}
+
+// The window started, `count` plain photos chosen through the browse button and the
+// output folder set to `output`.
+gui::MainWindow& startWithPhotos(GuiFixture& f, int count, const std::string& output) {
+  const std::string photos = f.plainPhotoFolder(count, kGreen);
+  gui::MainWindow& w = f.start();
+  f.prompter.chooseNext(photos);
+  QTest::mouseClick(w.ui().choosePhotosButton, Qt::LeftButton);
+  EXPECT_EQ(w.session().state.photos.paths.size(), std::size_t(count));
+  w.session().state.controls.outputFolder = output;
+  w.showModel();
+  return w;
+}
+
+void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// The names a run left in a folder, sorted: half-written files show among them.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(MainWindowRun, OnePhotoWalksToTheLastPhotoAndWritesWhatKovantaBatchWrites) {
+  GuiFixture f;
+  const std::string output = f.dir.file("desktop");
+  gui::MainWindow& w = startWithPhotos(f, 2, output);
+  const std::vector<std::string> paths = w.session().state.photos.paths;
+  const std::size_t messagesBefore = f.prompter.messages.size();
+
+  click(w.ui().onePhotoButton);
+  EXPECT_EQ(w.ui().progressBar->value(), 50);
+  EXPECT_EQ(shownPanels(w)[1], paths[1]) << "the next photo is shown";
+  click(w.ui().onePhotoButton);  // the last photo
+  EXPECT_EQ(w.session().state.photos.index, 2);
+  EXPECT_EQ(w.ui().progressBar->value(), 100);
+  EXPECT_EQ(f.prompter.messages.size(), messagesBefore) << "nothing to say";
+  EXPECT_TRUE(processingEnabled(w) && commandsEnabled(w));
+  EXPECT_FALSE(w.session().state.busy);
+  EXPECT_EQ(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "resizable again";
+
+  click(w.ui().onePhotoButton);  // nothing left
+  EXPECT_EQ(f.prompter.messages.back().text, "これ以上写真画像はありません。");
+  EXPECT_FALSE(processingEnabled(w));
+  EXPECT_TRUE(commandsEnabled(w));
+
+  const std::string batchOutput = f.dir.file("batch");
+  ASSERT_EQ(test::runKovantaBatch("--quality 90 --blur B --frame " + f.exeFolder() +
+                                  "Frame/frame001.ini " + w.session().state.controls.photoFolder +
+                                  " " + batchOutput),
+            0);
+  const auto written = test::folderFiles(output);
+  EXPECT_EQ(written.size(), 2u);
+  EXPECT_TRUE(written == test::folderFiles(batchOutput));
+}
+
+// The last photo's output cannot be written (a folder has its name): the run reports it,
+// counts it, and still ends with a full bar; the others are written.
+TEST(MainWindowRun, AFailedWriteIsCountedAndTheRunGoesOn) {
+  GuiFixture f;
+  const std::string output = f.dir.file("out");
+  fs::create_directories(output + "/plain2.jpg");
+  gui::MainWindow& w = startWithPhotos(f, 3, output);
+  const std::size_t messagesBefore = f.prompter.messages.size();
+
+  click(w.ui().wholeFolderButton);
+  const auto& messages = f.prompter.messages;
+  ASSERT_EQ(messages.size(), messagesBefore + 2);
+  const std::string failed = messages[messagesBefore].text;
+  EXPECT_EQ(failed.rfind("保存先ファイルを書き込めません。\n" + output + "/plain2.jpg\n", 0), 0u)
+      << failed;
+  const std::string outcome = outcomeText(false, {2, 1, 0});
+  EXPECT_EQ(messages.back().text, outcome);
+  EXPECT_EQ(shownPanels(w)[0], outcome);
+  EXPECT_EQ(w.ui().progressBar->value(), 100);
+  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"plain0.jpg", "plain1.jpg", "plain2.jpg"}));
+  EXPECT_TRUE(fs::is_directory(output + "/plain2.jpg"));
+  EXPECT_TRUE(fs::is_empty(output + "/plain2.jpg"));
+  EXPECT_TRUE(processingEnabled(w) && commandsEnabled(w));
+  EXPECT_FALSE(w.session().state.busy);
+}
+
+// No room for the first output: said once, the run ends there and leaves no part of a file.
+TEST(MainWindowRun, AFullDiskEndsTheRunAtTheFirstPhoto) {
+  GuiFixture f;
+  const std::string output = f.dir.file("out");
+  gui::MainWindow& w = startWithPhotos(f, 3, output);
+  const std::size_t messagesBefore = f.prompter.messages.size();
+  {
+    // Every output is larger than this, the way a disk that fills up half-way fails.
+    const test::FileSizeLimit diskFull(10000);
+    click(w.ui().wholeFolderButton);
+  }
+  const auto& messages = f.prompter.messages;
+  ASSERT_EQ(messages.size(), messagesBefore + 2);
+  const std::string full = messages[messagesBefore].text;
+  EXPECT_EQ(full.rfind("保存先のディスクに空きがありません。\n" + output + "/plain0.jpg\n", 0), 0u)
+      << full;
+  const std::string outcome = outcomeText(true, {0, 1, 0});
+  EXPECT_EQ(messages.back().text, outcome);
+  EXPECT_EQ(shownPanels(w)[0], outcome);
+  EXPECT_EQ(w.ui().progressBar->value(), 0) << "a stopped run does not show itself finished";
+  EXPECT_EQ(w.session().state.photos.index, 0);
+  EXPECT_TRUE(namesIn(output).empty()) << "nothing half-written";
+  EXPECT_TRUE(processingEnabled(w) && commandsEnabled(w));
+  EXPECT_FALSE(w.session().state.busy);
+}
+
+// The output folder reaches the photo folder through a link: both buttons that write refuse
+// it before the first photo, and the photos stay as they were.
+TEST(MainWindowRun, BothRunsRefuseThePhotoFolderAsOutputFolder) {
+  GuiFixture f;
+  const std::string link = f.dir.file("link");
+  gui::MainWindow& w = startWithPhotos(f, 2, link);
+  const std::string photos = w.session().state.controls.photoFolder;
+  fs::create_directory_symlink(photos, link);
+  const auto before = test::folderFiles(photos);
+  const std::string refusal = "出力フォルダが写真フォルダと同じです。\n" + link;
+
+  for (QWidget* button : {static_cast<QWidget*>(w.ui().wholeFolderButton),
+                          static_cast<QWidget*>(w.ui().onePhotoButton)}) {
+    const std::size_t messagesBefore = f.prompter.messages.size();
+    click(button);
+    ASSERT_EQ(f.prompter.messages.size(), messagesBefore + 1);
+    EXPECT_EQ(f.prompter.messages.back().text, refusal);
+    EXPECT_EQ(w.session().state.photos.index, 0);
+    EXPECT_TRUE(processingEnabled(w) && commandsEnabled(w));
+  }
+  EXPECT_TRUE(test::folderFiles(photos) == before);
+}
+
+// "新規作成" leaves nothing of the run before it on show.
+TEST(MainWindowRun, NewWorkClearsWhatTheLastRunShowed) {
+  GuiFixture f;
+  gui::MainWindow& w = startWithPhotos(f, 2, f.dir.file("out"));
+  click(w.ui().wholeFolderButton);
+  ASSERT_EQ(shownPanels(w)[0], outcomeText(false, {2, 0, 0}));
+  ASSERT_EQ(w.ui().progressBar->value(), 100);
+
+  f.prompter.answer(Answer::Yes);
+  click(w.ui().newWorkButton);
+  EXPECT_EQ(f.prompter.messages.back().text, std::string(kNewWorkQuestion));
+  EXPECT_EQ(shownPanels(w), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(w.ui().progressBar->value(), 0);
+}
+
+}  // namespace
+}  // namespace kov
