@@ -1,7 +1,9 @@
 #include "batch/window_commands.h"
 
 #include <algorithm>
+#include <array>
 
+#include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
 #include "frame/frame_load.h"
@@ -118,7 +120,16 @@ void previewAreaResized(Session& session, int clientWidth, int clientHeight) {
   state.controls.previewAreaHeight = clientHeight;
   if (state.busy || state.frameFilePath.empty() || !fileExists(state.frameFilePath)) return;
   state.busy = true;
-  (void)loadFrameIntoWindow(session, state.frameFilePath);  // drawn whatever it gave
+  // The reload fits the frame to the new size; the captions in force (temporary ones, or
+  // the editor's kept without saving) stay what the outputs will use.
+  const std::array<CaptionSettings, 3> captions = dialogs.captionStore.captions;
+  const std::array<std::string, 3> temporaryTexts = dialogs.temporaryCaptionTexts;
+  const bool changedTemporarily = state.captionsChangedTemporarily;
+  if (loadFrameIntoWindow(session, state.frameFilePath) == FrameLoadResult::Ok) {
+    dialogs.captionStore.captions = captions;
+    dialogs.temporaryCaptionTexts = temporaryTexts;
+    state.captionsChangedTemporarily = changedTemporarily;
+  }
   drawFramePreview(session);
   if (state.photos.paths.empty()) {
     redrawCaptionPreviews(session, 2);  // Title and Date, as the window always did

@@ -274,7 +274,11 @@ void frameSettingsCommand(Session& session, const std::function<void()>& showEdi
   state.captionsChangedTemporarily = false;
   if (state.busy) return;
   state.busy = true;
-  if (!state.controls.photoFolder.empty() && !state.controls.frameImagePath.empty())
+  // The editor may have changed the captions the outputs will use (kept when it closed
+  // without saving): the preview shows them.
+  if (state.photos.paths.empty())
+    redrawCaptionPreviews(session, 3);
+  else if (!state.controls.frameImagePath.empty())
     refreshPreview(session);
   state.busy = false;
 }

@@ -8,6 +8,7 @@
 
 #include "app/main_window_state.h"
 #include "frame/editor_commands.h"
+#include "gui/preview_area.h"
 #include "gui/program_dialogs.h"
 #include "gui/settings_dialog.h"
 #include "gui/translucency.h"
@@ -269,6 +270,24 @@ TEST(FrameEditorDialog, NotSavingOnClosingKeepsTheEditorsCaptions) {
   EXPECT_EQ(f.prompter.messages.back().caption, "Kovanta");
   EXPECT_EQ(titleText(f.session()), "入学式");
   EXPECT_EQ(f.session().state.frameFilePath, f.frame("frame001.ini"));
+}
+
+// The captions kept from an editor closed without saving are what the outputs use: the
+// main window's preview shows them at once.
+TEST(FrameEditorDialog, NotSavingOnClosingShowsTheEditorsCaptionsOnThePreview) {
+  EditorFixture f;
+  const QImage before = f.window->previewArea().captionView(0)->picture();
+  f.onceShown([&] {
+    // What the caption settings leave behind: a new title in the captions in force.
+    f.session().dialogs.captionStore[CaptionKind::Title].text = "入学式";
+    f.type(F::DateYPixels, "1400");
+    f.prompter.answer(Answer::No);  // "設定を保存して閉じますか？"
+    f.click(f.ui().closeButton);
+  });
+  f.click(f.window->ui().frameSettingsButton);
+  ASSERT_FALSE(f.editor->isVisible());
+  ASSERT_EQ(titleText(f.session()), "入学式");
+  EXPECT_NE(f.window->previewArea().captionView(0)->picture(), before);
 }
 
 TEST(FrameEditorDialog, ApplyingAfterNewDesignLetsTheUserChooseAFrame) {

@@ -1,0 +1,140 @@
+// What the main window shows: the frame at start-up, the preview after a resize, the
+// high-quality preview.
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "app/main_window_state.h"
+#include "app/session.h"
+#include "batch/window_commands.h"
+#include "gui/main_window.h"
+#include "gui/preview_area.h"
+#include "gui/program_dialogs.h"
+#include "gui/temporary_captions_dialog.h"
+#include "gui_fixture.h"
+#include "ui_main_window.h"
+#include "ui_temporary_captions_dialog.h"
+
+namespace kov {
+namespace {
+
+using test::GuiFixture;
+using test::waitFor;
+namespace fs = std::filesystem;
+
+std::string titleText(gui::MainWindow& w) {
+  return w.session().dialogs.captionStore[CaptionKind::Title].text;
+}
+
+// Resizes the window and waits for the reload that follows the border.
+void resizeAndWait(gui::MainWindow& w, int width, int height) {
+  w.resize(width, height);
+  ASSERT_TRUE(waitFor([&] {
+    return w.session().state.controls.previewAreaWidth == width - 24 - 4 && !w.session().state.busy;
+  }));
+  QTest::qWait(100);  // the reload runs a moment after the border stops
+}
+
+// Without its default frame the window asks for one; with one it refuses it says why; when
+// no frame is taken it says a frame is needed first, and a resize then reloads nothing.
+TEST(MainWindowPreview, StartsWithoutAUsableDefaultFrame) {
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "missing" : "rejected");
+    GuiFixture f;
+    const std::string frame = f.exeFolder() + "Frame/frame001.ini";
+    if (missing)
+      fs::remove(frame);
+    else
+      f.dir.write("Frame/frame001.ini", "[Frame]\r\nPhotoFile=none.bmp\r\nFramewidth=x\r\n");
+    f.prompter.chooseNext(std::nullopt);  // the selection dialog cancelled
+    gui::MainWindow& w = f.start();
+    EXPECT_EQ(f.prompter.fileDialogs.size(), missing ? 1u : 0u);
+    ASSERT_EQ(f.prompter.messages.size(), missing ? 1u : 2u);
+    if (!missing)
+      EXPECT_EQ(f.prompter.messages[0].text,
+                "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。\n" + frame);
+    EXPECT_EQ(f.prompter.messages.back().text, std::string(kChooseFrameFirstMessage));
+    EXPECT_FALSE(w.session().state.frameSelected());
+    EXPECT_TRUE(w.session().state.frameFilePath.empty());
+    resizeAndWait(w, 1100, 850);
+    EXPECT_EQ(f.prompter.messages.size(), missing ? 1u : 2u);
+  }
+}
+
+// Temporary captions outlive the reload a resize makes; the preview is drawn again at the
+// new size, and the outputs use the temporary captions.
+TEST(MainWindowPreview, AResizeKeepsTheTemporaryCaptionsAndRedrawsThePreview) {
+  GuiFixture f;
+  const std::string photos = f.plainPhotoFolder(2, makeColour(60, 140, 200));
+  gui::MainWindow& w = f.start();
+  f.prompter.chooseNext(photos);
+  QTest::mouseClick(w.ui().choosePhotosButton, Qt::LeftButton);
+  ASSERT_EQ(w.session().state.photos.paths.size(), 2u);
+
+  QTest::mouseClick(w.previewArea().captionView(0), Qt::LeftButton, {}, QPoint(3, 3));
+  gui::TemporaryCaptionsDialog& d = w.dialogs().temporaryCaptions();
+  ASSERT_TRUE(d.isVisible());
+  d.ui().titleText->selectAll();
+  test::typeText(d.ui().titleText, "卒業式");
+  QTest::mouseClick(d.ui().closeButton, Qt::LeftButton);
+  ASSERT_EQ(titleText(w), "卒業式");
+  const QSize frameBefore = w.previewArea().framePicture().size();
+  const QImage titleBefore = w.previewArea().captionView(0)->picture();
+  const std::size_t previewsBefore = f.prompter.pictures.size();
+
+  resizeAndWait(w, 1200, 950);
+  EXPECT_EQ(titleText(w), "卒業式");
+  EXPECT_TRUE(w.session().state.captionsChangedTemporarily);
+  EXPECT_GT(w.previewArea().framePicture().height(), frameBefore.height());
+  EXPECT_GT(f.prompter.pictures.size(), previewsBefore);
+  EXPECT_GT(w.previewArea().captionView(0)->picture().height(), titleBefore.height());
+  EXPECT_TRUE(f.prompter.messages.empty());
+
+  const std::string output = f.dir.file("desktop");
+  w.session().state.controls.outputFolder = output;
+  w.showModel();
+  QTest::mouseClick(w.ui().wholeFolderButton, Qt::LeftButton);
+  const std::string batchOutput = f.dir.file("batch");
+  ASSERT_EQ(test::runKovantaBatch("--quality 90 --blur B --title 卒業式 --frame " + f.exeFolder() +
+                                  "Frame/frame001.ini " + photos + " " + batchOutput),
+            0);
+  const auto desktopFiles = test::folderFiles(output);
+  ASSERT_EQ(desktopFiles.size(), 2u);
+  EXPECT_TRUE(desktopFiles == test::folderFiles(batchOutput));
+}
+
+// The frame file gone since it was loaded: a resize keeps what is shown and says nothing.
+TEST(MainWindowPreview, AResizeAfterTheFrameFileVanishedKeepsThePreview) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  ASSERT_FALSE(w.previewArea().framePicture().isNull());
+  fs::remove(f.exeFolder() + "Frame/frame001.ini");
+  resizeAndWait(w, 1100, 900);
+  EXPECT_FALSE(w.previewArea().framePicture().isNull());
+  EXPECT_TRUE(f.prompter.messages.empty());
+  EXPECT_TRUE(w.isVisible());
+}
+
+// "高画質プレビュー" composes the photo in hand as an output would be, shows it, writes
+// nothing, and leaves the window as it was.
+TEST(MainWindowPreview, HighQualityPreviewShowsWithoutWriting) {
+  GuiFixture f;
+  const std::string photos = f.plainPhotoFolder(1, makeColour(200, 90, 30));
+  gui::MainWindow& w = f.start();
+  f.prompter.chooseNext(photos);
+  QTest::mouseClick(w.ui().choosePhotosButton, Qt::LeftButton);
+  const std::string output = f.dir.file("out");
+  w.session().state.controls.outputFolder = output;
+  w.showModel();
+  const std::size_t before = f.prompter.pictures.size();
+  QTest::mouseClick(w.ui().highQualityPreviewButton, Qt::LeftButton);
+  EXPECT_GT(f.prompter.pictures.size(), before);
+  EXPECT_FALSE(fs::exists(output) && !fs::is_empty(output));
+  EXPECT_TRUE(f.prompter.messages.empty());
+  EXPECT_FALSE(w.session().state.busy);
+  EXPECT_TRUE(w.ui().wholeFolderButton->isEnabled());
+}
+
+}  // namespace
+}  // namespace kov
