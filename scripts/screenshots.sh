@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real desktop program under Xvfb, drives it as a user would (start; the demo photo
 # folder typed in; the preview shown; the whole folder run to its end; the title clicked for
-# the temporary caption dialog and its multi-line input; the frame editor, the settings and
-# the caption settings with the grips around the title) and saves PNG
+# the temporary caption dialog and its multi-line input; the frame editor, the settings,
+# the caption settings with the grips around the title and the title's font dialog) and saves PNG
 # screenshots of the screen into the folder given (default build/screenshots).
 # Needs a build (scripts/build.sh) and the packages of scripts/install-deps.sh.
 set -euo pipefail
@@ -113,6 +113,18 @@ eval "$(xdotool getwindowgeometry --shell "$captions")"
 xdotool mousemove $((X + 200)) $((Y + 595)) click 1
 sleep 1
 shot 09-caption-settings '^文字列設定$'
+# The title's "フォント" opens the font dialog on the default frame's bold title; OK
+# changes nothing, so the title is drawn bold as before.
+xdotool mousemove $((X + 444)) $((Y + 17)) click 1
+wait_for_window '^フォント$'
+sleep 1
+shot 10-font-chooser '^フォント$'
+fonts=$(xdotool search --onlyvisible --name '^フォント$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$fonts")"
+xdotool mousemove $((X + WIDTH - 130)) $((Y + HEIGHT - 22)) click 1  # OK
+sleep 1
+shot 11-caption-settings-after-font '^文字列設定$'
+eval "$(xdotool getwindowgeometry --shell "$captions")"
 xdotool mousemove $((X + WIDTH - 67)) $((Y + 32)) click 1  # 閉じる
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$editor")"

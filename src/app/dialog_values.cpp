@@ -1,6 +1,7 @@
 #include "app/dialog_values.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/main_window_state.h"
 #include "platform/integer_text.h"
@@ -13,7 +14,12 @@ CaptionStore::CaptionStore() {
   captions[1].text = "平成xx年xx月xx日";
 }
 
-int angleValue(const std::string& angleText) { return parseInteger(angleText).value_or(0); }
+int angleValue(const std::string& angleText) {
+  // The sign labels invite "+30"; one plus sign before the digits is allowed here.
+  std::string_view digits = angleText;
+  if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
+  return parseInteger(digits).value_or(0);
+}
 
 bool TrackBar::setPosition(int position) {
   const int clamped = std::clamp(position, m_min, m_max);

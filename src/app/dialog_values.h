@@ -40,7 +40,8 @@ struct CaptionSettings {
   std::string angleText = "0";
 };
 
-// Whole degrees from an angle field; 0 when the text is not an integer.
+// Whole degrees from an angle field (a leading plus or minus sign allowed);
+// 0 when the text is not an integer.
 int angleValue(const std::string& angleText);
 
 // A track bar: a position kept inside its range.

@@ -1,89 +1,109 @@
 #include "gui/font_chooser.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
-#include <QDialogButtonBox>
-#include <QFontDialog>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontDatabase>
+#include <QIntValidator>
 #include <QPixmap>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/font_size.h"
 #include "gui/qt_convert.h"
+#include "ui_font_chooser.h"
 
 namespace kov::gui {
 
 namespace {
 
-QFont toQFont(const FontHolder& holder) {
-  QFont font(fontFamily(holder.name));
-  if (holder.height < 0)
-    font.setPointSize(std::max(1, fontSizeFromHeight(holder.height)));
-  else if (holder.height > 0)
-    font.setPixelSize(holder.height);
-  font.setBold(holder.style.bold);
-  font.setItalic(holder.style.italic);
-  font.setUnderline(holder.style.underline);
-  font.setStrikeOut(holder.style.strikeOut);
-  return font;
-}
+// Captions on a 300 dpi frame run larger than the usual list goes.
+constexpr int kLargeSizes[] = {96, 120, 144};
+constexpr int kLargestSize = 999;
+// The sample stays readable without growing the dialog.
+constexpr int kSamplePixelsMin = 8;
+constexpr int kSamplePixelsMax = 40;
 
 QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 }  // namespace
 
 FontChooser::FontChooser(const FontHolder& font, QWidget* parent)
-    : QDialog(parent), m_start(font), m_colour(font.colour) {
-  setWindowTitle(QStringLiteral("フォント"));
-  // Qt's own dialog on every desktop, living inside this one without its buttons.
-  m_fontDialog = new QFontDialog(this);
-  m_fontDialog->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-  m_fontDialog->setWindowFlags(Qt::Widget);
-  m_fontDialog->setCurrentFont(toQFont(font));
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::FontChooser>()),
+      m_start(font),
+      m_colour(font.colour) {
+  m_ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
 
-  m_colourButton = new QPushButton(QStringLiteral("色の選択..."), this);
-  m_colourButton->setAutoDefault(false);
-  connect(m_colourButton, &QPushButton::clicked, this, [this] {
+  m_ui->face->setCurrentFont(QFont(fontFamily(font.name)));
+  m_shownFamily = m_ui->face->currentFont().family();
+
+  for (const int points : QFontDatabase::standardSizes()) m_ui->size->addItem(QString::number(points));
+  for (const int points : kLargeSizes) m_ui->size->addItem(QString::number(points));
+  m_ui->size->setValidator(new QIntValidator(1, kLargestSize, m_ui->size));
+  m_shownSize = QString::number(fontSizeFromHeight(font.height));
+  m_ui->size->setCurrentIndex(m_ui->size->findText(m_shownSize));
+  m_ui->size->setEditText(m_shownSize);
+
+  m_ui->bold->setChecked(font.style.bold);
+  m_ui->italic->setChecked(font.style.italic);
+  m_ui->underline->setChecked(font.style.underline);
+  m_ui->strikeOut->setChecked(font.style.strikeOut);
+  setColour(m_colour);
+  showSample();
+
+  connect(m_ui->face, &QFontComboBox::currentFontChanged, this, &FontChooser::showSample);
+  connect(m_ui->size, &QComboBox::currentTextChanged, this, &FontChooser::showSample);
+  for (QCheckBox* box : {m_ui->bold, m_ui->italic, m_ui->underline, m_ui->strikeOut})
+    connect(box, &QCheckBox::toggled, this, &FontChooser::showSample);
+  connect(m_ui->colourButton, &QPushButton::clicked, this, [this] {
     const QColor c = QColorDialog::getColor(toQColor(m_colour), this, QStringLiteral("色"));
     if (c.isValid()) setColour(makeColour(c.red(), c.green(), c.blue()));
   });
-  setColour(m_colour);
-
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-  auto* colourRow = new QHBoxLayout;
-  colourRow->addWidget(new QLabel(QStringLiteral("色:"), this));
-  colourRow->addWidget(m_colourButton);
-  colourRow->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_fontDialog);
-  layout->addLayout(colourRow);
-  layout->addWidget(buttons);
+  connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+FontChooser::~FontChooser() = default;
 
 void FontChooser::setColour(Colour colour) {
   m_colour = colour;
   QPixmap swatch(24, 14);
   swatch.fill(toQColor(colour));
-  m_colourButton->setIcon(QIcon(swatch));
-  m_colourButton->setIconSize(swatch.size());
+  m_ui->colourButton->setIcon(QIcon(swatch));
+  m_ui->colourButton->setIconSize(swatch.size());
+  QPalette palette = m_ui->sample->palette();
+  palette.setColor(QPalette::WindowText, toQColor(colour));
+  m_ui->sample->setPalette(palette);
+}
+
+void FontChooser::showSample() {
+  QFont sample(m_ui->face->currentFont().family());
+  const int points = m_ui->size->currentText().toInt();
+  const int pixels = points > 0 ? std::abs(fontHeightFromSize(points)) : kSamplePixelsMax;
+  sample.setPixelSize(std::clamp(pixels, kSamplePixelsMin, kSamplePixelsMax));
+  sample.setBold(m_ui->bold->isChecked());
+  sample.setItalic(m_ui->italic->isChecked());
+  sample.setUnderline(m_ui->underline->isChecked());
+  sample.setStrikeOut(m_ui->strikeOut->isChecked());
+  m_ui->sample->setFont(sample);
 }
 
 FontHolder FontChooser::chosen() const {
-  const QFont font = m_fontDialog->currentFont();
   FontHolder holder = m_start;
-  // The face the frame file named stays named so while the same family is chosen.
-  if (font.family() != fontFamily(m_start.name)) holder.name = toUtf8(font.family());
-  // A height that points cannot express exactly stays while its size is kept.
-  if (font.pointSize() > 0 && font.pointSize() != fontSizeFromHeight(m_start.height))
-    holder.height = fontHeightFromSize(font.pointSize());
-  else if (font.pixelSize() > 0)
-    holder.height = -font.pixelSize();
-  holder.style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
+  // The face the frame file named (an alias, or one not installed here) stays
+  // named so unless another face is chosen.
+  const QString family = m_ui->face->currentFont().family();
+  if (family != m_shownFamily) holder.name = toUtf8(family);
+  // A height that points cannot express exactly stays unless the size is changed.
+  const QString size = m_ui->size->currentText();
+  bool isNumber = false;
+  const int points = size.toInt(&isNumber);
+  if (size != m_shownSize && isNumber && points > 0) holder.height = fontHeightFromSize(points);
+  holder.style = {m_ui->bold->isChecked(), m_ui->italic->isChecked(),
+                  m_ui->underline->isChecked(), m_ui->strikeOut->isChecked()};
   holder.colour = m_colour;
   return holder;
 }

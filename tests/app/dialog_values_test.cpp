@@ -40,12 +40,15 @@ TEST(DialogValues, StartValues) {
   EXPECT_EQ(window.inactiveTransparency, 0);
 }
 
-TEST(DialogValues, AngleTextsReadAsIntegersOrZero) {
+TEST(DialogValues, AngleTextsReadAsSignedIntegersOrZero) {
   struct Case {
     const char* text;
     int value;
-  } cases[] = {{"0", 0},   {"45", 45}, {"-30", -30}, {"450", 450},      {"", 0},
-               {"abc", 0}, {"1.5", 0}, {"９０", 0},  {"99999999999", 0}};
+  } cases[] = {{"0", 0},      {"45", 45},         {"30", 30},  {"-45", -45},  {"-30", -30},
+               {"+30", 30},    {"+0", 0},          {"450", 450}, {"", 0},       {"abc", 0},
+               {"1.5", 0},     {"９０", 0},        {"+", 0},     {"++30", 0},   {"+-30", 0},
+               {"-+30", 0},    {" +30", 0},        {"+ 30", 0},  {"+30度", 0},  {"99999999999", 0},
+               {"+2147483647", 2147483647},        {"+2147483648", 0}};
   for (const Case& c : cases) EXPECT_EQ(angleValue(c.text), c.value) << c.text;
 }
 

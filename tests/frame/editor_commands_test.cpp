@@ -182,6 +182,7 @@ TEST(EditorCommands, SaveAsWritesTheFileAndAPlainFrameImage) {
     f.host.answer(Answer::Yes);
     newFrameDesign(f.session, f.editor);
     f.dialogs.captionStore[CaptionKind::Date].text = "令和８年";
+    f.dialogs.captionStore[CaptionKind::Title].angleText = "+30";  // as the sign label invites
     f.dialogs.trimmingReference = TrimmingReference::Centre;
     f.type(kTypedPixels);
     const std::string target = f.dir.file("Frame/school.ini");
@@ -203,7 +204,8 @@ TEST(EditorCommands, SaveAsWritesTheFileAndAPlainFrameImage) {
     const std::string written = cp932ToUtf8(f.dir.read("Frame/school.ini"));
     EXPECT_EQ(written.rfind("[Frame]\r\nPhotoFile=school.bmp\r\nFramewidth=40\r\n", 0), 0u);
     for (const char* line : {"OtherPositionX=10\r\n", "OtherPositionY=45\r\n",
-                             "ReferencePosition=2\r\n", "Text=令和８年\r\n", "Size=48\r\n"})
+                             "ReferencePosition=2\r\n", "Text=令和８年\r\n", "Size=48\r\n",
+                             "Angle=30\r\n"})
       EXPECT_NE(written.find(line), std::string::npos) << line;
     EXPECT_EQ(f.editor.editedFramePath(), target);
     EXPECT_EQ(flagsOf(f.editor), (Flags{false, true, true}));

@@ -1,6 +1,8 @@
 #include "gui/caption_settings_dialog.h"
 
-#include <QFontDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
@@ -21,6 +23,7 @@
 #include "platform/jpeg_codec.h"
 #include "ui_caption_lines_dialog.h"
 #include "ui_caption_settings_dialog.h"
+#include "ui_font_chooser.h"
 #include "ui_frame_editor_dialog.h"
 
 namespace kov {
@@ -31,19 +34,21 @@ using gui::CaptionSettingsDialog;
 using test::waitFor;
 
 // The main window, its frame editor shown with a new design 2400 pixels wide
-// whose height makes the caption dialog's frame picture exactly 600 wide.
+// whose height makes the caption dialog's frame picture exactly 600 wide
+// (or, with `newDesign` false, with the default frame as start-up loaded it).
 struct CaptionFixture : test::GuiFixture {
   gui::MainWindow* window = nullptr;
   gui::FrameEditorDialog* editor = nullptr;
   CaptionSettingsDialog* captions = nullptr;
   int frameHeight = 0;
 
-  CaptionFixture() {
+  explicit CaptionFixture(bool newDesign = true) {
     window = &start();
     editor = &window->dialogs().frameEditor();
     captions = &window->dialogs().captionSettings();
     editor->show();
     EXPECT_TRUE(waitFor([&] { return editor->isVisible(); }));
+    if (!newDesign) return;
     prompter.answer(Answer::Yes);  // "新規作成して宜しいですか？"
     QTest::mouseClick(editor->ui().newDesignButton, Qt::LeftButton);
     frameHeight = 4 * (window->session().state.controls.previewAreaHeight - 20);
@@ -97,6 +102,25 @@ struct CaptionFixture : test::GuiFixture {
     QTest::mouseClick(editor->ui().captionSettingsButton, Qt::LeftButton);
     EXPECT_TRUE(acted);
     EXPECT_FALSE(captions->isVisible());
+  }
+
+  // A caption's "フォント" button; `user` acts in the font dialog once it shows and
+  // ends it with OK or キャンセル.
+  void inFontChooser(int caption, const std::function<void(gui::FontChooser&)>& user) {
+    QPushButton* const buttons[] = {ui().titleFontButton, ui().dateFontButton,
+                                    ui().otherFontButton};
+    bool acted = false;
+    QTimer::singleShot(0, captions, [&] {
+      gui::FontChooser* chooser = nullptr;
+      ASSERT_TRUE(waitFor([&] {
+        chooser = qobject_cast<gui::FontChooser*>(QApplication::activeModalWidget());
+        return chooser != nullptr;
+      }));
+      acted = true;
+      user(*chooser);
+    });
+    QTest::mouseClick(buttons[caption], Qt::LeftButton);
+    EXPECT_TRUE(acted);
   }
 
   // The mouse on the dialog's window, at a point of a widget in it.
@@ -267,27 +291,108 @@ TEST(CaptionSettingsDialog, TextsFontsAndLineSpacingRedrawTheImages) {
     EXPECT_EQ(f.captions->grips().control(), nullptr);
 
     // The font dialog starts at the caption's font; its choice and colour are the caption's.
-    QTimer::singleShot(0, f.captions, [&] {
-      gui::FontChooser* chooser = nullptr;
-      ASSERT_TRUE(waitFor([&] {
-        chooser = qobject_cast<gui::FontChooser*>(QApplication::activeModalWidget());
-        return chooser != nullptr;
-      }));
-      EXPECT_EQ(chooser->fontDialog().currentFont().pointSize(), 48);  // 64 pixels high
-      QFont bigger = chooser->fontDialog().currentFont();
-      bigger.setPointSize(72);
-      chooser->fontDialog().setCurrentFont(bigger);
-      chooser->setColour(makeColour(200, 0, 0));
-      chooser->accept();
-    });
     const int before = title->height();
-    QTest::mouseClick(f.ui().titleFontButton, Qt::LeftButton);
+    f.inFontChooser(0, [&](gui::FontChooser& chooser) {
+      QComboBox* size = chooser.ui().size;
+      EXPECT_EQ(size->currentText(), "48");  // 64 pixels high
+      size->setFocus();
+      size->lineEdit()->selectAll();
+      QTest::keyClicks(size, "72");
+      chooser.setColour(makeColour(200, 0, 0));
+      QTest::mouseClick(chooser.ui().okButton, Qt::LeftButton);
+    });
     EXPECT_EQ(f.store()[CaptionKind::Title].font.height, -96);
     EXPECT_EQ(f.store()[CaptionKind::Title].font.colour, makeColour(200, 0, 0));
     EXPECT_EQ(f.store()[CaptionKind::Title].font.name, "ＭＳ Ｐゴシック");
     EXPECT_GT(title->height(), before);
     EXPECT_EQ(f.captions->grips().control(), title);
     EXPECT_FALSE(f.captions->busy());
+  });
+}
+
+// Ink of a caption picture: its dark pixels.
+int inkOf(const QImage& picture) {
+  int ink = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) ink += qGray(picture.pixel(x, y)) < 128;
+  return ink;
+}
+
+// How far the ink of the upper half lies right of the ink of the lower half, in pixels.
+double leanOf(const QImage& picture) {
+  double sum[2] = {0, 0};
+  int count[2] = {0, 0};
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (qGray(picture.pixel(x, y)) < 128) {
+        const int half = y < picture.height() / 2 ? 0 : 1;
+        sum[half] += x;
+        ++count[half];
+      }
+  if (count[0] == 0 || count[1] == 0) return 0;
+  return sum[0] / count[0] - sum[1] / count[1];
+}
+
+TEST(CaptionSettingsDialog, TheFontDialogKeepsWhatItDoesNotChange) {
+  CaptionFixture f(false);  // the default frame: a bold title in ＭＳ Ｐゴシック, size 60
+  const FontHolder title = f.store()[CaptionKind::Title].font;
+  ASSERT_TRUE(title.style.bold);
+  f.inCaptionDialog([&] {
+    const QImage drawn = f.captions->captionImage(0)->picture();
+    f.inFontChooser(0, [&](gui::FontChooser& chooser) {
+      EXPECT_TRUE(chooser.ui().bold->isChecked());
+      EXPECT_FALSE(chooser.ui().italic->isChecked());
+      EXPECT_EQ(chooser.ui().size->currentText(), "60");
+      QTest::mouseClick(chooser.ui().okButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(f.store()[CaptionKind::Title].font, title);  // the face's name as the frame has it
+    EXPECT_EQ(f.captions->captionImage(0)->picture(), drawn);
+
+    f.inFontChooser(0, [&](gui::FontChooser& chooser) {
+      QTest::mouseClick(chooser.ui().bold, Qt::LeftButton);
+      EXPECT_FALSE(chooser.ui().bold->isChecked());
+      QTest::mouseClick(chooser.ui().cancelButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(f.store()[CaptionKind::Title].font, title);
+  });
+}
+
+// The IPA faces have one regular style: the check boxes slant and embolden them all the same.
+TEST(CaptionSettingsDialog, AnyFaceCanBeItalicOrBold) {
+  CaptionFixture f(false);
+  f.inCaptionDialog([&] {
+    const gui::DialogCaptionImage* title = f.captions->captionImage(0);
+    f.inFontChooser(0, [&](gui::FontChooser& chooser) {
+      QFontComboBox* face = chooser.ui().face;
+      face->setFocus();
+      face->lineEdit()->selectAll();
+      QTest::keyClicks(face, "IPAGothic");
+      EXPECT_EQ(face->currentFont().family(), "IPAGothic");
+      QTest::mouseClick(chooser.ui().okButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(f.store()[CaptionKind::Title].font.name, "IPAGothic");
+    EXPECT_FALSE(f.store()[CaptionKind::Title].font.style.italic);
+    const QImage upright = title->picture();
+
+    f.inFontChooser(0, [&](gui::FontChooser& chooser) {
+      QTest::mouseClick(chooser.ui().italic, Qt::LeftButton);
+      QTest::mouseClick(chooser.ui().okButton, Qt::LeftButton);
+    });
+    const FontHolder& italic = f.store()[CaptionKind::Title].font;
+    EXPECT_EQ(italic.name, "IPAGothic");
+    EXPECT_EQ(italic.style, (FontStyle{true, true, false, false}));
+    const QImage slanted = title->picture();
+    EXPECT_NE(slanted, upright);
+    EXPECT_GT(leanOf(slanted), leanOf(upright) + 1.5);  // about 3 pixels on 31 rows
+
+    // The date's regular ＭＳ Ｐ明朝 made bold: thicker strokes.
+    const QImage regular = f.captions->captionImage(1)->picture();
+    f.inFontChooser(1, [&](gui::FontChooser& chooser) {
+      QTest::mouseClick(chooser.ui().bold, Qt::LeftButton);
+      QTest::mouseClick(chooser.ui().okButton, Qt::LeftButton);
+    });
+    EXPECT_TRUE(f.store()[CaptionKind::Date].font.style.bold);
+    EXPECT_GT(inkOf(f.captions->captionImage(1)->picture()), inkOf(regular) * 11 / 10);
   });
 }
 
