@@ -42,7 +42,7 @@ class FolderHost final : public kov::Host {
                       kov::Icon) override {
     return buttons == kov::Buttons::Ok ? kov::Answer::Ok : kov::Answer::No;
   }
-  std::optional<std::string> chooseFolder() override { return folder; }
+  std::optional<std::string> chooseFolder(const std::string&) override { return folder; }
 };
 
 struct Setup {

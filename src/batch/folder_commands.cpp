@@ -26,8 +26,10 @@ bool folderUsable(const std::string& folder) {
 }
 
 // The browser's folder, or nothing when it was cancelled or cannot be used.
-std::optional<std::string> chooseUsableFolder(MainWindowState& state, Host& host) {
-  std::optional<std::string> chosen = host.chooseFolder();
+// The browser starts at `field`'s folder.
+std::optional<std::string> chooseUsableFolder(MainWindowState& state, Host& host,
+                                              const std::string& field) {
+  std::optional<std::string> chosen = host.chooseFolder(field);
   // One byte is no folder on Windows; here the root "/" is one.
   if (!chosen || chosen->empty() || (chosen->size() == 1 && chosen->front() != kPathSeparator))
     return std::nullopt;
@@ -59,7 +61,8 @@ void rebuildAndShowFirst(Session& session) {
 }  // namespace
 
 BrowseResult browsePhotoFolder(MainWindowState& state, Host& host) {
-  const std::optional<std::string> chosen = chooseUsableFolder(state, host);
+  const std::optional<std::string> chosen =
+      chooseUsableFolder(state, host, state.controls.photoFolder);
   if (!chosen) return BrowseResult::NotTaken;
   state.controls.photoFolder = withTrailingSeparator(*chosen);
   proposeOutputFolder(state);
@@ -69,7 +72,8 @@ BrowseResult browsePhotoFolder(MainWindowState& state, Host& host) {
 }
 
 BrowseResult browseOutputFolder(MainWindowState& state, Host& host) {
-  const std::optional<std::string> chosen = chooseUsableFolder(state, host);
+  const std::optional<std::string> chosen =
+      chooseUsableFolder(state, host, state.controls.outputFolder);
   if (!chosen) return BrowseResult::NotTaken;
   state.controls.outputFolder = withTrailingSeparator(*chosen);
   return BrowseResult::Ok;

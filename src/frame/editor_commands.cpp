@@ -276,10 +276,12 @@ void frameSettingsCommand(Session& session, const std::function<void()>& showEdi
   state.busy = true;
   // The editor may have changed the captions the outputs will use (kept when it closed
   // without saving): the preview shows them.
-  if (state.photos.paths.empty())
-    redrawCaptionPreviews(session, 3);
-  else if (!state.controls.frameImagePath.empty())
-    refreshPreview(session);
+  if (state.frameSelected()) {
+    if (state.photos.paths.empty())
+      redrawCaptionPreviews(session, 3);
+    else
+      refreshPreview(session);
+  }
   state.busy = false;
 }
 

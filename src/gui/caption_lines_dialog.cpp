@@ -21,8 +21,8 @@ constexpr int kLinesFontPixels = 16;
 CaptionLinesDialog::CaptionLinesDialog(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::CaptionLinesDialog>()) {
   m_ui->setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(size());
   QTextOption centred = m_ui->lines->document()->defaultTextOption();
   centred.setAlignment(Qt::AlignHCenter);

@@ -68,8 +68,9 @@ CaptionSettingsDialog::CaptionSettingsDialog(MainWindow& window, FrameEditorStat
       m_editor(editor),
       m_lines(lines) {
   m_ui->setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setFixedSize(kMinWidth, kMinHeight);
 
   for (std::size_t i = 0; i < m_panels.size(); ++i) {
@@ -87,8 +88,7 @@ CaptionSettingsDialog::CaptionSettingsDialog(MainWindow& window, FrameEditorStat
   m_canvas = new QWidget;
   m_frame = new QLabel(m_canvas);
   m_frame->move(0, 0);
-  for (std::size_t i = 0; i < m_images.size(); ++i)
-    m_images[i] = new DialogCaptionImage(m_canvas);
+  for (std::size_t i = 0; i < m_images.size(); ++i) m_images[i] = new DialogCaptionImage(m_canvas);
   m_grips = new ResizeControl(m_canvas);
   m_ui->picture->setBackgroundRole(QPalette::Dark);
   m_ui->picture->setWidget(m_canvas);
@@ -155,7 +155,8 @@ void CaptionSettingsDialog::connectRows() {
 void CaptionSettingsDialog::openFor(const CaptionDialogOpening& opening) {
   showCaptions();
   // The user does not resize it; it follows the main window's size, never below the least.
-  setFixedSize(std::max(opening.dialogWidth, kMinWidth), std::max(opening.dialogHeight, kMinHeight));
+  setFixedSize(std::max(opening.dialogWidth, kMinWidth),
+               std::max(opening.dialogHeight, kMinHeight));
   const QImage picture = toQImage(opening.framePicture);
   m_frame->setPixmap(QPixmap::fromImage(picture));
   m_frame->resize(picture.size());
@@ -262,7 +263,8 @@ void CaptionSettingsDialog::imageDragged(int caption) {
 bool CaptionSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 3; ++i) {
     if (watched != m_angles[std::size_t(i)]) continue;
-    const auto* key = event->type() == QEvent::KeyRelease ? static_cast<QKeyEvent*>(event) : nullptr;
+    const auto* key =
+        event->type() == QEvent::KeyRelease ? static_cast<QKeyEvent*>(event) : nullptr;
     if (event->type() == QEvent::FocusOut ||
         (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
       applyAngle(i);

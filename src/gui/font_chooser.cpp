@@ -34,13 +34,14 @@ FontChooser::FontChooser(const FontHolder& font, QWidget* parent)
       m_start(font),
       m_colour(font.colour) {
   m_ui->setupUi(this);
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
   m_ui->face->setCurrentFont(QFont(fontFamily(font.name)));
   m_shownFamily = m_ui->face->currentFont().family();
 
-  for (const int points : QFontDatabase::standardSizes()) m_ui->size->addItem(QString::number(points));
+  for (const int points : QFontDatabase::standardSizes())
+    m_ui->size->addItem(QString::number(points));
   for (const int points : kLargeSizes) m_ui->size->addItem(QString::number(points));
   m_ui->size->setValidator(new QIntValidator(1, kLargestSize, m_ui->size));
   m_shownSize = QString::number(fontSizeFromHeight(font.height));
@@ -102,8 +103,8 @@ FontHolder FontChooser::chosen() const {
   bool isNumber = false;
   const int points = size.toInt(&isNumber);
   if (size != m_shownSize && isNumber && points > 0) holder.height = fontHeightFromSize(points);
-  holder.style = {m_ui->bold->isChecked(), m_ui->italic->isChecked(),
-                  m_ui->underline->isChecked(), m_ui->strikeOut->isChecked()};
+  holder.style = {m_ui->bold->isChecked(), m_ui->italic->isChecked(), m_ui->underline->isChecked(),
+                  m_ui->strikeOut->isChecked()};
   holder.colour = m_colour;
   return holder;
 }

@@ -30,8 +30,8 @@ FrameEditorDialog::FrameEditorDialog(MainWindow& window)
     : QDialog(&window), m_ui(std::make_unique<Ui::FrameEditorDialog>()), m_window(window) {
   m_ui->setupUi(this);
   setFixedSize(kClientWidth, kClientHeight);
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   // The frame drawn as paper with its photo window.
   m_ui->framePicture->setAutoFillBackground(true);
   m_ui->framePicture->setBackgroundRole(QPalette::Mid);

@@ -17,6 +17,7 @@
 #include "app/main_window_state.h"
 #include "batch/folder_commands.h"
 #include "batch/window_commands.h"
+#include "gui/elided_label.h"
 #include "gui/main_window_actions.h"
 #include "gui/program_dialogs.h"
 #include "gui/qt_convert.h"
@@ -64,8 +65,9 @@ std::string aboutText(const MainWindowState& state) {
 MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_prompter(prompter) {
   m_ui->setupUi(this);
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setMinimumSize(kDesignWindowWidth, kDesignWindowHeight);
   setAcceptDrops(true);
   // Drops belong to the window, which tells the two fields apart by position.
@@ -102,11 +104,12 @@ MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* par
   m_ui->photoFolderBrowseButton->setIconSize(QSize(16, 16));
   m_ui->outputFolderBrowseButton->setIconSize(QSize(16, 16));
 
-  for (int width : kStatusPanelWidths) {
-    auto* panel = new QLabel(m_ui->statusBar);
-    // The design's width, wider where a text needs it: the run's outcome in panel 0
-    // and a long photo path in panel 1 are never cut off.
-    panel->setMinimumWidth(width);
+  for (int i = 0; i < 3; ++i) {
+    // The design's width. The run's outcome in panel 0 widens it, never cut off; a long
+    // photo path in panel 1 is shortened in the middle to its width, so its file name
+    // stays in view.
+    QLabel* panel = i == 1 ? new ElidedLabel(m_ui->statusBar) : new QLabel(m_ui->statusBar);
+    panel->setMinimumWidth(kStatusPanelWidths[i]);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     m_ui->statusBar->addWidget(panel);
@@ -303,7 +306,12 @@ void MainWindow::setBusyCursor(bool busy) {
 
 void MainWindow::setStatusText(int panel, std::string_view text) {
   const QList<QLabel*> panels = m_ui->statusBar->findChildren<QLabel*>();
-  if (panel >= 0 && panel < panels.size()) panels[panel]->setText(toQString(text));
+  if (panel >= 0 && panel < panels.size()) {
+    if (auto* elided = qobject_cast<ElidedLabel*>(panels[panel]))
+      elided->setFullText(toQString(text));
+    else
+      panels[panel]->setText(toQString(text));
+  }
   m_prompter.setStatusText(panel, text);
 }
 
@@ -323,7 +331,9 @@ void MainWindow::showPicture(PictureTarget target, const WorkImage& picture) {
   m_prompter.showPicture(target, picture);
 }
 
-std::optional<std::string> MainWindow::chooseFolder() { return m_prompter.chooseFolder(); }
+std::optional<std::string> MainWindow::chooseFolder(const std::string& start) {
+  return m_prompter.chooseFolder(start);
+}
 
 std::optional<std::string> MainWindow::chooseFile(const FileDialog& dialog) {
   return m_prompter.chooseFile(dialog);

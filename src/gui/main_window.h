@@ -61,7 +61,7 @@ class MainWindow : public QWidget, public Host {
   void setStatusText(int panel, std::string_view text) override;
   void setProgress(int percent) override;
   void showPicture(PictureTarget target, const WorkImage& picture) override;
-  std::optional<std::string> chooseFolder() override;
+  std::optional<std::string> chooseFolder(const std::string& start) override;
   std::optional<std::string> chooseFile(const FileDialog& dialog) override;
 
  signals:

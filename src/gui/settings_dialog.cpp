@@ -42,8 +42,8 @@ SettingsDialog::SettingsDialog(SettingsValues& settings, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::SettingsDialog>()), m_settings(settings) {
   m_ui->setupUi(this);
   setFixedSize(kClientWidth, kClientHeight);
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   placeScaleLabels();
 
   connect(m_ui->jpegQualitySlider, &QSlider::valueChanged, this,

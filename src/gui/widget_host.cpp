@@ -1,10 +1,13 @@
 #include "gui/widget_host.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
+#include "app/main_window_state.h"
 #include "gui/qt_convert.h"
 
 namespace kov::gui {
@@ -76,13 +79,18 @@ QString qtFileFilter(std::string_view filter) {
 
 Answer WidgetHost::message(std::string_view text, std::string_view caption, Buttons buttons,
                            Icon icon) {
-  QMessageBox box(qtIcon(icon), toQString(caption), toQString(text), qtButtons(buttons), owner());
+  // A message without a caption of its own bears the program's name, never an empty title.
+  const QString title = toQString(caption.empty() ? kApplicationTitle : caption);
+  QMessageBox box(qtIcon(icon), title, toQString(text), qtButtons(buttons), owner());
   if (buttons == Buttons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
   return answerOf(box.exec());
 }
 
-std::optional<std::string> WidgetHost::chooseFolder() {
-  const QString folder = QFileDialog::getExistingDirectory(owner(), QString());
+std::optional<std::string> WidgetHost::chooseFolder(const std::string& start) {
+  // Never the working folder (the program's own): the field's folder, or home.
+  const QString field = toQString(start);
+  const QString from = !field.isEmpty() && QFileInfo(field).isDir() ? field : QDir::homePath();
+  const QString folder = QFileDialog::getExistingDirectory(owner(), QString(), from);
   if (folder.isEmpty()) return std::nullopt;
   return toUtf8(folder);
 }

@@ -21,7 +21,7 @@ class WidgetHost final : public Host {
 
   Answer message(std::string_view text, std::string_view caption, Buttons buttons,
                  Icon icon) override;
-  std::optional<std::string> chooseFolder() override;
+  std::optional<std::string> chooseFolder(const std::string& start) override;
   std::optional<std::string> chooseFile(const FileDialog& dialog) override;
 
  private:

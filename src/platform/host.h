@@ -46,8 +46,11 @@ class Host {
   virtual void setProgress(int /*percent*/) {}
   virtual void showPicture(PictureTarget /*target*/, const WorkImage& /*picture*/) {}
 
-  // The folder browser and the file dialogs; nothing when the user cancels.
-  virtual std::optional<std::string> chooseFolder() { return std::nullopt; }
+  // The folder browser (starting at `start` where that is a folder, else at the home
+  // folder) and the file dialogs; nothing when the user cancels.
+  virtual std::optional<std::string> chooseFolder(const std::string& /*start*/) {
+    return std::nullopt;
+  }
   virtual std::optional<std::string> chooseFile(const FileDialog& /*dialog*/) {
     return std::nullopt;
   }

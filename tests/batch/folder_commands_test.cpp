@@ -167,7 +167,9 @@ TEST_F(FolderCommandsTest, PhotoSelectionBuildsTheListAndShowsTheFirstPhoto) {
   photoFolderBrowseButton(session);
   EXPECT_EQ(state.photos.paths.size(), 3u);
   EXPECT_EQ(state.photos.paths[2], dir.file("Event/sub/c.jpg"));
-  EXPECT_EQ(host.folderBrowsers, 2);
+  // The browser starts at the folder in the field.
+  ASSERT_EQ(host.folderBrowsers.size(), 2u);
+  EXPECT_EQ(host.folderBrowsers.back(), state.controls.photoFolder);
 }
 
 TEST_F(FolderCommandsTest, PhotoSelectionWithoutAFrameSaysSoAndKeepsTheList) {
@@ -187,7 +189,7 @@ TEST_F(FolderCommandsTest, ButtonsDoNothingWhileBusy) {
   outputFolderBrowseButton(session);
   state.controls.photoFolder = event();
   photoFolderFieldLeft(session);
-  EXPECT_EQ(host.folderBrowsers, 0);
+  EXPECT_TRUE(host.folderBrowsers.empty());
   EXPECT_TRUE(state.photos.paths.empty());
   EXPECT_TRUE(state.busy);
 

@@ -1,6 +1,9 @@
 // What the main window shows: the frame at start-up, the preview after a resize, the
 // high-quality preview.
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -9,9 +12,14 @@
 #include "app/session.h"
 #include "batch/window_commands.h"
 #include "gui/main_window.h"
+#include "gui/caption_lines_dialog.h"
+#include "gui/caption_settings_dialog.h"
+#include "gui/frame_editor_dialog.h"
 #include "gui/preview_area.h"
+#include "gui/settings_dialog.h"
 #include "gui/program_dialogs.h"
 #include "gui/temporary_captions_dialog.h"
+#include "gui/widget_host.h"
 #include "gui_fixture.h"
 #include "ui_main_window.h"
 #include "ui_temporary_captions_dialog.h"
@@ -51,9 +59,10 @@ TEST(MainWindowPreview, StartsWithoutAUsableDefaultFrame) {
     gui::MainWindow& w = f.start();
     EXPECT_EQ(f.prompter.fileDialogs.size(), missing ? 1u : 0u);
     ASSERT_EQ(f.prompter.messages.size(), missing ? 1u : 2u);
-    if (!missing)
+    if (!missing) {
       EXPECT_EQ(f.prompter.messages[0].text,
                 "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。\n" + frame);
+    }
     EXPECT_EQ(f.prompter.messages.back().text, std::string(kChooseFrameFirstMessage));
     EXPECT_FALSE(w.session().state.frameSelected());
     EXPECT_TRUE(w.session().state.frameFilePath.empty());
@@ -134,6 +143,57 @@ TEST(MainWindowPreview, HighQualityPreviewShowsWithoutWriting) {
   EXPECT_TRUE(f.prompter.messages.empty());
   EXPECT_FALSE(w.session().state.busy);
   EXPECT_TRUE(w.ui().wholeFolderButton->isEnabled());
+}
+
+// A long photo path in status panel 1 is shortened in the middle: the file name stays.
+TEST(MainWindowPreview, ALongPathInTheStatusBarKeepsItsFileName) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  const std::string path = "/home/user/" + std::string(120, 'x') + "/卒業式/DSC01234.JPG";
+  w.setStatusText(1, path);
+  const QList<QLabel*> panels = w.ui().statusBar->findChildren<QLabel*>();
+  ASSERT_EQ(panels.size(), 3);
+  const QString shown = panels[1]->text();
+  EXPECT_EQ(panels[1]->width(), 400);
+  EXPECT_LE(panels[1]->fontMetrics().horizontalAdvance(shown), 400);
+  EXPECT_TRUE(shown.startsWith("/home/user/")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("DSC01234.JPG")) << shown.toStdString();
+  EXPECT_EQ(panels[1]->toolTip().toStdString(), path);
+}
+
+// The fixed-size windows ask the window manager for their own boxes: no maximise box.
+TEST(MainWindowPreview, FixedSizeWindowsHaveNoMaximiseBox) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  gui::ProgramDialogs& d = w.dialogs();
+  const std::pair<const char*, QWidget*> windows[] = {
+      {"main", &w},
+      {"editor", &d.frameEditor()},
+      {"settings", &d.settings()},
+      {"caption settings", &d.captionSettings()},
+      {"lines", &d.captionLines()},
+      {"temporary", &d.temporaryCaptions()},
+  };
+  for (const auto& [name, window] : windows) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(window->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  }
+}
+
+// A message without a caption of its own bears the program's name as its title.
+TEST(MainWindowPreview, AMessageWithoutACaptionIsTitledKovanta) {
+  gui::WidgetHost host;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    QTest::qWait(50);
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      title = box->windowTitle();
+      box->close();
+    }
+  });
+  host.message("保存しました。", "", Buttons::Ok, Icon::None);
+  EXPECT_EQ(title, "Kovanta");
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ std::optional<std::string> ScriptedHost::nextChoice(std::string_view what) {
   return choice;
 }
 
-std::optional<std::string> ScriptedHost::chooseFolder() {
-  ++folderBrowsers;
+std::optional<std::string> ScriptedHost::chooseFolder(const std::string& start) {
+  folderBrowsers.push_back(start);
   return nextChoice("folder browser");
 }
 

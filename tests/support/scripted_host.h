@@ -37,7 +37,7 @@ class ScriptedHost : public Host {
   void setStatusText(int panel, std::string_view text) override;
   void setProgress(int percent) override { progress.push_back(percent); }
   void showPicture(PictureTarget target, const WorkImage& picture) override;
-  std::optional<std::string> chooseFolder() override;
+  std::optional<std::string> chooseFolder(const std::string& start) override;
   std::optional<std::string> chooseFile(const FileDialog& dialog) override;
 
   std::vector<RecordedMessage> messages;
@@ -45,7 +45,7 @@ class ScriptedHost : public Host {
   std::vector<int> progress;
   std::vector<FileDialog> fileDialogs;                        // every file dialog shown
   std::vector<std::pair<PictureTarget, WorkImage>> pictures;  // every picture shown
-  int folderBrowsers = 0;
+  std::vector<std::string> folderBrowsers;  // where each folder browser started
   int pumps = 0;
   std::function<void()> onPump;  // what the user does while events are handled
   bool busyCursor = false;
