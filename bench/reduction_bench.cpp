@@ -1,5 +1,6 @@
 // The high-quality reduction (with and without sharpening) at the sizes a photo meets on its
-// way into a 2244 x 2918 window (an A4-ish portrait frame at 300 dpi), and loading a
+// way into a 2244 x 2918 window (an A4-ish portrait frame at 300 dpi), the smooth shrink of
+// the photo to its preview, and loading a
 // 24-megapixel JPEG, next to decoding that JPEG alone: reduction plus sharpening must cost
 // less than the decode.
 //
@@ -22,6 +23,7 @@
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
 #include "pipeline/sharpen.h"
+#include "platform/area_shrink.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"
 
@@ -130,6 +132,18 @@ void BM_SharpenPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SharpenPass)->ArgNames({"sharpen"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The smooth shrink of the 24-megapixel photo to its preview (the landscape preview of
+// BM_LoadPhoto24MP), as the desktop program makes it without the high-quality preview.
+void BM_ShrinkByArea24MP(benchmark::State& state) {
+  const WorkImage& source = photo();
+  WorkImage target(476, 317);
+  for (auto _ : state) {
+    if (!kov::shrinkByArea(source, target, 476, 317)) state.SkipWithError("refused");
+    benchmark::DoNotOptimize(target.data());
+  }
+}
+BENCHMARK(BM_ShrinkByArea24MP)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpegFile24MP(benchmark::State& state) {
   const std::string& path = photoPath();

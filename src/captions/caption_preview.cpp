@@ -6,6 +6,7 @@
 #include "app/main_window_state.h"
 #include "captions/caption_draw.h"
 #include "captions/caption_layout.h"
+#include "platform/area_shrink.h"
 #include "platform/host.h"
 #include "platform/integer_text.h"
 #include "platform/text_rasteriser.h"
@@ -20,6 +21,7 @@ void blank(WorkImage& image, Colour key = kWhite) {
   image.fill(key);
   image.transparent = true;
   image.transparentColour = key;
+  image.blendedInk.reset();
 }
 
 // A reduced side: trunc(side * scale) in single precision, never below 0.
@@ -30,8 +32,8 @@ std::int64_t reducedSide(int side, float scale) {
   return static_cast<std::int64_t>(std::min(v, kHuge));
 }
 
-// `target` shows the top-left part of the source reduced to tw x th: each of its pixels takes
-// the source pixel under its centre (rows and columns are dropped).
+// `target` shows the top-left part of the source enlarged to tw x th: each of its pixels takes
+// the source pixel under its centre.
 void reduceInto(const WorkImage& source, WorkImage& target, std::int64_t tw, std::int64_t th) {
   if (target.empty() || source.empty()) return;
   for (int y = 0; y < target.height(); ++y) {
@@ -124,7 +126,14 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
   const std::int64_t fw = reducedSide(bw, scale), fh = reducedSide(bh, scale);
   captionImage.reset(previewSide(bw, scale), previewSide(bh, scale));
   blank(captionImage, key);
-  if (drawable) reduceInto(layer, captionImage, fw, fh);
+  if (!drawable) return;
+  // Shrunk by area averaging, so that thin strokes and small text stay as paler ink instead of
+  // falling between the pixels taken: the edges become the ink partly over the key.
+  if (fw <= bw && fh <= bh && shrinkByArea(layer, captionImage, int(fw), int(fh))) {
+    captionImage.blendedInk = font.colour;
+  } else {
+    reduceInto(layer, captionImage, fw, fh);
+  }
 }
 
 void previewCaption(MainWindowState& window, Host& host, WorkImage& captionImage, int /*positionY*/,

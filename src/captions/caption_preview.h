@@ -1,8 +1,9 @@
 #pragma once
 // The small caption images laid over the frame previews: each caption laid out and drawn at
-// full output size (not smoothed), then reduced to the preview's scale. The image is as large
-// as the caption's turned box at that scale, white where there is no caption, and marked
-// transparent with white.
+// full output size (not smoothed), then shrunk to the preview's scale by area averaging. The
+// image is as large as the caption's turned box at that scale, white where there is no caption
+// (black under a white caption), the ink's edges blended with it, and marked transparent with
+// that colour and blended with the ink's colour.
 
 #include <string_view>
 
@@ -44,7 +45,8 @@ void previewDialogCaption(MainWindowState& window, Host& host, const DialogPrevi
 int captionPreviewWidth(float scale, float lineSpacing, int angle, std::string_view text,
                         const FontHolder& font);
 // The common part: lays out and draws the caption on `layer` (which becomes the size of the
-// turned box) and reduces it by `scale` into `captionImage`.
+// turned box) and shrinks it by `scale` into `captionImage` (a scale above 1 enlarges it,
+// each pixel taking the one under its centre).
 void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale, float lineSpacing,
                           int angle, std::string_view text, const FontHolder& font);
 

@@ -13,7 +13,8 @@ class WorkImage;
 namespace kov::gui {
 
 // A copy of the picture; with its see-through colour on, pixels of that colour
-// become fully transparent.
+// become fully transparent, and in a picture with blended ink every pixel is the ink, as
+// opaque as it covers the see-through colour.
 QImage toQImage(const WorkImage& picture);
 
 inline QString toQString(std::string_view utf8) {

@@ -11,6 +11,7 @@
 #include "pipeline/plain_stretch.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
+#include "platform/area_shrink.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"
@@ -39,7 +40,10 @@ void makePreview(MainWindowState& state, Host& host) {
     return;
   state.pictures.photoPreviewBitmap.reset(size.width, size.height);
   state.pictures.photoPreviewBitmap.fill(kWhite);
-  plainStretch(state.pictures.photoBitmap, state.pictures.photoPreviewBitmap);
+  // Averaged, not picked: fine lines and small text in the photo stay visible on screen.
+  if (!shrinkByArea(state.pictures.photoBitmap, state.pictures.photoPreviewBitmap, size.width,
+                    size.height))
+    plainStretch(state.pictures.photoBitmap, state.pictures.photoPreviewBitmap);
 }
 
 // A file's size and modification time in nanoseconds, or nothing.
@@ -195,7 +199,11 @@ void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, in
         w = H * gw / gh;
       }
     }
-    plainStretch(picture, display, int(w), int(h));
+    // A full-size picture (the frame alone, the high-quality preview) shrunk by averaging, so
+    // that its fine lines and the captions' text stay readable; the same size or larger plainly.
+    const bool shrinking = w < gw || h < gh;
+    if (!shrinking || !shrinkByArea(picture, display, int(w), int(h)))
+      plainStretch(picture, display, int(w), int(h));
   }
   host.showPicture(PictureTarget::FramePreview, display);
 }

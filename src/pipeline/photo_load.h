@@ -21,7 +21,8 @@ enum class LoadResult {
 // Decodes `path` (its EXIF orientation applied), turns it a quarter turn when its
 // orientation differs from the frame's, and leaves it in photoBitmap, a copy in
 // scratchBitmap and a preview-sized copy in photoPreviewBitmap (reduced with the
-// high-quality reduction when the high-quality preview is on, else stretched plainly). Asking
+// high-quality reduction when the high-quality preview is on, else shrunk by area averaging
+// without sharpening; a photo smaller than the preview is stretched plainly). Asking
 // again for state.photos.loadedPath only copies photoBitmap into scratchBitmap.
 [[nodiscard]] LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path);
 
@@ -54,8 +55,8 @@ struct PictureSize {
 PictureSize previewPhotoSize(const MainWindowState& state, int photoWidth, int photoHeight);
 
 // Makes displayBitmap controlWidth x controlHeight, grey, with `picture`
-// stretched into its top-left corner at its own proportions, and shows it on
-// the frame preview.
+// fitted into its top-left corner at its own proportions (shrunk by area averaging,
+// enlarged plainly), and shows it on the frame preview.
 void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, int controlWidth,
                 int controlHeight);
 // The same for the frame preview at its size, previewWidth x previewHeight.

@@ -11,151 +11,14 @@
 #include "app/main_window_state.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/sharpen.h"
+#include "platform/area_average.h"
 #include "platform/host.h"
 #include "platform/huge_pages.h"
 #include "platform/pump_throttle.h"
-#include "platform/wide_vectors.h"
 
 namespace kov {
 
 namespace {
-
-// One axis of the averaging: for each target index the source indices it
-// covers (first .. first + count - 1) with their weights in hundredths.
-struct AxisWeights {
-  std::vector<int> first;
-  std::vector<int> count;
-  std::vector<int> offset;  // into weights
-  std::vector<int> weights;
-  std::vector<std::int64_t> total;  // sum of the index's weights
-};
-
-// Both axes use the horizontal scale sourceWidth / targetWidth. The first and
-// the last source index are kept inside the picture: the last because a range
-// may end just beyond it, the first because a target slightly taller in
-// proportion than its source (the ratio check lets 3 points through) gives
-// last rows that would otherwise start below the picture and average nothing.
-AxisWeights axisWeights(int targetCount, int sourceLimit, int sourceWidth, int targetWidth) {
-  AxisWeights axis;
-  axis.first.resize(std::size_t(targetCount));
-  axis.count.resize(std::size_t(targetCount));
-  axis.offset.resize(std::size_t(targetCount));
-  axis.total.resize(std::size_t(targetCount));
-  const std::int64_t scaled = std::int64_t(sourceWidth) * 100;
-  for (int i = 0; i < targetCount; ++i) {
-    const std::int64_t a = i * scaled / targetWidth;
-    const std::int64_t b = (i + 1) * scaled / targetWidth - 1;
-    const std::int64_t last = std::min<std::int64_t>(b / 100, sourceLimit - 1);
-    const std::int64_t first = std::min<std::int64_t>(a / 100, last);
-    axis.first[std::size_t(i)] = int(first);
-    axis.count[std::size_t(i)] = int(last - first + 1);
-    axis.offset[std::size_t(i)] = int(axis.weights.size());
-    std::int64_t total = 0;
-    for (std::int64_t p = first; p <= last; ++p) {
-      std::int64_t w = 100;
-      if (p == last) {
-        w = b - last * 100;  // also for a single index: the last rule wins
-      } else if (p == first) {
-        w = (first + 1) * 100 - a;
-      }
-      axis.weights.push_back(int(w));
-      total += w;
-    }
-    axis.total[std::size_t(i)] = total;
-  }
-  return axis;
-}
-
-// sum / total for sums beyond 32 bits: the quotient through a double is off by
-// at most one, and the check fixes that.
-inline std::int64_t quotient(std::int64_t sum, std::int64_t total) {
-  std::int64_t q = std::int64_t(double(sum) / double(total));
-  if (q * total > sum) {
-    --q;
-  } else if ((q + 1) * total <= sum) {
-    ++q;
-  }
-  return q;
-}
-
-inline std::int32_t pack(std::int64_t r, std::int64_t g, std::int64_t b) {
-  return std::int32_t((std::min<std::int64_t>(r, 255) << 16) |
-                      (std::min<std::int64_t>(g, 255) << 8) | std::min<std::int64_t>(b, 255));
-}
-
-// The covered source rows of a target row summed down, per byte: the first
-// row, then each further one. Loops the compiler runs on many bytes at once.
-KOV_WIDE_VECTORS void firstRowDown(const std::uint8_t* __restrict in, std::int32_t w,
-                                   std::int32_t* __restrict down, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) down[i] = w * std::int32_t(in[i]);
-}
-KOV_WIDE_VECTORS void nextRowDown(const std::uint8_t* __restrict in, std::int32_t w,
-                                  std::int32_t* __restrict down, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) down[i] += w * std::int32_t(in[i]);
-}
-void firstRowDown(const std::uint8_t* in, std::int64_t w, std::int64_t* down, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) down[i] = w * in[i];
-}
-void nextRowDown(const std::uint8_t* in, std::int64_t w, std::int64_t* down, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) down[i] += w * in[i];
-}
-
-// The column weights of every target column padded to the same count K with
-// zeros (the summed row is padded too), so that summing across runs without a
-// branch per column.
-struct PaddedColumns {
-  int taps = 0;
-  std::vector<int> first;
-  std::vector<int> weights;  // taps per target column
-};
-
-PaddedColumns padColumns(const AxisWeights& columns) {
-  PaddedColumns padded;
-  padded.taps = *std::max_element(columns.count.begin(), columns.count.end());
-  padded.first = columns.first;
-  padded.weights.assign(columns.first.size() * std::size_t(padded.taps), 0);
-  for (std::size_t x = 0; x < columns.first.size(); ++x)
-    std::copy_n(columns.weights.begin() + columns.offset[x], columns.count[x],
-                padded.weights.begin() + std::ptrdiff_t(x * std::size_t(padded.taps)));
-  return padded;
-}
-
-// The summed row summed across into target columns: three sums per column.
-template <typename Sum, int kTaps>
-void acrossRow(const Sum* down, const PaddedColumns& columns, int dw, Sum* sums) {
-  const int taps = kTaps > 0 ? kTaps : columns.taps;
-  const int* w = columns.weights.data();
-  for (int x = 0; x < dw; ++x, w += taps) {
-    const Sum* p = down + 3 * std::size_t(columns.first[std::size_t(x)]);
-    Sum b = 0, g = 0, r = 0;
-    for (int k = 0; k < taps; ++k, p += 3) {
-      b += Sum(w[k]) * p[0];
-      g += Sum(w[k]) * p[1];
-      r += Sum(w[k]) * p[2];
-    }
-    sums[3 * std::size_t(x)] = b;
-    sums[3 * std::size_t(x) + 1] = g;
-    sums[3 * std::size_t(x) + 2] = r;
-  }
-}
-
-template <typename Sum>
-void acrossRow(const Sum* down, const PaddedColumns& columns, int dw, Sum* sums) {
-  switch (columns.taps) {  // the usual shrinks of photos into windows
-    case 2:
-      acrossRow<Sum, 2>(down, columns, dw, sums);
-      break;
-    case 3:
-      acrossRow<Sum, 3>(down, columns, dw, sums);
-      break;
-    case 4:
-      acrossRow<Sum, 4>(down, columns, dw, sums);
-      break;
-    default:
-      acrossRow<Sum, 0>(down, columns, dw, sums);
-      break;
-  }
-}
 
 template <typename... Args>
 std::string formatted(const char* format, Args... args) {
@@ -208,25 +71,6 @@ ReduceResult check(MainWindowState& state, int sw, int sh, int dw, int dh, bool&
     return ReduceResult::NotSmaller;
   }
   return ReduceResult::Ok;
-}
-
-// The means of one line: sums[3x..3x+2] (blue, green, red) over the weight total of across
-// line x times the line's own total, packed. For sums below 2^31 and totals below 2^23 the
-// quotient through doubles is exact: 1 / (a * b) as (1 / a) * (1 / b) and the product with the
-// sum stay within 2^-41 of the true quotient, which lies at least 1 / (a * b) >= 2^-23 below
-// the next integer when it is not one; 2^-30 added lifts exact integers that came out a hair
-// low and nothing past an integer.
-KOV_WIDE_VECTORS void dividedLine(const std::int32_t* __restrict sums,
-                                  const double* __restrict acrossInverse, double downInverse, int n,
-                                  std::int32_t* __restrict out) {
-  constexpr double kLift = 1.0 / (1 << 30);
-  for (int x = 0; x < n; ++x) {
-    const double inverse = acrossInverse[x] * downInverse;
-    const int b = int(double(sums[3 * x]) * inverse + kLift);
-    const int g = int(double(sums[3 * x + 1]) * inverse + kLift);
-    const int r = int(double(sums[3 * x + 2]) * inverse + kLift);
-    out[x] = (std::min(r, 255) << 16) | (std::min(g, 255) << 8) | std::min(b, 255);
-  }
 }
 
 // The mirror image of an axis over `length` source indices: entry i is entry n-1-i read from
@@ -350,7 +194,8 @@ struct PartReduction::Impl {
       for (int x = 0; x < nAcross; ++x, out += step) {
         const Sum* s = sums.data() + 3 * std::size_t(x);
         const std::int64_t total = acrossAxis.total[std::size_t(x)] * downTotal;
-        *out = pack(quotient(s[2], total), quotient(s[1], total), quotient(s[0], total));
+        *out = packCapped(areaQuotient(s[2], total), areaQuotient(s[1], total),
+                          areaQuotient(s[0], total));
       }
     }
   }
@@ -369,7 +214,7 @@ PartReduction::PartReduction(MainWindowState& state, Host& host, const PartLayou
   AxisWeights rows = axisWeights(r.dh, ph, pw, r.dw);
   const std::int64_t maxColumns = *std::max_element(columns.total.begin(), columns.total.end());
   const std::int64_t maxRows = *std::max_element(rows.total.begin(), rows.total.end());
-  r.narrow = 255 * maxColumns * maxRows < (std::int64_t(1) << 31);
+  r.narrow = narrowSumsHold(maxColumns, maxRows);
   AxisWeights& downSource = layout.transposed ? columns : rows;
   AxisWeights& acrossSource = layout.transposed ? rows : columns;
   r.down = layout.mirrorRows ? mirrored(downSource, layout.height) : std::move(downSource);

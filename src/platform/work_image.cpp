@@ -21,7 +21,9 @@ std::size_t byteCount(int width, int height) {
 WorkImage::WorkImage(int width, int height) { resize(width, height); }
 
 WorkImage::WorkImage(const WorkImage& other)
-    : transparent(other.transparent), transparentColour(other.transparentColour) {
+    : transparent(other.transparent),
+      transparentColour(other.transparentColour),
+      blendedInk(other.blendedInk) {
   reset(other.m_width, other.m_height);
   if (!other.empty()) std::memcpy(data(), other.data(), byteCount(m_width, m_height));
 }
@@ -32,6 +34,7 @@ WorkImage& WorkImage::operator=(const WorkImage& other) {
   if (!other.empty()) std::memcpy(data(), other.data(), byteCount(m_width, m_height));
   transparent = other.transparent;
   transparentColour = other.transparentColour;
+  blendedInk = other.blendedInk;
   return *this;
 }
 
@@ -46,6 +49,7 @@ WorkImage& WorkImage::operator=(WorkImage&& other) noexcept {
   m_capacity = std::exchange(other.m_capacity, 0);
   transparent = other.transparent;
   transparentColour = other.transparentColour;
+  blendedInk = other.blendedInk;
   return *this;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace kov {
 
@@ -60,6 +61,10 @@ class WorkImage {
   // captions' white background).
   bool transparent = false;
   Colour transparentColour = kBlack;
+  // Set on a see-through picture of one colour whose edges were shrunk onto the see-through
+  // colour (a caption on the preview): a pixel between the two is this colour partly covering
+  // what lies beneath, not a colour of its own.
+  std::optional<Colour> blendedInk;
 
   friend bool samePixels(const WorkImage& a, const WorkImage& b);
 

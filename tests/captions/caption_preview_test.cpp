@@ -1,5 +1,6 @@
 #include "captions/caption_preview.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <string>
@@ -19,6 +20,14 @@ FontHolder captionFont(int height = -72) {
   f.height = height;
   f.colour = makeColour(30, 60, 200);
   return f;
+}
+
+// Each channel of `c` lies between the key's and the ink's: the ink partly over the key.
+bool blendOf(Colour c, Colour key, Colour ink) {
+  auto within = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+  return within(redOf(c), redOf(key), redOf(ink)) &&
+         within(greenOf(c), greenOf(key), greenOf(ink)) &&
+         within(blueOf(c), blueOf(key), blueOf(ink));
 }
 
 CaptionBlock measured(const std::string& text, int angle = 0, float s = 1.1f) {
@@ -51,14 +60,49 @@ TEST_F(CaptionPreview, TheImageIsTheCaptionsBoxAtThePreviewScale) {
   // The full-size box is kept on the caption layer.
   EXPECT_EQ(window.pictures.captionBitmap.width(), block.blockWidth);
   EXPECT_EQ(window.pictures.captionBitmap.height(), 77);
+  EXPECT_EQ(image.blendedInk, captionFont().colour);
   int coloured = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const Colour c = image.pixel(x, y);
-      ASSERT_TRUE(c == kWhite || c == captionFont().colour);
+      ASSERT_TRUE(blendOf(c, kWhite, captionFont().colour));
       coloured += c != kWhite;
     }
   EXPECT_GT(coloured, 20);
+}
+
+// Small text shrunk to the preview: every stroke leaves ink where it lies, however thin, so a
+// date or the placeholder of an empty caption never falls apart into dots. Picking one pixel
+// per preview pixel drops the strokes that fall between the picks.
+TEST_F(CaptionPreview, NoStrokeOfSmallTextIsLost) {
+  for (const char* text : {"[　　]", "2024年3月12日"}) {
+    for (int height : {-24, -40}) {
+      const FontHolder font = captionFont(height);
+      previewCaption(window, host, image, 0, 0, false, text, font);
+      const WorkImage& layer = window.pictures.captionBitmap;
+      ASSERT_GT(image.width(), 0);
+      int partly = 0;
+      for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x) {
+          if (layer.pixel(x, y) != font.colour) continue;
+          // The preview pixel that covers it, or (where a pixel's edge meets it) the next one.
+          const int px = x * image.width() / layer.width();
+          const int py = y * image.height() / layer.height();
+          bool shown = false;
+          for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+              if (px + dx < image.width() && py + dy < image.height())
+                shown = shown || image.pixel(px + dx, py + dy) != kWhite;
+          ASSERT_TRUE(shown) << text << " at " << height << ": ink at " << x << "," << y;
+        }
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const Colour c = image.pixel(x, y);
+          partly += c != kWhite && c != font.colour;
+        }
+      EXPECT_GT(partly, 0) << text;
+    }
+  }
 }
 
 TEST_F(CaptionPreview, AtFullScaleTheImageIsTheDrawnBox) {
@@ -185,12 +229,13 @@ TEST_F(CaptionPreview, AWhiteCaptionSeesThroughBlack) {
     const Colour key = colour == kWhite ? kBlack : kWhite;
     EXPECT_TRUE(image.transparent);
     EXPECT_EQ(image.transparentColour, key);
+    EXPECT_EQ(image.blendedInk, colour);
     int ink = 0, seeThrough = 0;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
         const Colour c = image.pixel(x, y);
-        ASSERT_TRUE(c == key || c == colour);
-        (c == colour ? ink : seeThrough) += 1;
+        ASSERT_TRUE(blendOf(c, key, colour));
+        (c == key ? seeThrough : ink) += 1;
       }
     EXPECT_GT(ink, 0);
     EXPECT_GT(seeThrough, ink);

@@ -13,6 +13,7 @@
 #include "pipeline/plain_stretch.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
+#include "platform/area_shrink.h"
 #include "platform/jpeg_codec.h"
 
 #include "support/made_jpeg.h"
@@ -157,7 +158,7 @@ TEST_F(PhotoLoadTest, PreviewSizeFollowsTheLongerSideOfTheWindow) {
     EXPECT_EQ(previewPhotoSize(state, c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
 
-TEST_F(PhotoLoadTest, ThePreviewIsStretchedOrReducedAsAsked) {
+TEST_F(PhotoLoadTest, ThePreviewIsAveragedOrReducedAsAsked) {
   frame(3000, 2000);
   state.preview.photoWidth = 20;  // a 64 x 48 photo previews at 20 x 15
   state.preview.photoHeight = 14;
@@ -172,12 +173,12 @@ TEST_F(PhotoLoadTest, ThePreviewIsStretchedOrReducedAsAsked) {
       ASSERT_EQ(reduceHighQuality(other, host, expected, 15, 20), ReduceResult::Ok);
     } else {
       expected.reset(20, 15);
-      plainStretch(state.pictures.photoBitmap, expected);
+      ASSERT_TRUE(shrinkByArea(state.pictures.photoBitmap, expected, 20, 15));
     }
     EXPECT_TRUE(samePixels(state.pictures.photoPreviewBitmap, expected))
         << "high quality " << highQuality;
   }
-  // A preview larger than the photo is refused by the reduction and stretched.
+  // A preview larger than the photo is refused by the reduction and the shrink, and stretched.
   state.preview.photoWidth = 100;
   state.photos.loadedPath.clear();
   ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
@@ -263,6 +264,9 @@ TEST(ShowFittedTest, DrawsThePictureAtItsProportionsOnGrey) {
     MainWindowState state;
     PreviewHost host;
     const WorkImage picture = noise(c.gw, c.gh, 4);
+    // Shrunk by averaging, enlarged plainly.
+    WorkImage fitted(c.drawnW, c.drawnH);
+    if (!shrinkByArea(picture, fitted, c.drawnW, c.drawnH)) plainStretch(picture, fitted);
     showFitted(state, host, picture, c.controlW, c.controlH);
     ASSERT_EQ(host.targets.size(), 1u);
     EXPECT_EQ(host.targets[0], PictureTarget::FramePreview);
@@ -272,13 +276,28 @@ TEST(ShowFittedTest, DrawsThePictureAtItsProportionsOnGrey) {
     for (int y = 0; y < c.controlH; ++y)
       for (int x = 0; x < c.controlW; ++x) {
         const bool drawn = x < c.drawnW && y < c.drawnH;
-        const Colour expected = drawn ? picture.pixel(x * c.gw / c.drawnW, y * c.gh / c.drawnH)
-                                      : makeColour(128, 128, 128);
+        const Colour expected = drawn ? fitted.pixel(x, y) : makeColour(128, 128, 128);
         ASSERT_EQ(state.pictures.displayBitmap.pixel(x, y), expected)
             << c.gw << "x" << c.gh << " in " << c.controlW << "x" << c.controlH << " at " << x
             << "," << y;
       }
   }
+}
+
+// A full-size picture shown on the preview (the frame alone, the high-quality preview) keeps
+// its one-pixel lines as paler lines instead of losing those between the pixels picked.
+TEST(ShowFittedTest, AOnePixelLineOfAFullSizePictureStaysVisible) {
+  WorkImage picture(400, 300);
+  picture.fill(kWhite);
+  for (int y = 0; y < 300; ++y) picture.setPixel(201, y, kBlack);
+  for (int x = 0; x < 400; ++x) picture.setPixel(x, 150, kBlack);
+  MainWindowState state;
+  PreviewHost host;
+  showFitted(state, host, picture, 100, 75);
+  const WorkImage& shown = state.pictures.displayBitmap;
+  for (int y = 0; y < 75; ++y) EXPECT_LT(redOf(shown.pixel(50, y)), 255) << y;
+  for (int x = 0; x < 100; ++x) EXPECT_LT(redOf(shown.pixel(x, 37)), 255) << x;
+  EXPECT_EQ(shown.pixel(10, 10), kWhite);
 }
 
 TEST(ShowFittedTest, TheFramePreviewHasThePreviewSize) {
@@ -334,8 +353,8 @@ TEST_F(PhotoLoadTest, RefitGivesWhatLoadingAgainGives) {
   const std::string path = photo("b.jpg", noise(640, 480, 1));
   ASSERT_EQ(loadPhoto(state, host, path), LoadResult::Ok);
   photo("b.jpg", noise(480, 640, 2));
-  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
-                                             std::chrono::seconds(5));
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
   ASSERT_EQ(refitPhoto(state, host, path), LoadResult::Ok);
   EXPECT_TRUE(samePixels(state.pictures.photoBitmap, decoded(path)));  // portrait: unturned
 

@@ -34,12 +34,17 @@ TEST(WorkImage, FillAndCopy) {
   img.fill(makeColour(200, 100, 50));
   img.transparent = true;
   img.transparentColour = kWhite;
+  img.blendedInk = kBlack;
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) ASSERT_EQ(img.pixel(x, y), makeColour(200, 100, 50));
   WorkImage copy = img;
   EXPECT_TRUE(samePixels(copy, img));
   EXPECT_TRUE(copy.transparent);
   EXPECT_EQ(copy.transparentColour, kWhite);
+  EXPECT_EQ(copy.blendedInk, kBlack);
+  const WorkImage moved = std::move(copy);
+  EXPECT_EQ(moved.blendedInk, kBlack);
+  copy = moved;
   copy.setPixel(3, 2, kWhite);
   EXPECT_FALSE(samePixels(copy, img));
   img.fill(kWhite);
