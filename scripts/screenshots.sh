@@ -2,7 +2,8 @@
 # Runs the real desktop program under Xvfb, drives it as a user would (start; the demo photo
 # folder typed in; the preview shown; the whole folder run to its end; the title clicked for
 # the temporary caption dialog and its multi-line input; the frame editor, the settings,
-# the caption settings with the grips around the title and the title's font dialog) and saves PNG
+# the caption settings with the grips around the title and the title's font dialog; three
+# restarts under a window manager) and saves PNG
 # screenshots of the screen into the folder given (default build/screenshots).
 # Needs a build (scripts/build.sh) and the packages of scripts/install-deps.sh.
 set -euo pipefail
@@ -13,6 +14,7 @@ work="$(mktemp -d)"
 display=":$((90 + RANDOM % 100))"
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -27,7 +29,7 @@ build/tools/make_demo_photos "$work/photos" >/dev/null
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 shot() {  # name [title]: the screen, then the window of that title alone (the main window)
   # Xvfb keeps the dialogs' pixels with the windows, not on the screen: each window of the
@@ -164,3 +166,21 @@ xdotool mousemove $((X + WIDTH - 70)) $((Y + 30)) click 1
 wait "$app" 2>/dev/null || true
 app=
 ls "$work/framed"
+
+# Three starts under a window manager: each opens where the last one was closed
+# (12-restart-1..3-screen.png show the whole screen).
+HOME="$work" openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+for round in 1 2 3; do
+  "$work/program/kovanta" &
+  app=$!
+  wait_for_window '^Kovanta$'
+  sleep 2
+  shot "12-restart-$round"
+  main=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove $((X + WIDTH - 70)) $((Y + 30)) click 1
+  wait "$app" 2>/dev/null || true
+  app=
+done
