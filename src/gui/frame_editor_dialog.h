@@ -23,12 +23,13 @@ struct Session;
 
 namespace kov::gui {
 
-class MainWindow;
+class CommandRunner;
 
 class FrameEditorDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit FrameEditorDialog(MainWindow& window);
+  // `window`: the main window, its parent, whose size the caption settings follow.
+  FrameEditorDialog(Session& session, CommandRunner& commands, QWidget& window);
   ~FrameEditorDialog() override;
 
   FrameEditorState& editor() { return m_editor; }
@@ -63,7 +64,9 @@ class FrameEditorDialog : public QDialog {
   void run(const std::function<void(Session&)>& command);
 
   std::unique_ptr<Ui::FrameEditorDialog> m_ui;
-  MainWindow& m_window;
+  Session& m_session;
+  CommandRunner& m_commands;
+  const QWidget& m_window;
   FrameEditorState m_editor;
   QLineEdit* m_fields[kEditorFieldCount] = {};
   std::function<void()> m_otherSettings;
