@@ -94,16 +94,14 @@ void FrameEditorDialog::connectButtons() {
       {m_ui->captionSettingsButton,
        [this](Session& s) {
          CaptionDialogOpening opening;
-         if (prepareCaptionDialog(s, m_editor, m_window.width(), m_window.height(), opening) &&
-             m_captionSettings)
-           m_captionSettings(opening);
+         if (prepareCaptionDialog(s, m_editor, m_window.width(), m_window.height(), opening))
+           emit captionSettingsRequested(opening);
        }},
   };
   for (const auto& c : commands)
     connect(c.button, &QPushButton::clicked, this, [this, command = c.command] { run(command); });
-  connect(m_ui->otherSettingsButton, &QPushButton::clicked, this, [this] {
-    if (m_otherSettings) m_otherSettings();
-  });
+  connect(m_ui->otherSettingsButton, &QPushButton::clicked, this,
+          &FrameEditorDialog::otherSettingsRequested);
   connect(m_ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 

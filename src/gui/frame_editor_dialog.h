@@ -36,16 +36,6 @@ class FrameEditorDialog : public QDialog {
   Ui::FrameEditorDialog& ui() { return *m_ui; }
   QLineEdit* field(EditorField field) const { return m_fields[std::size_t(field)]; }
 
-  // "その他の設定" opens what is plugged in here (the settings dialog).
-  void setOtherSettingsHandler(std::function<void()> handler) {
-    m_otherSettings = std::move(handler);
-  }
-  // "文字列設定" opens what is plugged in here (the caption settings dialog), once
-  // the fields have passed the check, with its sizes and its frame picture.
-  void setCaptionSettingsHandler(std::function<void(const CaptionDialogOpening&)> handler) {
-    m_captionSettings = std::move(handler);
-  }
-
   // The fields, the trimming choice and the check box from the models.
   void showModel();
   // A command of the editor is running (its buttons and closing do nothing meanwhile).
@@ -54,6 +44,13 @@ class FrameEditorDialog : public QDialog {
  public slots:
   // Every way of closing (the button, the close box, Esc) asks first.
   void reject() override;
+
+ signals:
+  // "その他の設定" clicked: the settings dialog opens.
+  void otherSettingsRequested();
+  // "文字列設定" clicked and the fields have passed the check: the caption settings
+  // open with their sizes and frame picture (while the editor's command runs).
+  void captionSettingsRequested(const CaptionDialogOpening& opening);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -69,8 +66,6 @@ class FrameEditorDialog : public QDialog {
   const QWidget& m_window;
   FrameEditorState m_editor;
   QLineEdit* m_fields[kEditorFieldCount] = {};
-  std::function<void()> m_otherSettings;
-  std::function<void(const CaptionDialogOpening&)> m_captionSettings;
   bool m_running = false;
 };
 

@@ -32,15 +32,15 @@ ProgramDialogs::ProgramDialogs(QWidget& window, const QWidget& preview, Session&
 
   // "設定": the editor, modal; the main window shows the model afterwards.
   FrameEditorDialog* editor = m_frameEditor.get();
-  actions.setFrameSettingsHandler([&session, &commands, editor] {
-    commands.runCommand(
-        [&] { frameSettingsCommand(session, [editor] { editor->exec(); }); });
-  });
-  SettingsDialog* settings = m_settings.get();
-  editor->setOtherSettingsHandler([settings] { settings->exec(); });
-  CaptionSettingsDialog* captions = m_captionSettings;
-  editor->setCaptionSettingsHandler(
-      [captions](const CaptionDialogOpening& opening) { captions->openFor(opening); });
+  QObject::connect(&actions, &MainWindowActions::frameSettingsRequested, editor,
+                   [&session, &commands, editor] {
+                     commands.runCommand(
+                         [&] { frameSettingsCommand(session, [editor] { editor->exec(); }); });
+                   });
+  QObject::connect(editor, &FrameEditorDialog::otherSettingsRequested, m_settings.get(),
+                   &QDialog::exec);
+  QObject::connect(editor, &FrameEditorDialog::captionSettingsRequested, m_captionSettings,
+                   &CaptionSettingsDialog::openFor);
 }
 
 ProgramDialogs::~ProgramDialogs() = default;
