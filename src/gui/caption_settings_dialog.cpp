@@ -220,8 +220,7 @@ void CaptionSettingsDialog::textChanged(int caption, const QString& text) {
 }
 
 void CaptionSettingsDialog::applyAngle(int caption) {
-  std::string& angle =
-      m_session.dialogs.captionStore.captions[std::size_t(caption)].angleText;
+  std::string& angle = m_session.dialogs.captionStore.captions[std::size_t(caption)].angleText;
   const std::string typed = toUtf8(m_angles[std::size_t(caption)]->text());
   if (typed == angle) return;  // leaving the field without a change changes nothing
   angle = typed;

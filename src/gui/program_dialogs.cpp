@@ -32,11 +32,10 @@ ProgramDialogs::ProgramDialogs(QWidget& window, const QWidget& preview, Session&
 
   // "設定": the editor, modal; the main window shows the model afterwards.
   FrameEditorDialog* editor = m_frameEditor.get();
-  QObject::connect(&actions, &MainWindowActions::frameSettingsRequested, editor,
-                   [&session, &commands, editor] {
-                     commands.runCommand(
-                         [&] { frameSettingsCommand(session, [editor] { editor->exec(); }); });
-                   });
+  QObject::connect(
+      &actions, &MainWindowActions::frameSettingsRequested, editor, [&session, &commands, editor] {
+        commands.runCommand([&] { frameSettingsCommand(session, [editor] { editor->exec(); }); });
+      });
   QObject::connect(editor, &FrameEditorDialog::otherSettingsRequested, m_settings.get(),
                    &QDialog::exec);
   QObject::connect(editor, &FrameEditorDialog::captionSettingsRequested, m_captionSettings,

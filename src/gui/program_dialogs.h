@@ -27,8 +27,8 @@ class ProgramDialogs {
  public:
   // `window`: the main window, their parent; `preview`: its preview area;
   // `actions`: its buttons, whose "設定" opens the editor.
-  ProgramDialogs(QWidget& window, const QWidget& preview, Session& session,
-                 CommandRunner& commands, Translucency& translucency, MainWindowActions& actions);
+  ProgramDialogs(QWidget& window, const QWidget& preview, Session& session, CommandRunner& commands,
+                 Translucency& translucency, MainWindowActions& actions);
   ~ProgramDialogs();
 
   FrameEditorDialog& frameEditor() { return *m_frameEditor; }
@@ -41,7 +41,7 @@ class ProgramDialogs {
   std::unique_ptr<FrameEditorDialog> m_frameEditor;
   CaptionLinesDialog* m_captionLines;  // a child of the main window, which deletes it
   std::unique_ptr<SettingsDialog> m_settings;
-  CaptionSettingsDialog* m_captionSettings;  // a child of the main window
+  CaptionSettingsDialog* m_captionSettings;      // a child of the main window
   TemporaryCaptionsDialog* m_temporaryCaptions;  // likewise
 };
 
