@@ -11,9 +11,9 @@
 #include "frame/editor_commands.h"
 #include "frame/editor_state.h"
 #include "gui/caption_lines_dialog.h"
+#include "gui/command_runner.h"
 #include "gui/font_chooser.h"
 #include "gui/grips/resize_control.h"
-#include "gui/main_window.h"
 #include "gui/qt_convert.h"
 #include "gui/tool_icons.h"
 #include "ui_caption_settings_dialog.h"
@@ -60,11 +60,15 @@ void DialogCaptionImage::resizeEvent(QResizeEvent* event) {
   emit geometryChanged();
 }
 
-CaptionSettingsDialog::CaptionSettingsDialog(MainWindow& window, FrameEditorState& editor,
-                                             CaptionLinesDialog& lines)
+CaptionSettingsDialog::CaptionSettingsDialog(Session& session, CommandRunner& commands,
+                                             FrameEditorState& editor, CaptionLinesDialog& lines,
+                                             const QWidget& preview, QWidget& window)
     : QDialog(&window),
       m_ui(std::make_unique<Ui::CaptionSettingsDialog>()),
+      m_session(session),
+      m_commands(commands),
       m_window(window),
+      m_preview(preview),
       m_editor(editor),
       m_lines(lines) {
   m_ui->setupUi(this);
@@ -117,7 +121,7 @@ void CaptionSettingsDialog::connectRows() {
       {m_ui->dateText, m_ui->dateLinesButton, m_ui->dateFontButton, m_ui->dateAngle},
       {m_ui->otherText, m_ui->otherLinesButton, m_ui->otherFontButton, m_ui->otherAngle},
   };
-  CaptionStore& store = m_window.session().dialogs.captionStore;
+  CaptionStore& store = m_session.dialogs.captionStore;
   for (int i = 0; i < 3; ++i) {
     const auto& row = rows[i];
     m_texts[std::size_t(i)] = row.text;
@@ -175,7 +179,7 @@ void CaptionSettingsDialog::openFor(const CaptionDialogOpening& opening) {
 }
 
 void CaptionSettingsDialog::showCaptions() {
-  const CaptionStore& store = m_window.session().dialogs.captionStore;
+  const CaptionStore& store = m_session.dialogs.captionStore;
   m_showing = true;
   for (std::size_t i = 0; i < 3; ++i) {
     m_texts[i]->setText(toQString(store.captions[i].text));
@@ -186,9 +190,9 @@ void CaptionSettingsDialog::showCaptions() {
 }
 
 void CaptionSettingsDialog::refreshPreviews() {
-  m_window.runCommand([this] {
+  m_commands.runCommand([this] {
     std::array<WorkImage, 3> pictures;
-    drawCaptionDialogImages(m_window.session(), m_editor, m_frame->width(), pictures);
+    drawCaptionDialogImages(m_session, m_editor, m_frame->width(), pictures);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       pictures[i].transparent = false;  // opaque over the frame picture
       m_images[i]->setPicture(toQImage(pictures[i]));
@@ -208,7 +212,7 @@ void CaptionSettingsDialog::modified() { m_editor.captionSettingChanged(); }
 
 void CaptionSettingsDialog::textChanged(int caption, const QString& text) {
   if (m_showing) return;
-  m_window.session().dialogs.captionStore.captions[std::size_t(caption)].text = toUtf8(text);
+  m_session.dialogs.captionStore.captions[std::size_t(caption)].text = toUtf8(text);
   detach();
   refreshPreviews();
   attach(caption);
@@ -216,8 +220,7 @@ void CaptionSettingsDialog::textChanged(int caption, const QString& text) {
 }
 
 void CaptionSettingsDialog::applyAngle(int caption) {
-  std::string& angle =
-      m_window.session().dialogs.captionStore.captions[std::size_t(caption)].angleText;
+  std::string& angle = m_session.dialogs.captionStore.captions[std::size_t(caption)].angleText;
   const std::string typed = toUtf8(m_angles[std::size_t(caption)]->text());
   if (typed == angle) return;  // leaving the field without a change changes nothing
   angle = typed;
@@ -229,7 +232,7 @@ void CaptionSettingsDialog::applyAngle(int caption) {
 
 void CaptionSettingsDialog::chooseFont(int caption) {
   if (m_busy) return;
-  FontHolder& font = m_window.session().dialogs.captionStore.captions[std::size_t(caption)].font;
+  FontHolder& font = m_session.dialogs.captionStore.captions[std::size_t(caption)].font;
   const std::optional<FontHolder> chosen = FontChooser::choose(font, this);
   if (chosen && *chosen != font) {
     font = *chosen;
@@ -242,7 +245,7 @@ void CaptionSettingsDialog::chooseFont(int caption) {
 }
 
 void CaptionSettingsDialog::lineSpacingChanged(int percent) {
-  CaptionStore& store = m_window.session().dialogs.captionStore;
+  CaptionStore& store = m_session.dialogs.captionStore;
   if (m_showing) return;
   store.lineSpacing.setPosition(percent);
   if (m_busy) return;
@@ -290,7 +293,7 @@ void CaptionSettingsDialog::layoutControls() {
   m_ui->statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
   // The main window's preview size, inside the dialog.
   const QPoint at = m_ui->picture->pos();
-  const QSize preview = m_window.previewArea().size();
+  const QSize preview = m_preview.size();
   m_ui->picture->resize(std::min(preview.width(), width() - at.x() * 2),
                         std::min(preview.height(), height() - statusHeight - at.y() - 4));
 }

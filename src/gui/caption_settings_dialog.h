@@ -20,12 +20,13 @@ class QLabel;
 namespace kov {
 struct CaptionDialogOpening;
 class FrameEditorState;
+struct Session;
 }  // namespace kov
 
 namespace kov::gui {
 
 class CaptionLinesDialog;
-class MainWindow;
+class CommandRunner;
 class ResizeControl;
 
 // A caption image on the frame picture, opaque: its mouse events and geometry
@@ -56,7 +57,10 @@ class DialogCaptionImage : public CaptionImageView {
 class CaptionSettingsDialog : public QDialog {
   Q_OBJECT
  public:
-  CaptionSettingsDialog(MainWindow& window, FrameEditorState& editor, CaptionLinesDialog& lines);
+  // `window`: the main window, its parent, on which it is centred; `preview`: the main
+  // window's preview, whose size the frame picture's view takes.
+  CaptionSettingsDialog(Session& session, CommandRunner& commands, FrameEditorState& editor,
+                        CaptionLinesDialog& lines, const QWidget& preview, QWidget& window);
   ~CaptionSettingsDialog() override;
 
   // The editor's "文字列設定": the frame picture and the captions shown, the
@@ -92,7 +96,10 @@ class CaptionSettingsDialog : public QDialog {
   void layoutControls();
 
   std::unique_ptr<Ui::CaptionSettingsDialog> m_ui;
-  MainWindow& m_window;
+  Session& m_session;
+  CommandRunner& m_commands;
+  const QWidget& m_window;
+  const QWidget& m_preview;
   FrameEditorState& m_editor;
   CaptionLinesDialog& m_lines;
   QWidget* m_canvas;

@@ -5,7 +5,7 @@
 
 #include "app/session.h"
 #include "frame/editor_commands.h"
-#include "gui/main_window.h"
+#include "gui/command_runner.h"
 #include "gui/qt_convert.h"
 #include "ui_frame_editor_dialog.h"
 
@@ -26,8 +26,12 @@ QString fieldObjectName(EditorField field) {
 
 }  // namespace
 
-FrameEditorDialog::FrameEditorDialog(MainWindow& window)
-    : QDialog(&window), m_ui(std::make_unique<Ui::FrameEditorDialog>()), m_window(window) {
+FrameEditorDialog::FrameEditorDialog(Session& session, CommandRunner& commands, QWidget& window)
+    : QDialog(&window),
+      m_ui(std::make_unique<Ui::FrameEditorDialog>()),
+      m_session(session),
+      m_commands(commands),
+      m_window(window) {
   m_ui->setupUi(this);
   setFixedSize(kClientWidth, kClientHeight);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -57,7 +61,7 @@ void FrameEditorDialog::connectFields() {
             [this, role](const QString& text) { m_editor.setText(role, toUtf8(text)); });
   }
 
-  DialogValues& dialogs = m_window.session().dialogs;
+  DialogValues& dialogs = m_session.dialogs;
   const struct {
     QRadioButton* button;
     TrimmingReference reference;
@@ -90,16 +94,14 @@ void FrameEditorDialog::connectButtons() {
       {m_ui->captionSettingsButton,
        [this](Session& s) {
          CaptionDialogOpening opening;
-         if (prepareCaptionDialog(s, m_editor, m_window.width(), m_window.height(), opening) &&
-             m_captionSettings)
-           m_captionSettings(opening);
+         if (prepareCaptionDialog(s, m_editor, m_window.width(), m_window.height(), opening))
+           emit captionSettingsRequested(opening);
        }},
   };
   for (const auto& c : commands)
     connect(c.button, &QPushButton::clicked, this, [this, command = c.command] { run(command); });
-  connect(m_ui->otherSettingsButton, &QPushButton::clicked, this, [this] {
-    if (m_otherSettings) m_otherSettings();
-  });
+  connect(m_ui->otherSettingsButton, &QPushButton::clicked, this,
+          &FrameEditorDialog::otherSettingsRequested);
   connect(m_ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -109,7 +111,7 @@ void FrameEditorDialog::run(const std::function<void(Session&)>& command) {
   // would also end the dialog before its modal loop has begun, which never returns.
   if (m_running) return;
   m_running = true;
-  m_window.runCommand([&] { command(m_window.session()); });
+  m_commands.runCommand([&] { command(m_session); });
   m_running = false;
   showModel();
 }
@@ -125,7 +127,7 @@ void FrameEditorDialog::showModel() {
     edit->setText(text);
   }
   QRadioButton* chosen = m_ui->trimTopButton;
-  switch (m_window.session().dialogs.trimmingReference) {
+  switch (m_session.dialogs.trimmingReference) {
     case TrimmingReference::Centre:
       chosen = m_ui->trimCentreButton;
       break;

@@ -23,27 +23,18 @@ struct Session;
 
 namespace kov::gui {
 
-class MainWindow;
+class CommandRunner;
 
 class FrameEditorDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit FrameEditorDialog(MainWindow& window);
+  // `window`: the main window, its parent, whose size the caption settings follow.
+  FrameEditorDialog(Session& session, CommandRunner& commands, QWidget& window);
   ~FrameEditorDialog() override;
 
   FrameEditorState& editor() { return m_editor; }
   Ui::FrameEditorDialog& ui() { return *m_ui; }
   QLineEdit* field(EditorField field) const { return m_fields[std::size_t(field)]; }
-
-  // "その他の設定" opens what is plugged in here (the settings dialog).
-  void setOtherSettingsHandler(std::function<void()> handler) {
-    m_otherSettings = std::move(handler);
-  }
-  // "文字列設定" opens what is plugged in here (the caption settings dialog), once
-  // the fields have passed the check, with its sizes and its frame picture.
-  void setCaptionSettingsHandler(std::function<void(const CaptionDialogOpening&)> handler) {
-    m_captionSettings = std::move(handler);
-  }
 
   // The fields, the trimming choice and the check box from the models.
   void showModel();
@@ -54,6 +45,13 @@ class FrameEditorDialog : public QDialog {
   // Every way of closing (the button, the close box, Esc) asks first.
   void reject() override;
 
+ signals:
+  // "その他の設定" clicked: the settings dialog opens.
+  void otherSettingsRequested();
+  // "文字列設定" clicked and the fields have passed the check: the caption settings
+  // open with their sizes and frame picture (while the editor's command runs).
+  void captionSettingsRequested(const CaptionDialogOpening& opening);
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -63,11 +61,11 @@ class FrameEditorDialog : public QDialog {
   void run(const std::function<void(Session&)>& command);
 
   std::unique_ptr<Ui::FrameEditorDialog> m_ui;
-  MainWindow& m_window;
+  Session& m_session;
+  CommandRunner& m_commands;
+  const QWidget& m_window;
   FrameEditorState m_editor;
   QLineEdit* m_fields[kEditorFieldCount] = {};
-  std::function<void()> m_otherSettings;
-  std::function<void(const CaptionDialogOpening&)> m_captionSettings;
   bool m_running = false;
 };
 

@@ -21,6 +21,7 @@
 #include "gui/main_window_actions.h"
 #include "gui/program_dialogs.h"
 #include "gui/qt_convert.h"
+#include "gui/temporary_captions_dialog.h"
 #include "gui/tool_icons.h"
 #include "gui/translucency.h"
 #include "platform/build_info.h"
@@ -120,7 +121,10 @@ MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* par
   m_translucency = std::make_unique<Translucency>(m_session.state, m_session.dialogs.settings);
   m_translucency->add(this);
   m_actions = std::make_unique<MainWindowActions>(*this);
-  m_dialogs = std::make_unique<ProgramDialogs>(*this, *m_actions);
+  m_dialogs = std::make_unique<ProgramDialogs>(*this, *m_ui->previewArea, m_session, *this,
+                                               *m_translucency, *m_actions);
+  connect(this, &MainWindow::titleCaptionReleased, &m_dialogs->temporaryCaptions(),
+          &TemporaryCaptionsDialog::openFromMainWindow);
   connectFields();
   // "about" on the window's own context menu: the only place that needs no new control.
   auto* about = new QAction(toQString(kAboutCaption) + QStringLiteral("(&A)..."), this);

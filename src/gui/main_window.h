@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/session.h"
+#include "gui/command_runner.h"
 #include "platform/host.h"
 #include "platform/program_places.h"
 
@@ -27,7 +28,7 @@ class Translucency;
 
 inline constexpr std::string_view kAboutCaption = "Kovanta について";
 
-class MainWindow : public QWidget, public Host {
+class MainWindow : public QWidget, public Host, public CommandRunner {
   Q_OBJECT
  public:
   MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* parent = nullptr);
@@ -45,7 +46,7 @@ class MainWindow : public QWidget, public Host {
 
   // Runs a command of the core: no resizing meanwhile, no exception escapes,
   // and the controls show the model afterwards.
-  void runCommand(const std::function<void()>& command);
+  void runCommand(const std::function<void()>& command) override;
   // The tool-bar and browse buttons take no focus: a command started from one leaves
   // the photo folder field first, so what is typed there is what runs.
   void leavePhotoFolderField();

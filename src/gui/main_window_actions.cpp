@@ -26,7 +26,7 @@ MainWindowActions::MainWindowActions(MainWindow& window) : m_window(window) {
   connectButton(ui.abortButton, abortCommand);
   connect(ui.frameSettingsButton, &QAbstractButton::clicked, this, [this] {
     m_window.leavePhotoFolderField();
-    if (m_frameSettings) m_frameSettings();
+    emit frameSettingsRequested();
   });
   connect(ui.exitButton, &QAbstractButton::clicked, &window, &QWidget::close);
 }

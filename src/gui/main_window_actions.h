@@ -17,16 +17,14 @@ class MainWindowActions : public QObject {
  public:
   explicit MainWindowActions(MainWindow& window);
 
-  // "設定": the frame settings editor plugs in here.
-  void setFrameSettingsHandler(std::function<void()> handler) {
-    m_frameSettings = std::move(handler);
-  }
+ signals:
+  // "設定" clicked, the photo folder field left: the frame settings editor opens.
+  void frameSettingsRequested();
 
  private:
   void connectButton(QObject* button, const std::function<void(Session&)>& command);
 
   MainWindow& m_window;
-  std::function<void()> m_frameSettings;
 };
 
 }  // namespace kov::gui

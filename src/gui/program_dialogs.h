@@ -6,19 +6,29 @@
 
 #include <memory>
 
+class QWidget;
+
+namespace kov {
+struct Session;
+}
+
 namespace kov::gui {
 
 class CaptionLinesDialog;
 class CaptionSettingsDialog;
+class CommandRunner;
 class FrameEditorDialog;
-class MainWindow;
 class MainWindowActions;
 class SettingsDialog;
 class TemporaryCaptionsDialog;
+class Translucency;
 
 class ProgramDialogs {
  public:
-  ProgramDialogs(MainWindow& window, MainWindowActions& actions);
+  // `window`: the main window, their parent; `preview`: its preview area;
+  // `actions`: its buttons, whose "設定" opens the editor.
+  ProgramDialogs(QWidget& window, const QWidget& preview, Session& session, CommandRunner& commands,
+                 Translucency& translucency, MainWindowActions& actions);
   ~ProgramDialogs();
 
   FrameEditorDialog& frameEditor() { return *m_frameEditor; }
@@ -31,7 +41,7 @@ class ProgramDialogs {
   std::unique_ptr<FrameEditorDialog> m_frameEditor;
   CaptionLinesDialog* m_captionLines;  // a child of the main window, which deletes it
   std::unique_ptr<SettingsDialog> m_settings;
-  CaptionSettingsDialog* m_captionSettings;  // a child of the main window
+  CaptionSettingsDialog* m_captionSettings;      // a child of the main window
   TemporaryCaptionsDialog* m_temporaryCaptions;  // likewise
 };
 

@@ -5,17 +5,19 @@
 #include "app/session.h"
 #include "frame/temporary_captions.h"
 #include "gui/caption_lines_dialog.h"
-#include "gui/main_window.h"
+#include "gui/command_runner.h"
 #include "gui/qt_convert.h"
 #include "ui_temporary_captions_dialog.h"
 
 namespace kov::gui {
 
-TemporaryCaptionsDialog::TemporaryCaptionsDialog(MainWindow& window, CaptionLinesDialog& lines,
-                                                 FrameEditorState* editor)
-    : QDialog(&window),
+TemporaryCaptionsDialog::TemporaryCaptionsDialog(Session& session, CommandRunner& commands,
+                                                 CaptionLinesDialog& lines,
+                                                 FrameEditorState* editor, QWidget* window)
+    : QDialog(window),
       m_ui(std::make_unique<Ui::TemporaryCaptionsDialog>()),
-      m_window(window),
+      m_session(session),
+      m_commands(commands),
       m_lines(lines),
       m_editor(editor) {
   m_ui->setupUi(this);
@@ -32,29 +34,28 @@ TemporaryCaptionsDialog::TemporaryCaptionsDialog(MainWindow& window, CaptionLine
       {m_ui->dateText, m_ui->dateLinesButton},
       {m_ui->otherText, m_ui->otherLinesButton},
   };
-  Session& session = window.session();
   for (int i = 0; i < 3; ++i) {
     QLineEdit* field = rows[i].field;
     // The fields are the model's: typing takes effect only through the preview update.
-    connect(field, &QLineEdit::textChanged, this, [&session, i](const QString& text) {
-      session.dialogs.temporaryCaptionTexts[std::size_t(i)] = toUtf8(text);
+    connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) {
+      m_session.dialogs.temporaryCaptionTexts[std::size_t(i)] = toUtf8(text);
     });
-    connect(rows[i].linesButton, &QPushButton::clicked, this, [this, &session, field, i] {
+    connect(rows[i].linesButton, &QPushButton::clicked, this, [this, field, i] {
       field->setText(
-          m_lines.editLines(field->text(), session.dialogs.captionStore.captions[i].font));
+          m_lines.editLines(field->text(), m_session.dialogs.captionStore.captions[i].font));
     });
   }
   connect(m_ui->previewButton, &QPushButton::clicked, this, &TemporaryCaptionsDialog::applyTexts);
   connect(m_ui->closeButton, &QPushButton::clicked, this, &TemporaryCaptionsDialog::closeClicked);
   connect(this, &QDialog::finished, this,
-          [this] { m_window.runCommand([this] { temporaryCaptionsClosed(m_window.session()); }); });
+          [this] { m_commands.runCommand([this] { temporaryCaptionsClosed(m_session); }); });
 }
 
 TemporaryCaptionsDialog::~TemporaryCaptionsDialog() = default;
 
 void TemporaryCaptionsDialog::openFromMainWindow() {
-  if (isVisible() || !openTemporaryCaptions(m_window.session())) return;
-  const auto& texts = m_window.session().dialogs.temporaryCaptionTexts;
+  if (isVisible() || !openTemporaryCaptions(m_session)) return;
+  const auto& texts = m_session.dialogs.temporaryCaptionTexts;
   m_ui->titleText->setText(toQString(texts[0]));
   m_ui->dateText->setText(toQString(texts[1]));
   m_ui->otherText->setText(toQString(texts[2]));
@@ -63,7 +64,7 @@ void TemporaryCaptionsDialog::openFromMainWindow() {
 }
 
 void TemporaryCaptionsDialog::applyTexts() {
-  m_window.runCommand([this] { applyTemporaryCaptions(m_window.session(), m_editor); });
+  m_commands.runCommand([this] { applyTemporaryCaptions(m_session, m_editor); });
 }
 
 void TemporaryCaptionsDialog::closeClicked() {

@@ -14,19 +14,21 @@ class TemporaryCaptionsDialog;
 
 namespace kov {
 class FrameEditorState;
-}
+struct Session;
+}  // namespace kov
 
 namespace kov::gui {
 
 class CaptionLinesDialog;
-class MainWindow;
+class CommandRunner;
 
 class TemporaryCaptionsDialog : public QDialog {
   Q_OBJECT
  public:
   // `editor`: the frame editor's model, whose modified flag the change leaves
-  // clear; none while the program has no editor.
-  TemporaryCaptionsDialog(MainWindow& window, CaptionLinesDialog& lines, FrameEditorState* editor);
+  // clear; none while the program has no editor. `window`: the main window.
+  TemporaryCaptionsDialog(Session& session, CommandRunner& commands, CaptionLinesDialog& lines,
+                          FrameEditorState* editor, QWidget* window);
   ~TemporaryCaptionsDialog() override;
 
   // The main window's title released: the fields from the captions, then shown
@@ -46,7 +48,8 @@ class TemporaryCaptionsDialog : public QDialog {
   void closeClicked();
 
   std::unique_ptr<Ui::TemporaryCaptionsDialog> m_ui;
-  MainWindow& m_window;
+  Session& m_session;
+  CommandRunner& m_commands;
   CaptionLinesDialog& m_lines;
   FrameEditorState* m_editor;
 };

@@ -382,8 +382,11 @@ TEST(FrameEditorDialog, CaptionSettingsOpenOnlyAfterTheCheck) {
   EditorFixture f;
   f.show();
   std::vector<CaptionDialogOpening> opened;
-  f.editor->setCaptionSettingsHandler(
-      [&](const CaptionDialogOpening& opening) { opened.push_back(opening); });
+  // Only what the editor asks for is recorded: the modal caption settings stay shut.
+  QObject::disconnect(f.editor, &gui::FrameEditorDialog::captionSettingsRequested, nullptr,
+                      nullptr);
+  QObject::connect(f.editor, &gui::FrameEditorDialog::captionSettingsRequested, f.editor,
+                   [&](const CaptionDialogOpening& opening) { opened.push_back(opening); });
   f.type(F::TitleYPixels, "-5");
   f.click(f.ui().captionSettingsButton);
   EXPECT_TRUE(opened.empty());

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -279,11 +280,17 @@ TEST(MainWindow, AbortDuringTheRunEndsItAfterThePhotoInProgress) {
   f.prompter.answer(Answer::Yes);  // "中断して宜しいですか？"
   bool clicked = false;
   const std::size_t shownBefore = f.prompter.status[1].size();
+  const auto aPhotoShown = [&] {
+    const auto& shown = f.prompter.status[1];
+    return std::any_of(shown.begin() + std::ptrdiff_t(shownBefore), shown.end(),
+                       [](const std::string& text) { return !text.empty(); });
+  };
   QTimer abortSoon;
   abortSoon.setInterval(1);
   QObject::connect(&abortSoon, &QTimer::timeout, [&] {
-    // Pressed once the first photo is being worked on.
-    if (!clicked && f.prompter.status[1].size() > shownBefore) {
+    // Pressed once the first photo's path shows, i.e. it is done; the run clears
+    // the panel before its first photo, which is no photo yet.
+    if (!clicked && aPhotoShown()) {
       clicked = true;
       QTest::mouseClick(w.ui().abortButton, Qt::LeftButton);
     }
