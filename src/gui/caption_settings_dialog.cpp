@@ -67,6 +67,7 @@ CaptionSettingsDialog::CaptionSettingsDialog(MainWindow& window, FrameEditorStat
       m_window(window),
       m_editor(editor),
       m_lines(lines) {
+  registerToolIcons();
   m_ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -80,8 +81,6 @@ CaptionSettingsDialog::CaptionSettingsDialog(MainWindow& window, FrameEditorStat
     m_panels[i]->setFrameShadow(QFrame::Sunken);
     m_ui->statusBar->addWidget(m_panels[i]);
   }
-  m_ui->closeButton->setIcon(toolIcon(ToolIcon::Exit));
-  m_ui->closeButton->setIconSize(QSize(24, 24));
   connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
   // The frame picture at the canvas' origin, the caption images over it.
