@@ -21,8 +21,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 # What the programs need besides their libraries: the Japanese faces the captions and the
-# window use, and Qt's platform plugins, without which no window opens.
-set(kovanta_runtime_packages "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-qpa-plugins")
+# window use, Qt's platform plugins, without which no window opens, and Qt's SVG plugins,
+# without which the buttons have no pictures (a plugin, so shlibdeps cannot see it).
+set(kovanta_runtime_packages "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-qpa-plugins, libqt6svg6")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   # The libraries' packages as the executables link them.

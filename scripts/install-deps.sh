@@ -6,7 +6,7 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-translations-l10n libqt6svg6
   xvfb xauth x11-apps xdotool imagemagick openbox
   dpkg-dev desktop-file-utils appstream librsvg2-bin
 )

@@ -66,7 +66,7 @@ expected_files="-rw-r--r-- root/root ./usr/share/applications/io.github.kovanta.
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort)
 check "the files, their owners, modes and places" same_text "$expected_files" "$listed"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 qt6-qpa-plugins libjpeg62-turbo libfreetype6 libfontconfig1 \
+for package in libqt6widgets6 qt6-qpa-plugins libqt6svg6 libjpeg62-turbo libfreetype6 libfontconfig1 \
   fonts-ipafont-gothic fonts-ipafont-mincho; do
   check "depends on $package" grep -Eq "(^|, )$package( |,|$)" <<<"$depends"
 done

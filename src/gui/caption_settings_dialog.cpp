@@ -71,6 +71,7 @@ CaptionSettingsDialog::CaptionSettingsDialog(Session& session, CommandRunner& co
       m_preview(preview),
       m_editor(editor),
       m_lines(lines) {
+  registerToolIcons();
   m_ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -84,8 +85,6 @@ CaptionSettingsDialog::CaptionSettingsDialog(Session& session, CommandRunner& co
     m_panels[i]->setFrameShadow(QFrame::Sunken);
     m_ui->statusBar->addWidget(m_panels[i]);
   }
-  m_ui->closeButton->setIcon(toolIcon(ToolIcon::Exit));
-  m_ui->closeButton->setIconSize(QSize(24, 24));
   connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
   // The frame picture at the canvas' origin, the caption images over it.

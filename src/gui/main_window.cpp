@@ -65,6 +65,7 @@ std::string aboutText(const MainWindowState& state) {
 
 MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_prompter(prompter) {
+  registerToolIcons();
   m_ui->setupUi(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -79,31 +80,7 @@ MainWindow::MainWindow(Host& prompter, const ProgramPlaces& places, QWidget* par
   m_ui->photoFolderField->setFont(fieldFont);
   m_ui->outputFolderField->setFont(fieldFont);
 
-  const struct {
-    QToolButton* button;
-    ToolIcon icon;
-  } pictures[] = {
-      {m_ui->newWorkButton, ToolIcon::New},
-      {m_ui->choosePhotosButton, ToolIcon::Folder},
-      {m_ui->chooseFrameButton, ToolIcon::Frame},
-      {m_ui->frameSettingsButton, ToolIcon::Gear},
-      {m_ui->highQualityPreviewButton, ToolIcon::Preview},
-      {m_ui->onePhotoButton, ToolIcon::PlayOne},
-      {m_ui->skipButton, ToolIcon::Skip},
-      {m_ui->wholeFolderButton, ToolIcon::Play},
-      {m_ui->abortButton, ToolIcon::Stop},
-      {m_ui->exitButton, ToolIcon::Exit},
-      {m_ui->photoFolderBrowseButton, ToolIcon::Folder},
-      {m_ui->outputFolderBrowseButton, ToolIcon::Folder},
-  };
-  for (const auto& p : pictures) {
-    p.button->setIcon(toolIcon(p.icon));
-    p.button->setIconSize(QSize(20, 20));
-  }
-  m_ui->exitButton->setIconSize(QSize(32, 32));
   placeToolButtons();
-  m_ui->photoFolderBrowseButton->setIconSize(QSize(16, 16));
-  m_ui->outputFolderBrowseButton->setIconSize(QSize(16, 16));
 
   for (int i = 0; i < 3; ++i) {
     // The design's width. The run's outcome in panel 0 widens it, never cut off; a long

@@ -1,15 +1,11 @@
 #pragma once
-// The pictures of the main window's buttons, drawn by the program itself so
-// they look the same on every desktop.
-
-#include <QIcon>
+// The pictures of the windows' buttons: SVG files in the tool_icons resource, set in
+// the forms (with a desktop theme's icon where it has one of the same meaning).
 
 namespace kov::gui {
 
-enum class ToolIcon { New, Folder, Frame, Gear, Play, PlayOne, Skip, Stop, Exit, Preview };
-
-// Needs a QGuiApplication. The icon is drawn afresh for each size and device
-// pixel ratio asked for, so it stays sharp on high-density screens.
-QIcon toolIcon(ToolIcon which);
+// Call before a form that shows them is set up. A static library's resources are
+// not registered by themselves: nothing pulls their object file into the program.
+void registerToolIcons();
 
 }  // namespace kov::gui
