@@ -49,19 +49,22 @@ start() {
     sleep 0.1
   done
   [ -n "$id" ] || fail "no main window"
-  for _ in $(seq 100); do
-    xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
-    sleep 0.1
-  done
   sleep 1.5
   window=$id
 }
 
 frame_place() {  # the frame's top-left: the client's place less the frame's extents
-  local x y left top
+  local x y left top extents=""
+  # A loaded machine may map the window well before the window manager frames it.
+  for _ in $(seq 300); do
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep = || true)
+    [ -n "$extents" ] && break
+    sleep 0.1
+  done
+  [ -n "$extents" ] || fail "the window manager gave no frame"
   x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{print $4}')
   y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/{print $4}')
-  read -r left _ top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left _ top _ < <(echo "$extents" | sed 's/.*= //; s/,//g')
   echo "$((x - left)) $((y - top))"
 }
 
