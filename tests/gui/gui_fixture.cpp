@@ -76,6 +76,18 @@ std::string GuiFixture::plainPhotoFolder(int count, Colour colour) {
   return folder.string() + "/";
 }
 
+void GuiFixture::expectKovantaBatchWritesTheSame(const std::string& photos,
+                                                 const std::string& desktopOutput,
+                                                 std::size_t count, const std::string& options) {
+  const std::string batchOutput = dir.file("batch");
+  ASSERT_EQ(runKovantaBatch("--quality 90 --blur B " + options + " --frame " + exeFolder() +
+                            "Frame/frame001.ini " + photos + " " + batchOutput),
+            0);
+  const auto desktopFiles = folderFiles(desktopOutput);
+  ASSERT_EQ(desktopFiles.size(), count);
+  EXPECT_TRUE(desktopFiles == folderFiles(batchOutput));
+}
+
 int runKovantaBatch(const std::string& arguments) {
   const std::string command =
       std::string(KOVANTA_BATCH_EXE) + " " + arguments + " > /dev/null 2>&1";

@@ -36,6 +36,10 @@ class GuiFixture {
   // (`colour`, a little lighter photo by photo), written by the test itself.
   std::string plainPhotoFolder(int count, Colour colour);
   std::string exeFolder() const { return dir.path() + "/"; }
+  // kovanta-batch run on `photos` with the default frame, quality 90, blur B and `options`
+  // writes the `count` files the desktop wrote into `desktopOutput`, byte for byte.
+  void expectKovantaBatchWritesTheSame(const std::string& photos, const std::string& desktopOutput,
+                                       std::size_t count, const std::string& options = "");
 
   TempDir dir;
   ScriptedHost prompter;

@@ -104,13 +104,7 @@ TEST(MainWindowPreview, AResizeKeepsTheTemporaryCaptionsAndRedrawsThePreview) {
   w.session().state.controls.outputFolder = output;
   w.showModel();
   QTest::mouseClick(w.ui().wholeFolderButton, Qt::LeftButton);
-  const std::string batchOutput = f.dir.file("batch");
-  ASSERT_EQ(test::runKovantaBatch("--quality 90 --blur B --title 卒業式 --frame " + f.exeFolder() +
-                                  "Frame/frame001.ini " + photos + " " + batchOutput),
-            0);
-  const auto desktopFiles = test::folderFiles(output);
-  ASSERT_EQ(desktopFiles.size(), 2u);
-  EXPECT_TRUE(desktopFiles == test::folderFiles(batchOutput));
+  f.expectKovantaBatchWritesTheSame(photos, output, 2, "--title 卒業式");
 }
 
 // The frame file gone since it was loaded: a resize keeps what is shown and says nothing.

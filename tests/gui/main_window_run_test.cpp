@@ -91,14 +91,7 @@ TEST(MainWindowRun, OnePhotoWalksToTheLastPhotoAndWritesWhatKovantaBatchWrites) 
   EXPECT_FALSE(processingEnabled(w));
   EXPECT_TRUE(commandsEnabled(w));
 
-  const std::string batchOutput = f.dir.file("batch");
-  ASSERT_EQ(test::runKovantaBatch("--quality 90 --blur B --frame " + f.exeFolder() +
-                                  "Frame/frame001.ini " + w.session().state.controls.photoFolder +
-                                  " " + batchOutput),
-            0);
-  const auto written = test::folderFiles(output);
-  EXPECT_EQ(written.size(), 2u);
-  EXPECT_TRUE(written == test::folderFiles(batchOutput));
+  f.expectKovantaBatchWritesTheSame(w.session().state.controls.photoFolder, output, 2);
 }
 
 // The last photo's output cannot be written (a folder has its name): the run reports it,

@@ -262,13 +262,7 @@ TEST(MainWindow, WholeFolderRunWritesWhatKovantaBatchWrites) {
             "作業が終了しました。保存ファイル数:   4 エラー:0 スキップ:0");
   EXPECT_EQ(w.ui().progressBar->value(), 100);
 
-  const std::string batchOutput = f.dir.file("batch");
-  ASSERT_EQ(test::runKovantaBatch("--quality 90 --blur B --frame " + f.exeFolder() +
-                                   "Frame/frame001.ini " + photos + " " + batchOutput),
-            0);
-  const auto desktopFiles = test::folderFiles(output);
-  ASSERT_EQ(desktopFiles.size(), 4u);
-  EXPECT_TRUE(desktopFiles == test::folderFiles(batchOutput));
+  f.expectKovantaBatchWritesTheSame(photos, output, 4);
 }
 
 TEST(MainWindow, AbortDuringTheRunEndsItAfterThePhotoInProgress) {
