@@ -16,10 +16,14 @@ Translucency::Translucency(const MainWindowState& state, SettingsValues& setting
 void Translucency::add(QWidget* window) { m_windows.emplace_back(window); }
 
 void Translucency::applicationActive(bool active) {
+  // The program's first activation at start-up is no coming back, whatever inactive
+  // state a window system reports before it: a translucency the settings file switched
+  // on for the settings dialog stays until that dialog ends it.
+  if (active)
+    m_beenActive = true;
+  else if (m_beenActive)
+    m_wasInactive = true;
   if (m_state.inactiveTransparency <= 0) return;
-  // The program's first activation at start-up is no coming back: a translucency the
-  // settings file switched on for the settings dialog stays until that dialog ends it.
-  if (!active) m_wasInactive = true;
   if (active && m_wasInactive) m_settings.applicationActivated();
   const double opacity = active ? 1.0 : m_settings.windowAlpha() / 255.0;
   for (const QPointer<QWidget>& window : m_windows)

@@ -26,6 +26,7 @@ class Translucency : public QObject {
   const MainWindowState& m_state;
   SettingsValues& m_settings;
   std::vector<QPointer<QWidget>> m_windows;
+  bool m_beenActive = false;
   bool m_wasInactive = false;
 };
 

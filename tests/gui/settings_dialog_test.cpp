@@ -163,6 +163,7 @@ TEST(SettingsDialog, TransparencyShowsOnTheDialogUntilClosed) {
 
 TEST(SettingsDialog, ComingBackToTheProgramEndsItsOwnTranslucency) {
   SettingsFixture f;
+  f.window->translucency().applicationActive(true);  // it had the focus before
   f.show();
   f.toEnd(f.ui().transparencySlider, Qt::Key_End);
   f.window->translucency().applicationActive(false);
@@ -183,6 +184,21 @@ TEST(SettingsDialog, TransparencyFromTheSettingsFileShowsAtFirstOpening) {
   QTest::keyClick(f.dialog, Qt::Key_Escape);  // closing it any way ends it
   EXPECT_FALSE(f.dialog->isVisible());
   EXPECT_EQ(f.dialog->windowOpacity(), 1.0);
+}
+
+// An X server reports the program inactive before its first activation: that first
+// activation is still no coming back, and the settings file's translucency stays.
+TEST(SettingsDialog, AnInactiveStateBeforeTheFirstActivationKeepsItsOwnTranslucency) {
+  MainWindowState state;
+  SettingsValues settings(state);
+  settings.setInactiveTransparency(50);
+  gui::Translucency translucency(state, settings);
+  translucency.applicationActive(false);
+  translucency.applicationActive(true);
+  EXPECT_TRUE(settings.ownAlphaBlend());
+  translucency.applicationActive(false);  // now a real coming back
+  translucency.applicationActive(true);
+  EXPECT_FALSE(settings.ownAlphaBlend());
 }
 
 TEST(SettingsDialog, LineSpacingZeroGivesTheFactorOneExactly) {
