@@ -14,8 +14,9 @@ namespace {
 constexpr const char* kSection = "Config";
 
 long long overlap(const WindowRect& a, const WindowRect& b) {
-  const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
-  const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  using L = long long;
+  const L w = std::min(L(a.left) + a.width, L(b.left) + b.width) - std::max(a.left, b.left);
+  const L h = std::min(L(a.top) + a.height, L(b.top) + b.height) - std::max(a.top, b.top);
   return w > 0 && h > 0 ? w * h : 0;
 }
 
@@ -72,6 +73,9 @@ WindowRect placeMainWindow(const std::optional<AppSettings>& settings, const Scr
     r.top = centredTop;
     on = &primary;
   }
+  // No larger than the screen (a size from kov.ini can be anything), never below the design.
+  r.width = std::max(kDesignWindowWidth, std::min(r.width, on->width));
+  r.height = std::max(kDesignWindowHeight, std::min(r.height, on->height));
   r.left = keptOn(r.left, on->left, on->width, r.width);
   r.top = keptOn(r.top, on->top, on->height, r.height);
   return r;

@@ -130,7 +130,10 @@ TEST(AppSettings, WindowPlacement) {
       {"title bar under the panel: below it", two, 300, 10, 946, 745, {300, 30, 946, 745}},
       {"on the second screen", two, 2100, 100, 1000, 800, {2100, 100, 1000, 800}},
       {"the second screen gone", kScreen, 2100, 100, 1000, 800, {487, 167, 1000, 800}},
-      {"taller than the screen: top edge on it", kScreen, 10, 500, 946, 1300, {10, 0, 946, 1300}},
+      {"taller than the screen: as tall as it", kScreen, 10, 500, 946, 1300, {10, 0, 946, 1080}},
+      {"a huge size: the screen's", kScreen, 100, 50, 2147483647, 2147483647, {0, 0, 1920, 1080}},
+      {"a screen smaller than the design: the design, top-left on it", {{0, 0, 800, 600}}, 100,
+       50, 2000, 2000, {0, 0, 946, 745}},
   };
   for (const Case& c : cases) {
     AppSettings s;
