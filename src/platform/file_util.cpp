@@ -80,40 +80,53 @@ std::optional<std::string> readOpened(int fd, std::size_t expected) {
 
 }  // namespace
 
-std::optional<std::string> readFileBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+// Opens a regular file for reading without ever blocking: a FIFO without a writer or a device
+// would hold the program for good, so the opening does not wait and anything but a regular
+// file is refused (errno EISDIR for a folder, kNotRegularFile otherwise). -1 on refusal.
+int openRegularFile(const std::string& path, struct stat& st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0) {
+    closeKeepingErrno(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    errno = EISDIR;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    return -1;
+  }
+  return fd;
+}
+
+std::optional<std::string> readFileBytes(const std::string& path) {
+  struct stat st {};
+  const int fd = openRegularFile(path, st);
+  if (fd < 0) return std::nullopt;
+  return readOpened(fd, std::size_t(st.st_size));
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
+  struct stat st {};
+  const int fd = openRegularFile(path, st);
+  if (fd < 0) return std::nullopt;
+  if (std::uint64_t(st.st_size) > limit) {
+    ::close(fd);
+    errno = EFBIG;
     return std::nullopt;
   }
-  return readOpened(fd, st.st_size > 0 ? std::size_t(st.st_size) : 0);
+  std::optional<std::string> bytes = readOpened(fd, std::size_t(st.st_size));
+  // Grown past the limit since the size was taken: refused all the same.
+  if (bytes && bytes->size() > limit) {
+    errno = EFBIG;
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 std::optional<FileBytes> readFileBuffer(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    closeKeepingErrno(fd);
-    return std::nullopt;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    // A pipe or device has no size to read up to; it is read from the same opening, so that a
-    // writer never meets a closed pipe.
-    const std::optional<std::string> bytes = readOpened(fd, 0);
-    if (!bytes) return std::nullopt;
-    FileBytes file{std::make_unique_for_overwrite<std::uint8_t[]>(bytes->size()), bytes->size()};
-    std::memcpy(file.data.get(), bytes->data(), bytes->size());
-    return file;
-  }
+  const int fd = openRegularFile(path, st);
+  if (fd < 0) return std::nullopt;
   const std::size_t capacity = std::size_t(st.st_size);
   FileBytes file;
   try {
@@ -333,6 +346,10 @@ std::string readErrorText(int error) {
       return "ファイルではなくフォルダです。";
     case EIO:
       return "読み取り中にエラーが起きました。";
+    case kNotRegularFile:
+      return "通常のファイルではありません。";
+    case EFBIG:
+      return "ファイルが大きすぎます。";
     default:
       return std::strerror(error);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Files and folders on native paths (UTF-8 names).
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,8 +20,15 @@ bool sameFile(const std::string& a, const std::string& b);
 // else errno tells why.
 bool createFolders(const std::string& path);
 
-// The whole file, or nothing when it cannot be opened or read.
+// errno of a read refused because the path is a FIFO, a device or a socket, not a file:
+// opening one could block for good.
+inline constexpr int kNotRegularFile = ENODEV;
+
+// The whole file, or nothing when it cannot be opened or read (errno tells why).
 std::optional<std::string> readFileBytes(const std::string& path);
+// The same for a file that is only ever small (settings, frame files): one larger than
+// `limit` bytes is refused with EFBIG instead of being read into memory.
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit);
 
 // A file's bytes in one buffer that is read into without being filled first, in huge pages
 // where it is large: for the large files (photos, frame images) whose reading is most of the

@@ -83,7 +83,7 @@ std::string cleanText(std::string_view utf8) {
 Profile::Profile() = default;
 
 std::optional<Profile> Profile::load(const std::string& path) {
-  const auto bytes = readFileBytes(path);
+  const auto bytes = readSmallFile(path, kProfileSizeLimit);
   if (!bytes) return std::nullopt;
   return fromBytes(*bytes);
 }

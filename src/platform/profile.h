@@ -23,9 +23,13 @@ class Profile {
  public:
   // At most this many bytes of a value, as stored in the file, are read.
   static constexpr std::size_t kMaxValueBytes = 2047;
+  // Settings and frame files are a few kilobytes; a larger one (a link to a device, a file
+  // filled by mistake) is refused rather than read.
+  static constexpr std::size_t kProfileSizeLimit = 1 << 20;
 
   Profile();                                                    // an empty file, CP932
-  static std::optional<Profile> load(const std::string& path);  // nullopt when unreadable
+  // nullopt when unreadable, not a regular file or larger than the limit (errno tells why)
+  static std::optional<Profile> load(const std::string& path);
   static Profile fromBytes(std::string_view bytes);
 
   // The first matching key of the first matching section; nullopt when the key is missing.

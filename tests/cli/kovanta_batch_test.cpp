@@ -559,6 +559,11 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
   dir.write("file", "x");
   dir.write("bad.ini", "[Frame]\r\nFramewidth=0\r\n");
   fs::create_directory_symlink(photos(), dir.file("link"));
+  // Frame files that are no files or far too large: refused at once, never waited for or read.
+  fs::create_symlink("/dev/zero", dir.file("zero.ini"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
+  dir.write("huge.ini", "");
+  ASSERT_EQ(::truncate(dir.file("huge.ini").c_str(), off_t(4) << 30), 0);
   const struct {
     std::vector<std::string> args;
     std::string says;  // on standard error
@@ -581,6 +586,9 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
       {{"--frame", dir.file("nothing.ini"), photos(), out()}, "frame file not found"},
       {{"--frame", dir.file("bad.ini"), photos(), out()},
        "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。"},
+      {{"--frame", dir.file("zero.ini"), photos(), out()}, "通常のファイルではありません。"},
+      {{"--frame", dir.file("fifo.ini"), photos(), out()}, "通常のファイルではありません。"},
+      {{"--frame", dir.file("huge.ini"), photos(), out()}, "ファイルが大きすぎます。"},
   };
   for (const auto& c : cases) {
     const ProcessResult r = run(c.args);

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <sys/file.h>
@@ -66,16 +68,11 @@ TEST(FileUtil, ReadsWholeFilesOrNothing) {
   EXPECT_EQ(readFileBytes(dir.file("none")), std::nullopt);
   EXPECT_EQ(readFileBytes(dir.path()), std::nullopt);
 
-  // The buffer reader: any size (huge pages past 4 MB), a pipe read to its end, errors named.
+  // The buffer reader: any size (huge pages past 4 MB), errors named.
   std::string large(5 << 20, 'x');
   for (std::size_t i = 0; i < large.size(); i += 4093) large[i] = char(i);
   dir.write("large.bin", large);
   dir.write("empty.bin", "");
-  const std::string fifo = dir.file("fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] { dir.write("fifo", large); });
-  const std::optional<FileBytes> piped = readFileBuffer(fifo);
-  writer.join();
   for (const auto& [path, bytes] :
        {std::pair{dir.file("b.bin"), std::string("a\0b", 3)},
         std::pair{dir.file("large.bin"), large}, std::pair{dir.file("empty.bin"), std::string()}}) {
@@ -83,12 +80,55 @@ TEST(FileUtil, ReadsWholeFilesOrNothing) {
     ASSERT_TRUE(file) << path;
     EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(file->data.get()), file->size), bytes);
   }
-  ASSERT_TRUE(piped);
-  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(piped->data.get()), piped->size), large);
   EXPECT_EQ(readFileBuffer(dir.file("none")), std::nullopt);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(readFileBuffer(dir.path()), std::nullopt);
   EXPECT_EQ(errno, EISDIR);
+}
+
+// A FIFO without a writer or a device where a file is expected is refused at once, never
+// waited for; a small file's reader refuses what is larger than its limit.
+TEST(FileUtil, OnlyRegularFilesAreReadAndNeverWaitedFor) {
+  test::TempDir dir;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  using Reader = std::function<bool(const std::string&)>;
+  const std::pair<const char*, Reader> readers[] = {
+      {"bytes", [](const std::string& p) { return readFileBytes(p).has_value(); }},
+      {"buffer", [](const std::string& p) { return readFileBuffer(p).has_value(); }},
+      {"small", [](const std::string& p) { return readSmallFile(p, 1 << 20).has_value(); }},
+  };
+  for (const auto& [name, read] : readers) {
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+      SCOPED_TRACE(std::string(name) + " " + path);
+      auto answer = std::async(std::launch::async, [&, read = read] {
+        const bool ok = read(path);
+        return std::pair{ok, errno};
+      });
+      if (answer.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
+        ADD_FAILURE() << "still waiting after 2 s";
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets it go
+        answer.wait();
+        if (writer >= 0) ::close(writer);
+        continue;
+      }
+      const auto [ok, error] = answer.get();
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(readErrorText(error), "通常のファイルではありません。");
+    }
+  }
+
+  // A sparse file of 4 GB costs nothing to make and must cost nothing to refuse.
+  const std::string huge = dir.file("huge.ini");
+  const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t(4) << 30), 0);
+  ::close(fd);
+  EXPECT_EQ(readSmallFile(huge, 1 << 20), std::nullopt);
+  EXPECT_EQ(readErrorText(errno), "ファイルが大きすぎます。");
+  dir.write("limit.ini", std::string(1000, 'k'));
+  EXPECT_EQ(readSmallFile(dir.file("limit.ini"), 1000), std::string(1000, 'k'));
+  EXPECT_EQ(readSmallFile(dir.file("limit.ini"), 999), std::nullopt);
 }
 
 TEST(FileUtil, PathsUseTheNativeSeparator) {
