@@ -13,7 +13,45 @@ constexpr std::string_view kClearLine = "\r\033[K";
 
 void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+void putEscaped(unsigned byte, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
+
 }  // namespace
+
+std::string terminalSafe(std::string_view text, bool keepLineBreaks) {
+  std::string out;
+  out.reserve(text.size());
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned byte = at(i);
+    if (byte < 0x80) {
+      if ((byte < 0x20 && !(keepLineBreaks && byte == '\n')) || byte == 0x7f)
+        putEscaped(byte, out);
+      else
+        out += char(byte);
+      continue;
+    }
+    // A whole UTF-8 character is kept, but U+0080..U+009F (CSI and its kind); a byte that
+    // starts none (a name in another encoding, an 8-bit CSI) is shown as \xNN.
+    const std::size_t length = byte >= 0xc2 && byte <= 0xdf   ? 2
+                               : byte >= 0xe0 && byte <= 0xef ? 3
+                               : byte >= 0xf0 && byte <= 0xf4 ? 4
+                                                              : 0;
+    bool whole = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k) whole = (at(i + k) & 0xc0) == 0x80;
+    if (!whole || (byte == 0xc2 && at(i + 1) <= 0x9f)) {
+      putEscaped(byte, out);
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length - 1;
+  }
+  return out;
+}
 
 Terminal::Terminal() : m_bar(::isatty(STDERR_FILENO) == 1) {}
 
@@ -26,7 +64,7 @@ void Terminal::drawBar() {
 void Terminal::message(std::string_view text) {
   std::lock_guard lock(m_mutex);
   if (m_bar && !m_barLine.empty()) put(kClearLine);
-  put(text);
+  put(terminalSafe(text, true));
   if (text.empty() || text.back() != '\n') put("\n");
   if (m_bar) drawBar();
   std::fflush(stderr);
@@ -40,12 +78,12 @@ void Terminal::progress(double fraction, std::string_view text, std::string_view
     m_barLine.append(std::size_t(filled), '#');
     m_barLine.append(std::size_t(kBarWidth - filled), '-');
     m_barLine.append("] ");
-    m_barLine.append(text);
+    m_barLine.append(terminalSafe(text, false));
     drawBar();
   } else {
-    put(text);
+    put(terminalSafe(text, false));
     put("  ");
-    put(photo);
+    put(terminalSafe(photo, false));
     put("\n");
   }
   std::fflush(stderr);

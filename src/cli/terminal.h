@@ -8,6 +8,11 @@
 
 namespace kov {
 
+// `text` with every control character (C0, DEL and the C1 range written as UTF-8) shown as
+// \xNN, so that a file name cannot move the cursor, colour the terminal or fake a line of
+// output; line breaks are kept where `keepLineBreaks` (a message's own lines).
+std::string terminalSafe(std::string_view text, bool keepLineBreaks);
+
 class Terminal {
  public:
   // A bar only when standard error is a terminal.

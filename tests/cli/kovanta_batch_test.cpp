@@ -601,6 +601,18 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
   EXPECT_EQ(filesUnder(photos()), std::set<std::string>{"a.jpg"});
 }
 
+// A file name with escape sequences or a line break cannot colour the terminal, move its
+// cursor or fake a line: its control characters are shown as \xNN.
+TEST_F(KovantaBatch, ControlCharactersOfNamesAreShownEscaped) {
+  writePhoto(photo("red\x1b[31m\nsaved 99.jpg"), 480, 640);
+  dir.write("photos/broken\x9b.jpg", "not a jpeg");
+  const ProcessResult r = run({photos(), out()});
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("broken\x9b.jpg"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("broken\\x9b.jpg"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("red\\x1b[31m\\x0asaved 99.jpg"), std::string::npos) << r.err;
+}
+
 TEST_F(KovantaBatch, AFolderWithoutPhotosIsNoError) {
   fs::create_directories(photos());
   const ProcessResult r = run({photos(), out()});
