@@ -1,5 +1,6 @@
 #include "platform/file_util.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -164,6 +165,8 @@ struct TemporaryFile {
   std::string name;  // empty while the file has none
 };
 
+std::atomic<bool> namelessAllowed{true};
+
 bool openTemporary(const std::string& path, TemporaryFile& temp) {
   const std::string folder = [&] {
     const std::size_t slash = path.rfind(kPathSeparator);
@@ -173,7 +176,7 @@ bool openTemporary(const std::string& path, TemporaryFile& temp) {
 #ifdef O_TMPFILE
   // The link that names the finished file goes through /proc.
   static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
-  if (linkable) {
+  if (linkable && namelessAllowed.load(std::memory_order_relaxed)) {
     temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (temp.fd >= 0) {
       ::flock(temp.fd, LOCK_EX | LOCK_NB);
@@ -233,6 +236,22 @@ bool isOurTemporaryName(std::string_view name) {
 }
 
 }  // namespace
+
+void allowNamelessTemporaryFiles(bool allowed) {
+  namelessAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: the small race is the lesser harm.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
   if (path.empty()) {

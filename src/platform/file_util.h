@@ -47,6 +47,12 @@ std::optional<FileBytes> readFileBuffer(const std::string& path);
 // in which case nothing is left behind and errno tells why. The temporary file has
 // no name where the file system allows it; else it is "NAME.kovtmp-XXXXXX".
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// For tests: false makes every write take the named way, as on file systems without nameless
+// files (FAT memory cards, SMB shares), which the machine running the tests may not have.
+void allowNamelessTemporaryFiles(bool allowed);
+// Moves a file or folder to `to` unless something is there already (an empty folder
+// included, which a plain rename would replace). False, with errno, when it was not moved.
+bool renameNoReplace(const std::string& from, const std::string& to);
 // Removes, in `folder` and below, the "NAME.kovtmp-XXXXXX" files that a killed run left
 // behind; one still being written is kept. Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder);

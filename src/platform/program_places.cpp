@@ -58,17 +58,6 @@ std::vector<std::string> filesIn(const std::string& folder) {
   return names;
 }
 
-// Moves the filled folder to its place unless something is there already (an empty folder
-// made meanwhile included, which a plain rename would replace).
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: the small race is the lesser harm.
-  struct stat st {};
-  if (::lstat(to.c_str(), &st) == 0) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 }  // namespace
 
 UserFolders currentUserFolders() {

@@ -805,34 +805,43 @@ TEST_F(KovantaBatch, AKilledRunLeavesNothingThatTheNextRunDoesNotRemove) {
     EXPECT_TRUE(wholeJpeg(out() + "/" + numbered("p", i), kFrameW, kFrameH));
 }
 
-TEST_F(KovantaBatch, AClosedOutputPipeEndsNothing) {
-  for (int i = 0; i < 3; ++i) writePhoto(photo(numbered("p", i)), 480, 640, i);
+// The program's output going to a pipe whose reader has gone. SIGPIPE is set back to its default
+// in the child, so that a runner that ignores it (and passes that on) cannot hide the program's
+// own ignoring of it.
+int runIntoClosedPipe(std::vector<std::string> args) {
   int outPipe[2];
-  ASSERT_EQ(::pipe(outPipe), 0);
+  if (::pipe(outPipe) != 0) return -1;
   ::close(outPipe[0]);  // as `| head -1` does once it has its line, here before the first
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_adddup2(&files, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&files, outPipe[1], 2);
-  std::vector<std::string> args{photos(), out()};
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   std::vector<char*> argv = argvOf(kExe, args);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ), 0);
+  const int spawned = posix_spawn(&pid, kExe.c_str(), &files, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   ::close(outPipe[1]);
-  EXPECT_EQ(waitFor(pid), 0);
+  return spawned == 0 ? waitFor(pid) : -1;
+}
+
+TEST_F(KovantaBatch, AClosedOutputPipeEndsNothing) {
+  for (int i = 0; i < 3; ++i) writePhoto(photo(numbered("p", i)), 480, 640, i);
+  // Ignored here too, as some runners do: the child must still start with the default.
+  const auto runnersHandler = std::signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(runIntoClosedPipe({photos(), out()}), 0);
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"p0.jpg", "p1.jpg", "p2.jpg"}));
 
   dir.write("photos/bad.jpg", "not a photo");
-  ASSERT_EQ(::pipe(outPipe), 0);
-  ::close(outPipe[0]);
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&files, outPipe[1], 2);
-  ASSERT_EQ(posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
-  ::close(outPipe[1]);
-  EXPECT_EQ(waitFor(pid), 1) << "the failed photo still counts";
+  EXPECT_EQ(runIntoClosedPipe({photos(), out()}), 1) << "the failed photo still counts";
+  std::signal(SIGPIPE, runnersHandler);
 }
 
 TEST_F(KovantaBatch, OutputsInsideThePhotoFolderAreNeverFramedAgain) {

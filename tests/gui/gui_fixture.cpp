@@ -44,6 +44,10 @@ GuiFixture::~GuiFixture() {
     window->hide();
     window.reset();
   }
+  // An answer never asked for means a question the test expected did not come; a test that
+  // failed already has said so.
+  if (!::testing::Test::HasFailure() && !prompter.allAnswersUsed())
+    ADD_FAILURE() << "answers or chosen files were queued for questions that never came";
 }
 
 gui::MainWindow& GuiFixture::start(std::optional<ProgramPlaces> places) {

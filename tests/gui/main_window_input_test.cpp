@@ -64,7 +64,8 @@ TEST(MainWindowInput, WhatIsTypedIntoThePhotoFolderFieldIsWhatRuns) {
     typeInto(ui.photoFolderField, typed);
     ASSERT_TRUE(ui.photoFolderField->hasFocus());
 
-    f.prompter.chooseNext(std::nullopt);  // "枠選択": the file dialog cancelled
+    if (std::string_view(c.button) == "chooseFrameButton")
+      f.prompter.chooseNext(std::nullopt);  // "枠選択": the file dialog cancelled
     QTest::mouseClick(w.findChild<QAbstractButton*>(c.button), Qt::LeftButton);
     EXPECT_EQ(w.session().state.photos.paths.size(), 3u);
     EXPECT_EQ(filesIn(output), c.outputs);

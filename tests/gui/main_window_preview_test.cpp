@@ -55,7 +55,7 @@ TEST(MainWindowPreview, StartsWithoutAUsableDefaultFrame) {
       fs::remove(frame);
     else
       f.dir.write("Frame/frame001.ini", "[Frame]\r\nPhotoFile=none.bmp\r\nFramewidth=x\r\n");
-    f.prompter.chooseNext(std::nullopt);  // the selection dialog cancelled
+    if (missing) f.prompter.chooseNext(std::nullopt);  // the selection dialog cancelled
     gui::MainWindow& w = f.start();
     EXPECT_EQ(f.prompter.fileDialogs.size(), missing ? 1u : 0u);
     ASSERT_EQ(f.prompter.messages.size(), missing ? 1u : 2u);

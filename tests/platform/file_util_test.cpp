@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -177,6 +178,79 @@ TEST(FileUtil, AKilledWriterLeavesNothingThatIsNotCleared) {
   if (fileExists(target)) {
     EXPECT_EQ(dir.read("photo.jpg"), std::string(32 << 20, 'x'));
   }
+}
+
+}  // namespace
+}  // namespace kov
+
+namespace kov {
+namespace {
+
+// Every write takes the named way, as on a FAT card or an SMB share, for as long as it lives.
+struct NamedTemporaryFiles {
+  NamedTemporaryFiles() { allowNamelessTemporaryFiles(false); }
+  ~NamedTemporaryFiles() { allowNamelessTemporaryFiles(true); }
+  NamedTemporaryFiles(const NamedTemporaryFiles&) = delete;
+  NamedTemporaryFiles& operator=(const NamedTemporaryFiles&) = delete;
+};
+
+// Where files cannot be nameless, the one being written is locked by its writer so that a
+// cleaning leaves it, has a name the cleaning knows once its writer is gone, and is removed
+// by a write that fails.
+TEST(FileUtil, TheNamedTemporaryFileIsLockedRecognisedAndNeverLeftByAFailedWrite) {
+  const NamedTemporaryFiles named;
+  test::TempDir dir;
+  const std::string target = dir.file("photo.jpg");
+  // A writer held half-way: past its file size limit the kernel's signal stops it in the write.
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    std::signal(SIGXFSZ, [](int) { ::raise(SIGSTOP); });
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(writeFileAtomic(target, std::string(1 << 20, 'x')) ? 0 : 1);
+  }
+  ASSERT_GT(writer, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, WUNTRACED), writer);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::vector<std::string> writing = dir.list();
+  ASSERT_EQ(writing.size(), 1u);
+  EXPECT_EQ(writing[0].rfind("photo.jpg.kovtmp-", 0), 0u) << writing[0];
+  EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 0) << "its writer still holds it";
+  EXPECT_EQ(dir.list(), writing);
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 1) << "a killed writer's file is stale";
+  EXPECT_TRUE(dir.list().empty());
+
+  ASSERT_TRUE(writeFileAtomic(target, "old"));
+  {
+    const test::FileSizeLimit diskFull(8);  // fails in the middle of writing
+    EXPECT_FALSE(writeFileAtomic(target, "more than eight bytes"));
+    EXPECT_EQ(errno, EFBIG);
+  }
+  EXPECT_TRUE(folderWritable(dir.path()));
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"photo.jpg"}) << "nothing else is left";
+  EXPECT_EQ(dir.read("photo.jpg"), "old");
+}
+
+// A filled folder never takes the place of one made meanwhile, not even an empty one.
+TEST(FileUtil, RenameNoReplaceLeavesWhatIsThere) {
+  test::TempDir dir;
+  fs::create_directories(dir.file("filled"));
+  dir.write("filled/frame001.ini", "[Frame]");
+  fs::create_directories(dir.file("Frame"));
+  EXPECT_FALSE(renameNoReplace(dir.file("filled"), dir.file("Frame")));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(dir.list("Frame").empty());
+  EXPECT_EQ(dir.list("filled"), std::vector<std::string>{"frame001.ini"});
+  dir.write("other.ini", "x");
+  EXPECT_FALSE(renameNoReplace(dir.file("filled/frame001.ini"), dir.file("other.ini")));
+  EXPECT_EQ(dir.read("other.ini"), "x");
+  EXPECT_TRUE(renameNoReplace(dir.file("filled"), dir.file("Frame2")));
+  EXPECT_EQ(dir.list("Frame2"), std::vector<std::string>{"frame001.ini"});
 }
 
 }  // namespace

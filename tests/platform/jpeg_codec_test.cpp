@@ -252,7 +252,9 @@ TEST(JpegDecode, BadBytesFailAndLeaveNoPicture) {
   EXPECT_EQ(decodeJpegMemory(nullptr, 0, image), JpegResult::Damaged);
 }
 
-std::string encodedProgressive(const WorkImage& image) {
+// Written by libjpeg with the choices our encoder never makes: progressive scans, or a restart
+// marker after every `restartRows` rows of blocks.
+std::string encodedByLibjpeg(const WorkImage& image, bool progressive, int restartRows = 0) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = jpeg_std_error(&err);
@@ -265,7 +267,8 @@ std::string encodedProgressive(const WorkImage& image) {
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&cinfo);
-  jpeg_simple_progression(&cinfo);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  cinfo.restart_in_rows = restartRows;
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW rows[1] = {const_cast<JSAMPROW>(image.row(int(cinfo.next_scanline)))};
@@ -277,6 +280,8 @@ std::string encodedProgressive(const WorkImage& image) {
   jpeg_destroy_compress(&cinfo);
   return bytes;
 }
+
+std::string encodedProgressive(const WorkImage& image) { return encodedByLibjpeg(image, true); }
 
 // Data that ends early would leave the rest of the picture flat grey: not a photo. Damage the
 // decoder works around without losing any of the picture still decodes.
@@ -315,6 +320,50 @@ TEST(JpegDecode, DataEndingEarlyIsRefusedOtherWarningsAreNot) {
       EXPECT_EQ(jpegFailureText(c.expected, info), "ファイルが途中で終わっています。");
     }
   }
+}
+
+// The two ways damage inside the data still gives a whole picture, with a warning: bytes missing
+// inside a restart interval (the decoder runs short at the next restart marker and picks up
+// again after it), and a failure after the last row is out.
+TEST(JpegDecode, DamageThatLosesNoRowDecodesWithAWarning) {
+  const WorkImage picture = gradientPicture(64, 64);
+  const std::string restarts = encodedByLibjpeg(picture, false, 1);
+  std::vector<std::size_t> markers;  // the restart markers, one after each row of blocks
+  for (std::size_t at = restarts.find("\xFF\xDA"); at + 1 < restarts.size(); ++at)
+    if (std::uint8_t(restarts[at]) == 0xFF && (std::uint8_t(restarts[at + 1]) & 0xF8) == 0xD0)
+      markers.push_back(at);
+  ASSERT_GE(markers.size(), 3u);
+  const std::size_t from = (markers[1] + markers[2]) / 2;
+  std::string cutInside = restarts;
+  cutInside.erase(from, markers[2] - from);  // the second half of the third row of blocks
+
+  const std::string jpeg = encoded(picture);
+  const std::size_t sos = jpeg.find("\xFF\xDA");
+  ASSERT_NE(sos, std::string::npos);
+  const std::size_t sosLength = std::uint8_t(jpeg[sos + 2]) << 8 | std::uint8_t(jpeg[sos + 3]);
+  // A second scan where a single-scan file must end: refused once every row is out.
+  const std::string scanAfterTheEnd =
+      jpeg.substr(0, jpeg.size() - 2) + jpeg.substr(sos, 2 + sosLength) + "\xFF\xD9";
+
+  WorkImage whole;
+  JpegInfo wholeInfo;
+  ASSERT_EQ(decode(restarts, whole, &wholeInfo), JpegResult::Ok);
+  EXPECT_FALSE(wholeInfo.warned);
+  WorkImage image;
+  JpegInfo info;
+  EXPECT_EQ(decode(cutInside, image, &info), JpegResult::Ok);
+  EXPECT_TRUE(info.warned);
+  ASSERT_EQ(image.width(), 64);
+  ASSERT_EQ(image.height(), 64);
+  for (const int y : {0, 15, 29, 50, 63}) {  // rows of blocks before and after the damaged one
+    EXPECT_TRUE(std::equal(image.row(y), image.row(y) + 64 * 3, whole.row(y))) << "row " << y;
+  }
+
+  ASSERT_EQ(decode(jpeg, whole), JpegResult::Ok);
+  info = {};
+  EXPECT_EQ(decode(scanAfterTheEnd, image, &info), JpegResult::Ok);
+  EXPECT_TRUE(info.warned);
+  EXPECT_TRUE(samePixels(image, whole));
 }
 
 TEST(JpegFile, ReadFailures) {

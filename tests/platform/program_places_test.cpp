@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <latch>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "platform/build_info.h"
 #include "platform/file_util.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace kov {
@@ -139,6 +142,46 @@ TEST(ProgramPlaces, AnExistingEmptyFrameFolderIsLeftAlone) {
   fs::create_directories(p.frameFolder);
   EXPECT_EQ(seedFrameFolder(p), FrameSeedResult::AlreadyThere);
   EXPECT_TRUE(contentsOf(p.frameFolder).empty());
+}
+
+TEST(ProgramPlaces, AFailedSeedingLeavesNoTemporaryFolder) {
+  for (const bool nameless : {true, false}) {
+    SCOPED_TRACE(nameless ? "nameless temporary files" : "named temporary files");
+    allowNamelessTemporaryFiles(nameless);
+    FakeInstall f;
+    f.ship();
+    const ProgramPlaces p = f.places();
+    {
+      const test::FileSizeLimit diskFull(8);  // no design's text fits
+      EXPECT_EQ(seedFrameFolder(p), FrameSeedResult::Failed);
+    }
+    EXPECT_TRUE(f.dir.list("home/.local/share/kovanta").empty());
+    EXPECT_EQ(seedFrameFolder(p), FrameSeedResult::Seeded) << "the next start tries again";
+    EXPECT_EQ(contentsOf(p.frameFolder), FakeInstall::shippedFiles());
+  }
+  allowNamelessTemporaryFiles(true);
+}
+
+// Two starts seeding at once: one seeds, the other finds the folder whole.
+TEST(ProgramPlaces, TwoSeedingsAtOnceNeverReplaceEachOther) {
+  for (int round = 0; round < 20; ++round) {
+    FakeInstall f;
+    f.ship();
+    const ProgramPlaces p = f.places();
+    FrameSeedResult results[2]{};
+    std::latch start(2);
+    std::thread other([&] {
+      start.arrive_and_wait();
+      results[1] = seedFrameFolder(p);
+    });
+    start.arrive_and_wait();
+    results[0] = seedFrameFolder(p);
+    other.join();
+    EXPECT_TRUE((results[0] == FrameSeedResult::Seeded) != (results[1] == FrameSeedResult::Seeded))
+        << "round " << round;
+    EXPECT_EQ(contentsOf(p.frameFolder), FakeInstall::shippedFiles());
+    EXPECT_EQ(f.dir.list("home/.local/share/kovanta"), std::vector<std::string>{"Frame"});
+  }
 }
 
 TEST(ProgramPlaces, NothingIsMadeWithoutShippedDesignsOrWhereNoFolderCanBe) {
