@@ -4,7 +4,8 @@
 # metadata; then, unpacked into a scratch root, the installed kovanta-batch on a few photos
 # with a fresh home (kov.ini read from the configuration folder, the frame folder made and
 # filled once, nothing written into the package's folders) and the installed desktop
-# program's start. Last, the build folder's kovanta-batch, still portable.
+# program under Xvfb: started, closed with Alt+C, its kov.ini in the configuration folder.
+# Last, the build folder's kovanta-batch, still portable.
 # Ends with "package: N passed, N failed"; exit status 1 when a check failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,9 @@ source_dir=$PWD
 deb=$(./scripts/package.sh | tail -1)
 work=$(mktemp -d)
 gui=
+xvfb=
 cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   if [ -n "$gui" ]; then
     kill "$gui" 2>/dev/null || true
     wait "$gui" 2>/dev/null || true
@@ -124,23 +127,47 @@ check "the user's frame folder was not filled again" same_text "frame001.ini fra
 check "the user's frame was not overwritten" cmp -s "$frames/frame001.ini" "$frames/frame002.ini"
 check "kov.ini was only read" cmp -s "$home/.config/kovanta/kov.ini" "$work/kov.ini"
 
-# The installed desktop program starts, makes its frame folder and keeps running.
+# The installed desktop program on a display of its own: it starts, makes its frame folder,
+# closes with Alt+C and leaves its settings where an installed program keeps them.
 gui_home="$work/gui-home"
 mkdir -p "$gui_home"
 mkdir -m 700 "$work/runtime"
-(cd "$work" && exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$gui_home" XDG_RUNTIME_DIR="$work/runtime" \
-  QT_QPA_PLATFORM=offscreen "$root/usr/bin/kovanta" >"$work/gui.log" 2>&1) &
+display=":$((300 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+on_display() { DISPLAY="$display" "$@"; }
+for _ in $(seq 100); do on_display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+(cd "$work" && exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QT_QPA_PLATFORM HOME="$gui_home" \
+  XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" "$root/usr/bin/kovanta" >"$work/gui.log" 2>&1) &
 gui=$!
-for _ in $(seq 100); do
-  [ -f "$gui_home/.local/share/kovanta/Frame/frame002.tga" ] && break
+window=
+for _ in $(seq 300); do
+  kill -0 "$gui" 2>/dev/null || break
+  window=$(on_display xdotool search --onlyvisible --name '^Kovanta$' 2>/dev/null | head -1) || true
+  [ -n "$window" ] && [ -f "$gui_home/.local/share/kovanta/Frame/frame002.tga" ] && break
   sleep 0.1
 done
-sleep 1
-check "the installed kovanta starts and seeds its frame folder" \
-  bash -c "kill -0 $gui && diff -r '$gui_home/.local/share/kovanta/Frame' '$root/usr/share/kovanta/Frame'"
+check "the installed kovanta shows its window" [ -n "$window" ]
+check "the installed kovanta seeds its frame folder" \
+  diff -r "$gui_home/.local/share/kovanta/Frame" "$root/usr/share/kovanta/Frame"
+if [ -n "$window" ]; then
+  sleep 1  # the frame loads once the window shows
+  on_display xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+  on_display xdotool key alt+c
+fi
+for _ in $(seq 100); do kill -0 "$gui" 2>/dev/null || break; sleep 0.1; done
+check "Alt+C closes the installed kovanta" bash -c "! kill -0 $gui 2>/dev/null"
+status=0
 kill "$gui" 2>/dev/null || true
-wait "$gui" 2>/dev/null || true
+wait "$gui" 2>/dev/null || status=$?
 gui=
+check "the installed kovanta ended well" [ "$status" -eq 0 ]
+check "the installed kovanta wrote kov.ini into the configuration folder" \
+  grep -q "^WindowPosX=" "$gui_home/.config/kovanta/kov.ini"
+[ "$status" -eq 0 ] || cat "$work/gui.log" >&2
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+xvfb=
 
 check "nothing was written into the package's folders" same_text "$before" "$(snapshot)"
 check "the build folder's kovanta-batch stays portable (its home untouched)" \

@@ -418,6 +418,30 @@ TEST(FrameEditorDialog, TurnsTranslucentWithTheOtherWindows) {
 }
 
 // A4 portrait from millimetres with 10 mm margins, saved, then used by kovanta-batch.
+// Minimised and restored, the editor is the same showing: nothing typed is lost and the
+// frame is not loaded again.
+TEST(FrameEditorDialog, KeepsItsEditsAcrossMinimiseAndRestore) {
+  EditorFixture f;
+  f.show();
+  gui::FrameEditorDialog& d = *f.editor;
+  f.type(F::FrameWidthPixels, "1200");
+  f.type(F::LeftMarginMm, "7");
+  const QString leftMarginPixels = d.field(F::LeftMarginPixels)->text();
+  ASSERT_TRUE(d.editor().geometryModified());
+
+  d.showMinimized();
+  ASSERT_TRUE(waitFor([&] { return d.isMinimized(); }));
+  d.showNormal();
+  ASSERT_TRUE(waitFor([&] { return !d.isMinimized() && d.isVisible(); }));
+
+  EXPECT_EQ(d.field(F::FrameWidthPixels)->text(), "1200");
+  EXPECT_EQ(d.field(F::LeftMarginMm)->text(), "7");
+  EXPECT_EQ(d.field(F::LeftMarginPixels)->text(), leftMarginPixels);
+  EXPECT_TRUE(d.editor().geometryModified());
+  EXPECT_EQ(d.editor().editedFramePath(), f.frame("frame001.ini"));
+  EXPECT_TRUE(f.prompter.messages.empty());
+}
+
 TEST(FrameEditorDialog, AnA4FrameFromMillimetresWorksInKovantaBatch) {
   EditorFixture f;
   f.show();

@@ -6,7 +6,9 @@
 #include "gui/application.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, with the options a test gives it (a screen configuration).
+  if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith("offscreen"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   kov::gui::setUpApplication(app);
   ::testing::InitGoogleTest(&argc, argv);

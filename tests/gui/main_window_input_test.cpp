@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ namespace kov {
 namespace {
 
 using test::GuiFixture;
+using test::waitFor;
 namespace fs = std::filesystem;
 
 // Clicks into a field, replaces its text by typing, as a user does.
@@ -100,6 +103,47 @@ TEST(MainWindowInput, ARightClickOnTheTitleOpensTheTemporaryCaptions) {
   QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, w.ui().exitButton->geometry().center() + QPoint(0, 30));
   closer.stop();
   EXPECT_TRUE(menuShown);
+}
+
+// A drag from a file manager as the platform delivers it to the window: entering at `enter`,
+// moved to `at` and dropped there, its data the folder's URL and its path as text.
+void dropThroughTheWindow(gui::MainWindow& w, const std::string& folder, QPoint enter, QPoint at) {
+  QMimeData data;
+  const QString path = QString::fromStdString(folder);
+  data.setUrls({QUrl::fromLocalFile(path)});
+  data.setText(path);
+  QWindow* window = w.windowHandle();
+  QDragEnterEvent entered(enter, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &entered);
+  QDragMoveEvent moved(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &moved);
+  QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &dropped);
+}
+
+// Over the output field a dropped folder is the output folder, whatever the drag crossed
+// first; anywhere else it is the photo folder. The fields never take the text themselves.
+TEST(MainWindowInput, AFolderDroppedThroughTheWindowGoesWhereItWasDropped) {
+  GuiFixture f;
+  const std::string photos = f.plainPhotoFolder(2, makeColour(40, 90, 200));
+  const std::string photoFolder = photos.substr(0, photos.size() - 1);  // as a file manager gives it
+  const std::string output = f.dir.file("framed");
+  fs::create_directories(output);
+  gui::MainWindow& w = f.start();
+  Ui::MainWindow& ui = w.ui();
+  const QPoint overOutput = ui.outputFolderField->geometry().center();
+  const QPoint overPhotos = ui.photoFolderField->geometry().center();
+  const QPoint overPreview = ui.previewArea->geometry().center();
+
+  dropThroughTheWindow(w, photoFolder, overOutput, overPhotos);
+  EXPECT_EQ(w.session().state.controls.photoFolder, photoFolder);
+  EXPECT_EQ(w.session().state.photos.paths.size(), 2u);
+  EXPECT_EQ(ui.photoFolderField->text().toStdString(), photoFolder);
+
+  dropThroughTheWindow(w, output, overPreview, overOutput);
+  EXPECT_EQ(w.session().state.controls.outputFolder, output + "/");
+  EXPECT_EQ(ui.outputFolderField->text().toStdString(), output + "/");
+  EXPECT_EQ(w.session().state.controls.photoFolder, photoFolder) << "the photo folder stays";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "batch/window_commands.h"
 #include "gui/main_window.h"
 #include "gui_fixture.h"
+#include "platform/jpeg_codec.h"
 #include "ui_main_window.h"
 
 #include "support/file_size_limit.h"
@@ -20,6 +22,7 @@ namespace kov {
 namespace {
 
 using test::GuiFixture;
+using test::waitFor;
 namespace fs = std::filesystem;
 
 constexpr Colour kGreen = makeColour(40, 160, 90);
@@ -142,6 +145,97 @@ TEST(MainWindowRun, AFullDiskEndsTheRunAtTheFirstPhoto) {
   EXPECT_EQ(w.ui().progressBar->value(), 0) << "a stopped run does not show itself finished";
   EXPECT_EQ(w.session().state.photos.index, 0);
   EXPECT_TRUE(namesIn(output).empty()) << "nothing half-written";
+  EXPECT_TRUE(processingEnabled(w) && commandsEnabled(w));
+  EXPECT_FALSE(w.session().state.busy);
+}
+
+// The window closed while a run is under way (the window manager's close): the run stops
+// before the next photo, says so, and the window closes once it has.
+TEST(MainWindowRun, ClosingDuringARunStopsItThenCloses) {
+  GuiFixture f;
+  const std::string output = f.dir.file("out");
+  gui::MainWindow& w = startWithPhotos(f, 3, output);
+  const std::size_t messagesBefore = f.prompter.messages.size();
+  bool closed = false;
+  f.prompter.onPump = [&] {
+    if (!closed && fs::exists(output + "/plain0.jpg")) {
+      closed = true;
+      EXPECT_FALSE(w.close()) << "not while the run goes on";
+    }
+  };
+  click(w.ui().wholeFolderButton);
+  f.prompter.onPump = nullptr;
+
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(namesIn(output), std::vector<std::string>{"plain0.jpg"});
+  const auto& messages = f.prompter.messages;
+  ASSERT_EQ(messages.size(), messagesBefore + 2);
+  EXPECT_EQ(messages[messagesBefore].text, "中断しました。");
+  EXPECT_EQ(messages.back().text, outcomeText(true, {1, 0, 0}));
+  EXPECT_EQ(w.session().state.photos.index, 1);
+  EXPECT_TRUE(waitFor([&] { return !w.isVisible(); })) << "closed once the run stopped";
+}
+
+// What a killed run left half-written in the output folder (beside the outputs and in a
+// sub-folder) is gone once a run has started there.
+TEST(MainWindowRun, ARunRemovesTheTemporaryFilesAKilledRunLeft) {
+  GuiFixture f;
+  const std::string output = f.dir.file("out");
+  fs::create_directories(output + "/sub");
+  const std::vector<std::string> stale = {output + "/plain5.jpg.kovtmp-a1B2c3",
+                                          output + "/sub/x.jpg.kovtmp-Zz9yY8"};
+  for (const std::string& path : stale) std::ofstream(path) << "half a photo";
+  gui::MainWindow& w = startWithPhotos(f, 1, output);
+
+  click(w.ui().wholeFolderButton);
+  EXPECT_EQ(f.prompter.messages.back().text, outcomeText(false, {1, 0, 0}));
+  for (const std::string& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"plain0.jpg", "sub"}));
+}
+
+// The abort button pressed while a photo larger than the frame's window is being reduced:
+// that photo is abandoned (no output for it), not finished first.
+TEST(MainWindowRun, AnAbortDuringTheReductionOfABigPhotoAbandonsIt) {
+  GuiFixture f;
+  const std::string output = f.dir.file("out");
+  const std::string photos = f.plainPhotoFolder(2, kGreen);
+  {
+    // Far larger than the 923 x 1180 window: reducing it takes many event pumps.
+    WorkImage big(6000, 4500);
+    big.fill(makeColour(90, 40, 160));
+    ASSERT_EQ(writeJpegFile(photos + "a_big.jpg", big, 90), JpegResult::Ok);
+  }
+  gui::MainWindow& w = f.start();
+  f.prompter.chooseNext(photos);
+  click(w.ui().choosePhotosButton);
+  ASSERT_EQ(w.session().state.photos.paths.front(), photos + "a_big.jpg");
+  w.session().state.controls.outputFolder = output;
+  w.showModel();
+  ASSERT_TRUE(w.session().state.controls.highQualityReduction);
+  const std::size_t messagesBefore = f.prompter.messages.size();
+
+  // Pressed at the first chance inside the big photo's making: the run has put its path
+  // on show then.
+  bool pressed = false;
+  const std::size_t shownBefore = f.prompter.status[1].size();
+  f.prompter.onPump = [&] {
+    const auto& shown = f.prompter.status[1];
+    if (!pressed && shown.size() > shownBefore && shown.back() == photos + "a_big.jpg") {
+      pressed = true;
+      f.prompter.answer(Answer::Yes);
+      click(w.ui().abortButton);
+    }
+  };
+  click(w.ui().wholeFolderButton);
+  f.prompter.onPump = nullptr;
+
+  ASSERT_TRUE(pressed);
+  const auto& messages = f.prompter.messages;
+  ASSERT_GE(messages.size(), messagesBefore + 2);
+  EXPECT_EQ(messages[messagesBefore].text, "中断して宜しいですか？");
+  EXPECT_EQ(messages.back().text, outcomeText(true, {0, 0, 0}));
+  EXPECT_TRUE(!fs::exists(output) || namesIn(output).empty()) << "nothing of the big photo";
+  EXPECT_EQ(w.session().state.photos.index, 0);
   EXPECT_TRUE(processingEnabled(w) && commandsEnabled(w));
   EXPECT_FALSE(w.session().state.busy);
 }
