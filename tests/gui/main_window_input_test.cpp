@@ -146,5 +146,18 @@ TEST(MainWindowInput, AFolderDroppedThroughTheWindowGoesWhereItWasDropped) {
   EXPECT_EQ(w.session().state.controls.photoFolder, photoFolder) << "the photo folder stays";
 }
 
+// The application's own state change turns the windows translucent and back: the signal
+// the window system's activation sends, not a call of our handler.
+TEST(MainWindowInput, TheApplicationsStateChangeTurnsTheWindowsTranslucent) {
+  GuiFixture f;
+  f.dir.write("kov.ini", "[Config]\r\nBar6=50\r\n");
+  gui::MainWindow& w = f.start();
+  emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+  emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_NEAR(w.windowOpacity(), 127 / 255.0, 0.01);
+  emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(w.windowOpacity(), 1.0);
+}
+
 }  // namespace
 }  // namespace kov
