@@ -34,7 +34,8 @@ cat >"$work/.config/openbox/rc.xml" <<'EOF'
 EOF
 openbox --config-file "$work/.config/openbox/rc.xml" >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || fail "openbox did not start"
 
 ini_value() { sed -n "s/^$1=\([-0-9]*\)\r\?$/\1/p" "$work/program/kov.ini"; }
 
@@ -61,7 +62,12 @@ frame_place() {  # the frame's top-left: the client's place less the frame's ext
     [ -n "$extents" ] && break
     sleep 0.1
   done
-  [ -n "$extents" ] || fail "the window manager gave no frame"
+  if [ -z "$extents" ]; then
+    kill -0 "$wm" 2>/dev/null || echo "openbox has ended" >&2
+    xwininfo -id "$window" -tree >&2 || true
+    xdotool search --name . getwindowname %@ >&2 2>/dev/null || true
+    fail "the window manager gave no frame"
+  fi
   x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{print $4}')
   y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/{print $4}')
   read -r left _ top _ < <(echo "$extents" | sed 's/.*= //; s/,//g')
