@@ -24,7 +24,8 @@ Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work" HOME="$work"
 unset QT_QPA_PLATFORM
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 mkdir -p "$work/.config/openbox"
 cat >"$work/.config/openbox/rc.xml" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -32,10 +33,15 @@ cat >"$work/.config/openbox/rc.xml" <<'EOF'
   <margins><top>40</top><bottom>0</bottom><left>0</left><right>0</right></margins>
 </openbox_config>
 EOF
-openbox --config-file "$work/.config/openbox/rc.xml" >/dev/null 2>&1 &
+openbox --config-file "$work/.config/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || fail "openbox did not start"
+# Read whole, not through grep -q: with pipefail, xprop cut off by grep's early exit fails.
+wm_up() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id #"* ]]; }
+for _ in $(seq 300); do wm_up && break; sleep 0.1; done
+wm_up || {
+  cat "$work/openbox.log" >&2
+  fail "openbox did not start"
+}
 
 ini_value() { sed -n "s/^$1=\([-0-9]*\)\r\?$/\1/p" "$work/program/kov.ini"; }
 
