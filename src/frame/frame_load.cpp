@@ -101,7 +101,9 @@ FrameLoadResult loadFrameIntoWindow(Session& session, const std::string& path) {
   state.pictures.displayBitmap.transparent = false;
 
   // A frame image that cannot be read leaves the new geometry without an image,
-  // so the processing commands see no frame until one is accepted.
+  // so the processing commands see no frame until one is accepted. An image of
+  // another kind is refused alike: every photo would come out on a bare background.
+  if (kind == ImageKind::Other) return FrameLoadResult::NotTgaOrBmp;
   if (kind == ImageKind::Bmp) {
     if (readBmpFile(frame.imagePath, state.pictures.scratchBitmap) != BmpResult::Ok) {
       host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath, state.windowCaption,

@@ -18,6 +18,7 @@ enum class FrameLoadResult {
   Rejected = -1,   // nothing chosen, missing, zero size or failed check
   BmpFailed = -4,  // the BMP frame image could not be read
   TgaFailed = -5,  // the TGA frame image could not be read
+  NotTgaOrBmp = -6,  // the frame image is neither: nothing could frame a photo
 };
 
 inline constexpr std::string_view kNotTgaOrBmpMessage =

@@ -563,6 +563,11 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
   fs::create_symlink("/dev/zero", dir.file("zero.ini"));
   ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
   dir.write("huge.ini", "");
+  dir.write("png.ini",
+            "[Frame]\r\nPhotoFile=frame.png\r\nFramewidth=400\r\nFrameheight=600\r\n"
+            "Photowidth=200\r\nPhotoheight=300\r\nLeftwidth=100\r\nRightwidth=100\r\n"
+            "Topheight=100\r\nBottomheight=200\r\n");
+  dir.write("frame.png", "x");
   ASSERT_EQ(::truncate(dir.file("huge.ini").c_str(), off_t(4) << 30), 0);
   const struct {
     std::vector<std::string> args;
@@ -589,6 +594,9 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
       {{"--frame", dir.file("zero.ini"), photos(), out()}, "通常のファイルではありません。"},
       {{"--frame", dir.file("fifo.ini"), photos(), out()}, "通常のファイルではありません。"},
       {{"--frame", dir.file("huge.ini"), photos(), out()}, "ファイルが大きすぎます。"},
+      // Every photo would come out on a bare background.
+      {{"--frame", dir.file("png.ini"), photos(), out()},
+       "枠画像はTGAもしくはBMPファイル形式で保存して下さい。"},
   };
   for (const auto& c : cases) {
     const ProcessResult r = run(c.args);

@@ -151,19 +151,18 @@ TEST(FrameLoad, ARejectedFrameKeepsTheOldGeometryButItsCaptions) {
   EXPECT_EQ(f.dialogs.captionStore[CaptionKind::Title].text, "kept") << "nothing handed over";
 }
 
-TEST(FrameLoad, AnImageNeitherTgaNorBmpLeavesASingleBlackPixel) {
+// Every photo would come out on a bare background: refused like an unreadable image.
+TEST(FrameLoad, AnImageNeitherTgaNorBmpIsRefused) {
   Fixture f;
   f.dir.write("a.ini", frameText("photo.jpg"));
   f.dir.write("photo.jpg", "not looked at");
-  ASSERT_EQ(f.load("a.ini"), FrameLoadResult::Ok);
+  EXPECT_EQ(f.load("a.ini"), FrameLoadResult::NotTgaOrBmp);
   ASSERT_EQ(f.host.messages.size(), 1u);
   EXPECT_EQ(f.host.messages[0].text, "枠画像はTGAもしくはBMPファイル形式で保存して下さい。");
   EXPECT_EQ(f.host.messages[0].caption, "Kovanta");
-  EXPECT_EQ(f.state.pictures.frameBitmap.width(), 1);
-  EXPECT_EQ(f.state.pictures.frameBitmap.pixel(0, 0), kBlack);
-  EXPECT_EQ(f.state.pictures.framePreviewBitmap.width(), f.state.preview.width);
-  EXPECT_EQ(f.state.pictures.framePreviewBitmap.pixel(f.state.preview.width - 1, 0), kBlack);
-  EXPECT_EQ(f.state.controls.frameImagePath, f.dir.file("photo.jpg"));
+  EXPECT_TRUE(f.state.controls.frameImagePath.empty());
+  EXPECT_TRUE(f.state.frameFilePath.empty());
+  EXPECT_FALSE(f.state.frameSelected());
 }
 
 TEST(FrameLoad, AnUnreadableImageGivesTheNewGeometryButNoFrame) {
