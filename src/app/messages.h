@@ -9,6 +9,9 @@ namespace kov {
 inline constexpr std::string_view kNoPhotoFolderMessage = "入力フォルダが指定されていません。";
 inline constexpr std::string_view kNoOutputFolderMessage = "出力フォルダが指定されていません。";
 inline constexpr std::string_view kNoFrameMessage = "枠ファイルが指定されていません。";
+// The folder's first photo could not be shown, so nothing can be processed yet.
+inline constexpr std::string_view kFirstPhotoUnreadableMessage =
+    "最初の写真を読み込めませんでした。";
 // Refusals that keep every output off the photo it is made from.
 inline constexpr std::string_view kOutputIsPhotoFolderMessage =
     "出力フォルダが写真フォルダと同じです。";

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "app/session.h"
 #include "pipeline/compose.h"
 #include "pipeline/photo_load.h"
@@ -218,6 +219,11 @@ LoadResult loadFirstPhoto(Session& session) {
   if (result == LoadResult::Ok) {
     refreshPreview(session);
     enableProcessingButtons(state.controls.buttons);
+  } else if (result == LoadResult::DecodeFailed) {
+    // The processing buttons stay off: the user is told which photo and why.
+    host.message(withPathAndReason(kFirstPhotoUnreadableMessage, state.photos.paths.front(),
+                                   state.photos.loadFailure),
+                 state.windowCaption, Buttons::Ok, Icon::None);
   }
   return result;
 }

@@ -255,6 +255,14 @@ TEST_F(PhotoListTest, LoadFirstPhotoEnablesProcessingOnlyWhenTheFirstLoads) {
   EXPECT_EQ(loadFirstPhoto(session), LoadResult::DecodeFailed);
   EXPECT_EQ(state.photos.index, 0);
   EXPECT_FALSE(state.controls.buttons.processing);
+  // The buttons stay off, and the user is told why, the photo named.
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text.rfind("最初の写真を読み込めませんでした。\n" +
+                                            dir.file("photos/broken.jpg") + "\n",
+                                        0),
+            0u)
+      << host.messages[0].text;
+  host.messages.clear();
 
   state.photos.paths.clear();
   EXPECT_EQ(loadFirstPhoto(session), LoadResult::EmptyPath);
