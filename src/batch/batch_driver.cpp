@@ -92,7 +92,8 @@ RunCounts wholeFolderRun(Session& session) {
     const int n = photoCount(s);
     s.abortRequested = false;
     // What a run that was killed left half-written goes before this run writes there.
-    (void)removeStaleTemporaryFiles(s.controls.outputFolder);
+    (void)removeStaleOutputTemporaries(s.controls.outputFolder, s.controls.photoFolder,
+                                       s.photos.paths);
     // Nothing of an earlier run stays on show while the first photos are skipped.
     setStatus(s, host, 0, "");
     setStatus(s, host, 1, "");

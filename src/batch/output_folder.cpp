@@ -1,6 +1,7 @@
 #include "batch/output_folder.h"
 
 #include <cerrno>
+#include <set>
 
 #include "app/messages.h"
 #include "pipeline/save_jpeg.h"
@@ -33,6 +34,18 @@ std::string droppedOutputFolder(std::string_view path) {
   // A bare name lies in the current folder; never let it become the root.
   if (cut == std::string_view::npos) return std::string(".") + kPathSeparator;
   return withTrailingSeparator(item.substr(0, cut + 1));
+}
+
+int removeStaleOutputTemporaries(const std::string& outputFolder, const std::string& photoFolder,
+                                 const std::vector<std::string>& photos) {
+  std::set<std::string> folders{outputFolder};
+  for (const std::string& photo : photos) {
+    const std::string output = outputPathFor(outputFolder, photoFolder, photo);
+    folders.insert(output.substr(0, output.rfind(kPathSeparator) + 1));
+  }
+  int removed = 0;
+  for (const std::string& folder : folders) removed += removeStaleTemporaryFiles(folder);
+  return removed;
 }
 
 std::optional<std::string> photoFolderAsOutput(const std::string& outputFolder,

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace kov {
@@ -21,6 +22,11 @@ std::string proposedOutputFolder(std::string_view photoFolder, std::string_view 
 // A path dropped onto the output field: that folder when it is one, otherwise
 // the folder holding the dropped item; either with a trailing separator.
 std::string droppedOutputFolder(std::string_view path);
+
+// Removes the temporary files a killed run left in the folders this run writes into: the
+// output folder and, for photos in sub-folders, their mirrors below it; nothing beyond them.
+int removeStaleOutputTemporaries(const std::string& outputFolder, const std::string& photoFolder,
+                                 const std::vector<std::string>& photos);
 
 // The refusal of an output folder that is the photo folder itself, also through a link
 // (every output would replace its photo): the message with the folder; nothing otherwise.

@@ -121,7 +121,7 @@ int runBatchCommand(const BatchOptions& o) {
     terminal.message(*unusable);
     return kExitUsage;
   }
-  (void)removeStaleTemporaryFiles(output);
+  (void)removeStaleOutputTemporaries(output, window.controls.photoFolder, photos);
 
   const RunResult result = runInParallel(session, host, photos, jobCount(o), o.overwrite, terminal,
                                          runMemoryBudget(o.memoryMegabytes));

@@ -306,9 +306,9 @@ bool folderWritable(const std::string& folder) {
 int removeStaleTemporaryFiles(const std::string& folder) {
   int removed = 0;
   std::error_code ec;
-  auto it =
-      fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  // This folder only: a run cleans where it writes, never what lies below.
+  auto it = fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     if (!isOurTemporaryName(entry.path().filename().string())) continue;
     std::error_code typeError;

@@ -53,8 +53,8 @@ void allowNamelessTemporaryFiles(bool allowed);
 // Moves a file or folder to `to` unless something is there already (an empty folder
 // included, which a plain rename would replace). False, with errno, when it was not moved.
 bool renameNoReplace(const std::string& from, const std::string& to);
-// Removes, in `folder` and below, the "NAME.kovtmp-XXXXXX" files that a killed run left
-// behind; one still being written is kept. Returns how many were removed.
+// Removes, in `folder` itself (not below it), the "NAME.kovtmp-XXXXXX" files that a killed
+// run left behind; one still being written is kept. Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder);
 // An existing file that the program may not replace (read-only for its user, or on a
 // read-only file system); errno then tells which.

@@ -25,6 +25,23 @@ TEST(OutputFolder, ProposalIsASubFolderOrASiblingNamedByThePrefix) {
     EXPECT_EQ(proposedOutputFolder(c.photoFolder, c.prefix), c.proposal) << c.photoFolder;
 }
 
+// A killed run's leftovers go from the folders this run writes into (the output folder and
+// the mirror of a photo's sub-folder), and from nowhere else.
+TEST(OutputFolder, StaleTemporariesGoOnlyWhereTheRunWrites) {
+  test::TempDir dir;
+  for (const char* folder : {"out/sub", "out/other"})
+    std::filesystem::create_directories(dir.file(folder));
+  for (const char* file :
+       {"out/a.jpg.kovtmp-Ab12Cd", "out/sub/b.jpg.kovtmp-Cd34Ef", "out/other/c.jpg.kovtmp-Gh56Ij"})
+    dir.write(file, "half a photo");
+  const std::string photos = dir.file("photos/");
+  EXPECT_EQ(removeStaleOutputTemporaries(dir.file("out/"), photos,
+                                         {photos + "a.jpg", photos + "sub/b.jpg"}),
+            2);
+  EXPECT_TRUE(dir.list("out/sub").empty());
+  EXPECT_EQ(dir.list("out/other"), std::vector<std::string>{"c.jpg.kovtmp-Gh56Ij"});
+}
+
 TEST(OutputFolder, TrailingSeparatorAppendedOnlyWhenMissing) {
   EXPECT_EQ(withTrailingSeparator("/p/Out"), "/p/Out/");
   EXPECT_EQ(withTrailingSeparator("/p/Out/"), "/p/Out/");

@@ -806,7 +806,9 @@ TEST_F(KovantaBatch, AKilledRunLeavesNothingThatTheNextRunDoesNotRemove) {
   const ProcessResult r = run({photos(), out()});
   ::close(live);
   EXPECT_EQ(r.status, 0) << r.err;
-  std::set<std::string> expected{"notes.kovtmp-1", "other.tmp", "live.jpg.kovtmp-Lk00Lk"};
+  // sub/ is below the output folder, where this run (without --subfolders) writes nothing.
+  std::set<std::string> expected{"notes.kovtmp-1", "other.tmp", "live.jpg.kovtmp-Lk00Lk",
+                                 "sub/x.jpg.kovtmp-Zz99Yy"};
   for (int i = 0; i < 30; ++i) expected.insert(numbered("p", i));
   EXPECT_EQ(filesUnder(out()), expected);
   for (int i = 0; i < 30; ++i)

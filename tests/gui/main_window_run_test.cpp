@@ -182,14 +182,16 @@ TEST(MainWindowRun, ARunRemovesTheTemporaryFilesAKilledRunLeft) {
   GuiFixture f;
   const std::string output = f.dir.file("out");
   fs::create_directories(output + "/sub");
-  const std::vector<std::string> stale = {output + "/plain5.jpg.kovtmp-a1B2c3",
-                                          output + "/sub/x.jpg.kovtmp-Zz9yY8"};
-  for (const std::string& path : stale) std::ofstream(path) << "half a photo";
+  const std::string stale = output + "/plain5.jpg.kovtmp-a1B2c3";
+  // Below the output folder where this run writes nothing: not this run's to clean.
+  const std::string below = output + "/sub/x.jpg.kovtmp-Zz9yY8";
+  for (const std::string& path : {stale, below}) std::ofstream(path) << "half a photo";
   gui::MainWindow& w = startWithPhotos(f, 1, output);
 
   click(w.ui().wholeFolderButton);
   EXPECT_EQ(f.prompter.messages.back().text, outcomeText(false, {1, 0, 0}));
-  for (const std::string& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(below));
   EXPECT_EQ(namesIn(output), (std::vector<std::string>{"plain0.jpg", "sub"}));
 }
 

@@ -165,7 +165,7 @@ TEST(FileUtil, AKilledWriterLeavesNothingThatIsNotCleared) {
   const int busy = ::open(dir.file("busy.jpg.kovtmp-Lk00Lk").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(busy, LOCK_EX), 0);
   const pid_t cleaner = ::fork();  // another process, as another run would be
-  if (cleaner == 0) ::_exit(removeStaleTemporaryFiles(dir.path()) >= 2 ? 0 : 1);
+  if (cleaner == 0) ::_exit(removeStaleTemporaryFiles(dir.path()) >= 1 ? 0 : 1);
   int status = 0;
   ::waitpid(cleaner, &status, 0);
   ::close(busy);
@@ -174,7 +174,8 @@ TEST(FileUtil, AKilledWriterLeavesNothingThatIsNotCleared) {
   std::erase(left, "photo.jpg");  // whole when there at all
   EXPECT_EQ(left, (std::vector<std::string>{"busy.jpg.kovtmp-Lk00Lk", "report.kovtmp-Ab12Cd.txt",
                                             "sub", "x.jpg.kovtmp-short"}));
-  EXPECT_TRUE(dir.list("sub").empty());
+  // Below the folder cleaned: not its to clean.
+  EXPECT_EQ(dir.list("sub"), (std::vector<std::string>{"x.jpg.kovtmp-Zz99Yy"}));
   if (fileExists(target)) {
     EXPECT_EQ(dir.read("photo.jpg"), std::string(32 << 20, 'x'));
   }
