@@ -369,8 +369,7 @@ TEST(FrameEditorDialog, TheMainWindowRedrawsItsPhotoAfterTheEditorCloses) {
   openAndClose();  // no photo folder yet: the frame stays as the editor left it
   EXPECT_EQ(framePreviews(), before + 1);  // the editor's showing drew the frame once
 
-  f.prompter.chooseNext(f.plainPhotoFolder(1, makeColour(30, 60, 200)));
-  f.click(f.window->ui().choosePhotosButton);
+  f.choosePhotos(f.plainPhotoFolder(1, makeColour(30, 60, 200)));
   ASSERT_EQ(f.session().state.photos.paths.size(), 1u);
   before = framePreviews();
   openAndClose();  // drawn at the showing, then the photo composed into it again

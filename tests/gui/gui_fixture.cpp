@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "platform/jpeg_codec.h"
+#include "ui_main_window.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +79,11 @@ std::string GuiFixture::plainPhotoFolder(int count, Colour colour) {
     EXPECT_EQ(writeJpegFile((folder / name).string(), photo, 95), JpegResult::Ok);
   }
   return folder.string() + "/";
+}
+
+void GuiFixture::choosePhotos(const std::string& folder) {
+  prompter.chooseNext(folder);
+  QTest::mouseClick(window->ui().choosePhotosButton, Qt::LeftButton);
 }
 
 void GuiFixture::expectKovantaBatchWritesTheSame(const std::string& photos,

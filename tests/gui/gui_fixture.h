@@ -36,6 +36,8 @@ class GuiFixture {
   // (`colour`, a little lighter photo by photo), written by the test itself.
   std::string plainPhotoFolder(int count, Colour colour);
   std::string exeFolder() const { return dir.path() + "/"; }
+  // Chooses the photo folder through the "写真選択" button, as a user does.
+  void choosePhotos(const std::string& folder);
   // kovanta-batch run on `photos` with the default frame, quality 90, blur B and `options`
   // writes the `count` files the desktop wrote into `desktopOutput`, byte for byte.
   void expectKovantaBatchWritesTheSame(const std::string& photos, const std::string& desktopOutput,

@@ -59,8 +59,7 @@ TEST(MainWindowInput, WhatIsTypedIntoThePhotoFolderFieldIsWhatRuns) {
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     Ui::MainWindow& ui = w.ui();
-    f.prompter.chooseNext(before);
-    QTest::mouseClick(ui.choosePhotosButton, Qt::LeftButton);
+    f.choosePhotos(before);
     ASSERT_EQ(w.session().state.photos.paths.size(), 1u);
     const std::string output = f.dir.file("framed");
     typeInto(ui.outputFolderField, output);

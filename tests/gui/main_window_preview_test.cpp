@@ -77,8 +77,7 @@ TEST(MainWindowPreview, AResizeKeepsTheTemporaryCaptionsAndRedrawsThePreview) {
   GuiFixture f;
   const std::string photos = f.plainPhotoFolder(2, makeColour(60, 140, 200));
   gui::MainWindow& w = f.start();
-  f.prompter.chooseNext(photos);
-  QTest::mouseClick(w.ui().choosePhotosButton, Qt::LeftButton);
+  f.choosePhotos(photos);
   ASSERT_EQ(w.session().state.photos.paths.size(), 2u);
 
   QTest::mouseClick(w.previewArea().captionView(0), Qt::LeftButton, {}, QPoint(3, 3));
@@ -125,8 +124,7 @@ TEST(MainWindowPreview, HighQualityPreviewShowsWithoutWriting) {
   GuiFixture f;
   const std::string photos = f.plainPhotoFolder(1, makeColour(200, 90, 30));
   gui::MainWindow& w = f.start();
-  f.prompter.chooseNext(photos);
-  QTest::mouseClick(w.ui().choosePhotosButton, Qt::LeftButton);
+  f.choosePhotos(photos);
   const std::string output = f.dir.file("out");
   w.session().state.controls.outputFolder = output;
   w.showModel();

@@ -52,8 +52,7 @@ bool commandsEnabled(gui::MainWindow& w) {
 gui::MainWindow& startWithPhotos(GuiFixture& f, int count, const std::string& output) {
   const std::string photos = f.plainPhotoFolder(count, kGreen);
   gui::MainWindow& w = f.start();
-  f.prompter.chooseNext(photos);
-  QTest::mouseClick(w.ui().choosePhotosButton, Qt::LeftButton);
+  f.choosePhotos(photos);
   EXPECT_EQ(w.session().state.photos.paths.size(), std::size_t(count));
   w.session().state.controls.outputFolder = output;
   w.showModel();
@@ -208,8 +207,7 @@ TEST(MainWindowRun, AnAbortDuringTheReductionOfABigPhotoAbandonsIt) {
     ASSERT_EQ(writeJpegFile(photos + "a_big.jpg", big, 90), JpegResult::Ok);
   }
   gui::MainWindow& w = f.start();
-  f.prompter.chooseNext(photos);
-  click(w.ui().choosePhotosButton);
+  f.choosePhotos(photos);
   ASSERT_EQ(w.session().state.photos.paths.front(), photos + "a_big.jpg");
   w.session().state.controls.outputFolder = output;
   w.showModel();

@@ -49,12 +49,6 @@ Buttons8 shownButtons(gui::MainWindow& w) {
   return {processing[0], commands[0]};
 }
 
-// Chooses the photo folder through the browse button, as a user does.
-void choosePhotos(GuiFixture& f, const std::string& folder) {
-  f.prompter.chooseNext(folder);
-  QTest::mouseClick(f.window->ui().choosePhotosButton, Qt::LeftButton);
-}
-
 void drop(gui::MainWindow& w, const std::string& path, QPoint at) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
@@ -184,7 +178,7 @@ TEST(MainWindow, NewWorkAnsweredNoChangesNothingAndYesStartsOver) {
   const std::string photos = f.photoFolder(2);
   if (photos.empty()) GTEST_SKIP() << "no test photos";
   gui::MainWindow& w = f.start();
-  choosePhotos(f, photos);
+  f.choosePhotos(photos);
   ASSERT_EQ(w.session().state.photos.paths.size(), 2u);
   EXPECT_EQ(shownButtons(w).processing, true);
   EXPECT_EQ(w.ui().photoFolderField->text().toStdString(), photos);
@@ -237,7 +231,7 @@ TEST(MainWindow, WholeFolderRunWritesWhatKovantaBatchWrites) {
   const std::string photos = f.photoFolder(4);
   if (photos.empty()) GTEST_SKIP() << "no test photos";
   gui::MainWindow& w = f.start();
-  choosePhotos(f, photos);
+  f.choosePhotos(photos);
   const std::string output = f.dir.file("desktop");
   w.session().state.controls.outputFolder = output;
   w.showModel();
@@ -270,7 +264,7 @@ TEST(MainWindow, AbortDuringTheRunEndsItAfterThePhotoInProgress) {
   const std::string photos = f.photoFolder(5);
   if (photos.empty()) GTEST_SKIP() << "no test photos";
   gui::MainWindow& w = f.start();
-  choosePhotos(f, photos);
+  f.choosePhotos(photos);
   f.prompter.answer(Answer::Yes);  // "中断して宜しいですか？"
   bool clicked = false;
   const std::size_t shownBefore = f.prompter.status[1].size();
@@ -312,7 +306,7 @@ TEST(MainWindow, ClosingDuringARunStopsItThenCloses) {
   const std::string photos = f.photoFolder(5);
   if (photos.empty()) GTEST_SKIP() << "no test photos";
   gui::MainWindow& w = f.start();
-  choosePhotos(f, photos);
+  f.choosePhotos(photos);
   bool closed = false;
   f.prompter.onPump = [&] {
     if (!closed && w.session().state.busy) {

@@ -222,8 +222,7 @@ TEST(SettingsDialog, QualityZeroCanBeChosenAndWritesAtQualityOne) {
   EXPECT_EQ(f.settings().blurPattern().position(), 3);
   QTest::mouseClick(f.ui().closeButton, Qt::LeftButton);
 
-  f.prompter.chooseNext(photos);
-  QTest::mouseClick(f.window->ui().choosePhotosButton, Qt::LeftButton);
+  f.choosePhotos(photos);
   const std::string output = f.dir.file("desktop");
   f.window->session().state.controls.outputFolder = output;
   f.window->showModel();
