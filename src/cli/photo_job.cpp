@@ -67,7 +67,7 @@ PhotoOutcome processPhoto(Session& session, TerminalHost& host, const std::strin
   const MainWindowState& state = session.state;
   host.beginPhoto(photo);
   if (specialFile(photo)) {
-    host.report(std::string(kUnreadable) + "\n通常のファイルではありません。");
+    host.report(std::string(kUnreadable) + "\n" + readErrorText(kNotRegularFile));
     return PhotoOutcome::Failed;
   }
   const std::string output =
