@@ -134,9 +134,13 @@ ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, Host&
     if (a != Answer::Yes) return ComposeResult::Skipped;
     s.overwriteConfirmed = true;
   }
-  const SaveResult saved = saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
-                                    dialogs.settings.jpegQuality().position());
+  // Until replacing is agreed to, a file that appears while this photo is made is kept too.
+  const SaveResult saved =
+      saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
+               dialogs.settings.jpegQuality().position(),
+               s.overwriteConfirmed ? Existing::Replace : Existing::Keep);
   if (saved == SaveResult::DiskFull) return ComposeResult::DiskFull;
+  if (saved == SaveResult::Kept) return ComposeResult::Skipped;
   return saved == SaveResult::Ok ? ComposeResult::Ok : ComposeResult::Error;
 }
 

@@ -21,7 +21,7 @@ void tell(Host& host, std::string_view caption, std::string_view text, const std
 }  // namespace
 
 SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& path,
-                    const WorkImage& picture, int quality) {
+                    const WorkImage& picture, int quality, Existing existing) {
   if (path.size() <= 2) {
     host.message("保存先フォルダが指定されていません。", caption, Buttons::Ok, Icon::None);
     return SaveResult::NoFolder;
@@ -37,11 +37,15 @@ SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& pat
       return SaveResult::FolderUnusable;
     }
   }
-  const JpegResult written = writeJpegFile(path, picture, quality);
+  const JpegResult written = writeJpegFile(path, picture, quality, existing);
   const int error = errno;
   switch (written) {
     case JpegResult::Ok:
       return SaveResult::Ok;
+    case JpegResult::AlreadyThere:
+      host.message(withPathAndReason(kKeptExistingMessage, path), caption, Buttons::Ok,
+                   Icon::None);
+      return SaveResult::Kept;
     case JpegResult::DiskFull:
       tell(host, caption, kDiskFullMessage, path, error);
       return SaveResult::DiskFull;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_util.h"
+
 namespace kov {
 
 class Host;
@@ -18,17 +20,22 @@ enum class SaveResult {
   WriteFailed = -4,     // encoding or writing failed; nothing half-written
   DiskFull = -5,        // no room left where the file goes
   FolderNotWritable = -6,
+  Kept = -7,  // a file of that name was to be kept and is there: it stays, nothing is written
 };
 
 inline constexpr std::string_view kCannotCreateFolderMessage = "保存先フォルダを作成出来ません。";
 inline constexpr std::string_view kFolderNotWritableMessage = "保存先フォルダに書き込めません。";
 inline constexpr std::string_view kDiskFullMessage = "保存先のディスクに空きがありません。";
 inline constexpr std::string_view kCannotWriteMessage = "保存先ファイルを書き込めません。";
+inline constexpr std::string_view kKeptExistingMessage =
+    "同名のファイルが作られていたため、保存しませんでした。";
 
 // Every box is titled `caption` and names the folder or file with the reason on the
-// lines below. The old file of that name stays whole when writing fails.
+// lines below. The old file of that name stays whole when writing fails; with Keep, a file of
+// that name is never replaced, also one that another program put there a moment ago.
 [[nodiscard]] SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& path,
-                                  const WorkImage& picture, int quality);
+                                  const WorkImage& picture, int quality,
+                                  Existing existing = Existing::Replace);
 
 // The output file of a photo: the photo's own name in the output folder; a photo
 // inside a sub-folder of the photo folder keeps that sub-folder under it, so

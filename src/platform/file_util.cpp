@@ -153,7 +153,8 @@ std::optional<FileBytes> readFileBuffer(const std::string& path) {
 
 namespace {
 
-constexpr std::string_view kTemporaryMark = ".kovtmp-";
+// Long and with the program's name, so that no file of the user's is taken for one of ours.
+constexpr std::string_view kTemporaryMark = ".kovanta-tmp-";
 constexpr std::size_t kTemporarySuffix = 6;  // the XXXXXX of mkstemp
 
 // A file being written: without a name (O_TMPFILE) where the file system allows it, so that a
@@ -203,11 +204,18 @@ bool openTemporary(const std::string& path, TemporaryFile& temp) {
   return true;
 }
 
-// Gives the finished file its place. A nameless file first gets a temporary name (a link cannot
-// replace an existing file), locked as it is, then is renamed over the target.
-bool placeTemporary(TemporaryFile& temp, const std::string& path) {
+// Gives the finished file its place. Replacing: a nameless file first gets a temporary name (a
+// link cannot replace an existing file), locked as it is, then is renamed over the target.
+// Keeping: the link (or a rename that replaces nothing) is the check and the placing at once,
+// so a file that appeared after any earlier look stays.
+bool placeTemporary(TemporaryFile& temp, const std::string& path, Existing existing) {
+  const std::string procPath = "/proc/self/fd/" + std::to_string(temp.fd);
+  if (existing == Existing::Keep) {
+    if (temp.name.empty())
+      return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return renameNoReplace(temp.name, path);
+  }
   if (temp.name.empty()) {
-    const std::string procPath = "/proc/self/fd/" + std::to_string(temp.fd);
     for (int attempt = 0; attempt < 100 && temp.name.empty(); ++attempt) {
       std::string candidate = path + std::string(kTemporaryMark) + "XXXXXX";
       // mkstemp chooses a free name; the file it makes is replaced by the link at once.
@@ -253,7 +261,7 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+bool writeFileAtomic(const std::string& path, std::string_view bytes, Existing existing) {
   if (path.empty()) {
     errno = ENOENT;
     return false;
@@ -286,7 +294,7 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     }
   };
   if (ok) step(::fsync(temp.fd) == 0);
-  if (ok) step(placeTemporary(temp, path));
+  if (ok) step(placeTemporary(temp, path, existing));
   if (::close(temp.fd) != 0 && ok) step(false);
   if (!ok) {
     if (!temp.name.empty()) ::unlink(temp.name.c_str());
@@ -311,13 +319,15 @@ int removeStaleTemporaryFiles(const std::string& folder) {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     if (!isOurTemporaryName(entry.path().filename().string())) continue;
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError) || entry.is_symlink(typeError)) continue;
     const std::string name = entry.path().string();
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
-    // A file still locked is being written by a run in progress.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.c_str()) == 0) ++removed;
+    struct stat st {};
+    // Ours is a regular file of this user with no other name; a file still locked is being
+    // written by a run in progress.
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                      st.st_uid == ::geteuid();
+    if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.c_str()) == 0) ++removed;
     ::close(fd);
   }
   return removed;

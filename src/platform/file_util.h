@@ -42,19 +42,27 @@ struct FileBytes {
 // std::bad_alloc.
 std::optional<FileBytes> readFileBuffer(const std::string& path);
 
+// What writing a file does to one of its name that is already there.
+enum class Existing {
+  Replace,  // the new file takes its place
+  Keep,     // it stays, and the write fails with EEXIST, also when it appeared meanwhile
+};
+
 // Writes into a temporary file in the same folder and renames it into place,
 // so the old file stays whole until the new one is complete. False on any failure,
 // in which case nothing is left behind and errno tells why. The temporary file has
-// no name where the file system allows it; else it is "NAME.kovtmp-XXXXXX".
-bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// no name where the file system allows it; else it is "NAME.kovanta-tmp-XXXXXX".
+bool writeFileAtomic(const std::string& path, std::string_view bytes,
+                     Existing existing = Existing::Replace);
 // For tests: false makes every write take the named way, as on file systems without nameless
 // files (FAT memory cards, SMB shares), which the machine running the tests may not have.
 void allowNamelessTemporaryFiles(bool allowed);
 // Moves a file or folder to `to` unless something is there already (an empty folder
 // included, which a plain rename would replace). False, with errno, when it was not moved.
 bool renameNoReplace(const std::string& from, const std::string& to);
-// Removes, in `folder` itself (not below it), the "NAME.kovtmp-XXXXXX" files that a killed
-// run left behind; one still being written is kept. Returns how many were removed.
+// Removes, in `folder` itself (not below it), the "NAME.kovanta-tmp-XXXXXX" files that a
+// killed run of ours left behind: regular files of this user with one name, not locked by a
+// writer still at work. Anything else stays. Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder);
 // An existing file that the program may not replace (read-only for its user, or on a
 // read-only file system); errno then tells which.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_util.h"
 #include "platform/work_image.h"
 
 namespace kov {
@@ -20,6 +21,7 @@ enum class JpegResult {
   EmptyPicture = -6,  // nothing to encode
   Truncated = -7,     // the data ends before the picture does
   DiskFull = -8,      // the file cannot be written for want of space
+  AlreadyThere = -9,  // a file of that name is there and was to be kept
 };
 
 struct JpegInfo {
@@ -83,9 +85,10 @@ constexpr int kJpegRowsAhead = 16;
 // Baseline colour JPEG at 300 dots per inch. Quality is clamped to 1..100 (0 means 1).
 // On failure `bytes` is left empty.
 [[nodiscard]] JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes);
-// Replaces `path` atomically: on failure an existing file is untouched and errno tells why.
-// DiskFull when the file system has no room (or the file may grow no larger).
+// Replaces `path` atomically, or puts it there only where no file of that name is (Keep): on
+// failure an existing file is untouched and errno tells why. DiskFull when the file system has
+// no room (or the file may grow no larger).
 [[nodiscard]] JpegResult writeJpegFile(const std::string& path, const WorkImage& image,
-                                       int quality);
+                                       int quality, Existing existing = Existing::Replace);
 
 }  // namespace kov

@@ -388,6 +388,8 @@ std::string jpegFailureText(JpegResult result, const JpegInfo& info) {
       return std::string("画像を置くメモリが足りません。") + size;
     case JpegResult::DiskFull:
       return "ディスクの空きが足りません。";
+    case JpegResult::AlreadyThere:
+      return "同名のファイルがあります。";
     case JpegResult::WriteFailed:
     case JpegResult::EmptyPicture:
       break;

@@ -151,11 +151,13 @@ JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes) {
   return result;
 }
 
-JpegResult writeJpegFile(const std::string& path, const WorkImage& image, int quality) {
+JpegResult writeJpegFile(const std::string& path, const WorkImage& image, int quality,
+                         Existing existing) {
   std::string bytes;
   const JpegResult result = encodeJpeg(image, quality, bytes);
   if (result != JpegResult::Ok) return result;
-  if (writeFileAtomic(path, bytes)) return JpegResult::Ok;
+  if (writeFileAtomic(path, bytes, existing)) return JpegResult::Ok;
+  if (errno == EEXIST && existing == Existing::Keep) return JpegResult::AlreadyThere;
   return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? JpegResult::DiskFull
                                                                 : JpegResult::WriteFailed;
 }

@@ -1,5 +1,6 @@
 // kovanta-batch run as a separate process: what it writes, prints and exits with.
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -231,6 +233,29 @@ TEST_F(KovantaBatch, KeepsExistingOutputsUnlessAskedToOverwrite) {
   EXPECT_EQ(r.out, outcome(2, 0, 0));
   EXPECT_TRUE(wholeJpeg(dir.file("out/a.jpg"), kFrameW, kFrameH));
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"a.jpg", "b.jpg"}));
+}
+
+// Two runs into one output folder at once, neither allowed to overwrite: every output is put
+// there by exactly one of them, and the other counts that photo as skipped, never as saved.
+TEST_F(KovantaBatch, TwoRunsIntoOneFolderNeverReplaceEachOthersOutputs) {
+  constexpr int kPhotos = 24;
+  for (int i = 0; i < kPhotos; ++i) writePhoto(photo(numbered("p", i)), 640, 480, i);
+  auto counts = [](const ProcessResult& r) {
+    int saved = -1, errors = -1, skipped = -1;
+    std::sscanf(r.out.c_str(), "作業が終了しました。保存ファイル数:%d エラー:%d スキップ:%d", &saved,
+                &errors, &skipped);
+    return std::array<int, 3>{saved, errors, skipped};
+  };
+  auto first = std::async(std::launch::async, [&] { return run({"-j", "2", photos(), out()}); });
+  const ProcessResult second = run({"-j", "2", photos(), out()});
+  const ProcessResult one = first.get();
+  const std::array<int, 3> a = counts(one), b = counts(second);
+  EXPECT_EQ(a[0] + b[0], kPhotos) << one.out << second.out;
+  EXPECT_EQ(a[2] + b[2], kPhotos) << one.out << second.out;
+  EXPECT_EQ(a[1] + b[1], 0) << one.err << second.err;
+  for (int i = 0; i < kPhotos; ++i)
+    EXPECT_TRUE(wholeJpeg(out() + "/" + numbered("p", i), kFrameW, kFrameH));
+  EXPECT_EQ(filesUnder(out()).size(), std::size_t(kPhotos)) << "no temporary file is left";
 }
 
 TEST_F(KovantaBatch, NeverWritesOverThePhotoItself) {
@@ -794,21 +819,27 @@ TEST_F(KovantaBatch, AKilledRunLeavesNothingThatTheNextRunDoesNotRemove) {
   EXPECT_EQ(waitFor(pid), 128 + SIGKILL);
 
   // What a killed run may have left, and files of others that look alike.
-  dir.write("out/stale.jpg.kovtmp-Ab12Cd", "half a photo");
+  dir.write("out/stale.jpg.kovanta-tmp-Ab12Cd", "half a photo");
   fs::create_directories(dir.file("out/sub"));
-  dir.write("out/sub/x.jpg.kovtmp-Zz99Yy", "half a photo");
-  dir.write("out/notes.kovtmp-1", "not ours");
+  dir.write("out/sub/x.jpg.kovanta-tmp-Zz99Yy", "half a photo");
+  dir.write("out/notes.kovanta-tmp-1", "not ours");
   dir.write("out/other.tmp", "not ours");
-  dir.write("out/live.jpg.kovtmp-Lk00Lk", "being written by a run in progress");
-  const int live = ::open(dir.file("out/live.jpg.kovtmp-Lk00Lk").c_str(), O_RDONLY);
+  dir.write("out/report.jpg.kovtmp-Ab12Cd", "not ours: another program's name");
+  // Named like ours, but with a second name elsewhere: a user's file, not a leftover.
+  dir.write("kept.jpg", "the user's");
+  ASSERT_EQ(::link(dir.file("kept.jpg").c_str(), dir.file("out/kept.jpg.kovanta-tmp-Hl00Hl").c_str()),
+            0);
+  dir.write("out/live.jpg.kovanta-tmp-Lk00Lk", "being written by a run in progress");
+  const int live = ::open(dir.file("out/live.jpg.kovanta-tmp-Lk00Lk").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
   const ProcessResult r = run({photos(), out()});
   ::close(live);
   EXPECT_EQ(r.status, 0) << r.err;
   // sub/ is below the output folder, where this run (without --subfolders) writes nothing.
-  std::set<std::string> expected{"notes.kovtmp-1", "other.tmp", "live.jpg.kovtmp-Lk00Lk",
-                                 "sub/x.jpg.kovtmp-Zz99Yy"};
+  std::set<std::string> expected{"notes.kovanta-tmp-1", "other.tmp", "report.jpg.kovtmp-Ab12Cd",
+                                 "kept.jpg.kovanta-tmp-Hl00Hl", "live.jpg.kovanta-tmp-Lk00Lk",
+                                 "sub/x.jpg.kovanta-tmp-Zz99Yy"};
   for (int i = 0; i < 30; ++i) expected.insert(numbered("p", i));
   EXPECT_EQ(filesUnder(out()), expected);
   for (int i = 0; i < 30; ++i)

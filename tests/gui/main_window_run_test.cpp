@@ -181,9 +181,9 @@ TEST(MainWindowRun, ARunRemovesTheTemporaryFilesAKilledRunLeft) {
   GuiFixture f;
   const std::string output = f.dir.file("out");
   fs::create_directories(output + "/sub");
-  const std::string stale = output + "/plain5.jpg.kovtmp-a1B2c3";
+  const std::string stale = output + "/plain5.jpg.kovanta-tmp-a1B2c3";
   // Below the output folder where this run writes nothing: not this run's to clean.
-  const std::string below = output + "/sub/x.jpg.kovtmp-Zz9yY8";
+  const std::string below = output + "/sub/x.jpg.kovanta-tmp-Zz9yY8";
   for (const std::string& path : {stale, below}) std::ofstream(path) << "half a photo";
   gui::MainWindow& w = startWithPhotos(f, 1, output);
 

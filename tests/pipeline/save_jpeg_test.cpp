@@ -43,6 +43,15 @@ TEST(SaveJpeg, CreatesMissingFoldersAndReportsWhatFails) {
                                            "\n同じ名前のフォルダがあります。");
   EXPECT_EQ(dir.list("out"), std::vector<std::string>{"taken.jpg"});
 
+  // A file that is to be kept, there by the time the picture is written: it stays, and the
+  // box says why nothing was saved.
+  dir.write("out/kept.jpg", "another run's");
+  EXPECT_EQ(saveJpeg(host, "Kovanta", dir.file("out/kept.jpg"), picture, 90, Existing::Keep),
+            SaveResult::Kept);
+  EXPECT_EQ(host.messages.back().text,
+            "同名のファイルが作られていたため、保存しませんでした。\n" + dir.file("out/kept.jpg"));
+  EXPECT_EQ(dir.read("out/kept.jpg"), "another run's");
+
   // The disk fills up half-way through the file: the old file stays whole.
   const std::string old = dir.read("a/b/c.jpg");
   WorkImage larger(200, 200);

@@ -156,13 +156,15 @@ TEST(FileUtil, AKilledWriterLeavesNothingThatIsNotCleared) {
   ::usleep(150000);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  dir.write("old.jpg.kovtmp-Ab12Cd", "left by a killed run");
+  dir.write("old.jpg.kovanta-tmp-Ab12Cd", "left by a killed run");
   fs::create_directories(dir.file("sub"));
-  dir.write("sub/x.jpg.kovtmp-Zz99Yy", "left by a killed run");
-  dir.write("x.jpg.kovtmp-short", "another program's");
-  dir.write("report.kovtmp-Ab12Cd.txt", "another program's");
-  dir.write("busy.jpg.kovtmp-Lk00Lk", "being written");
-  const int busy = ::open(dir.file("busy.jpg.kovtmp-Lk00Lk").c_str(), O_RDONLY);
+  dir.write("sub/x.jpg.kovanta-tmp-Zz99Yy", "left by a killed run");
+  dir.write("x.jpg.kovanta-tmp-short", "another program's");
+  dir.write("report.kovanta-tmp-Ab12Cd.txt", "another program's");
+  dir.write("y.jpg.kovtmp-Ab12Cd", "another program's");
+  ::mkfifo(dir.file("f.jpg.kovanta-tmp-Ff00Ff").c_str(), 0600);  // never opened to wait on it
+  dir.write("busy.jpg.kovanta-tmp-Lk00Lk", "being written");
+  const int busy = ::open(dir.file("busy.jpg.kovanta-tmp-Lk00Lk").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(busy, LOCK_EX), 0);
   const pid_t cleaner = ::fork();  // another process, as another run would be
   if (cleaner == 0) ::_exit(removeStaleTemporaryFiles(dir.path()) >= 1 ? 0 : 1);
@@ -172,10 +174,12 @@ TEST(FileUtil, AKilledWriterLeavesNothingThatIsNotCleared) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::vector<std::string> left = dir.list();
   std::erase(left, "photo.jpg");  // whole when there at all
-  EXPECT_EQ(left, (std::vector<std::string>{"busy.jpg.kovtmp-Lk00Lk", "report.kovtmp-Ab12Cd.txt",
-                                            "sub", "x.jpg.kovtmp-short"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"busy.jpg.kovanta-tmp-Lk00Lk",
+                                            "f.jpg.kovanta-tmp-Ff00Ff",
+                                            "report.kovanta-tmp-Ab12Cd.txt", "sub",
+                                            "x.jpg.kovanta-tmp-short", "y.jpg.kovtmp-Ab12Cd"}));
   // Below the folder cleaned: not its to clean.
-  EXPECT_EQ(dir.list("sub"), (std::vector<std::string>{"x.jpg.kovtmp-Zz99Yy"}));
+  EXPECT_EQ(dir.list("sub"), (std::vector<std::string>{"x.jpg.kovanta-tmp-Zz99Yy"}));
   if (fileExists(target)) {
     EXPECT_EQ(dir.read("photo.jpg"), std::string(32 << 20, 'x'));
   }
@@ -218,7 +222,7 @@ TEST(FileUtil, TheNamedTemporaryFileIsLockedRecognisedAndNeverLeftByAFailedWrite
   ASSERT_TRUE(WIFSTOPPED(status));
   const std::vector<std::string> writing = dir.list();
   ASSERT_EQ(writing.size(), 1u);
-  EXPECT_EQ(writing[0].rfind("photo.jpg.kovtmp-", 0), 0u) << writing[0];
+  EXPECT_EQ(writing[0].rfind("photo.jpg.kovanta-tmp-", 0), 0u) << writing[0];
   EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 0) << "its writer still holds it";
   EXPECT_EQ(dir.list(), writing);
   ::kill(writer, SIGKILL);
@@ -252,6 +256,33 @@ TEST(FileUtil, RenameNoReplaceLeavesWhatIsThere) {
   EXPECT_EQ(dir.read("other.ini"), "x");
   EXPECT_TRUE(renameNoReplace(dir.file("filled"), dir.file("Frame2")));
   EXPECT_EQ(dir.list("Frame2"), std::vector<std::string>{"frame001.ini"});
+}
+
+// Keeping what is there: the placing itself refuses a name that is taken, however it came to
+// be taken (so also by a file that appeared after any earlier look), and leaves nothing behind.
+TEST(FileUtil, AWriteThatKeepsExistingFilesNeverReplacesOne) {
+  for (const bool nameless : {true, false}) {
+    SCOPED_TRACE(nameless ? "nameless temporary file" : "named temporary file");
+    allowNamelessTemporaryFiles(nameless);
+    test::TempDir dir;
+    EXPECT_TRUE(writeFileAtomic(dir.file("new.jpg"), "new", Existing::Keep));
+    EXPECT_EQ(dir.read("new.jpg"), "new");
+
+    dir.write("taken.jpg", "another run's");
+    ASSERT_EQ(::symlink("nowhere", dir.file("link.jpg").c_str()), 0);  // a dangling link
+    for (const char* name : {"taken.jpg", "link.jpg"}) {
+      errno = 0;
+      EXPECT_FALSE(writeFileAtomic(dir.file(name), "mine", Existing::Keep)) << name;
+      EXPECT_EQ(errno, EEXIST) << name;
+    }
+    EXPECT_EQ(dir.read("taken.jpg"), "another run's");
+    EXPECT_FALSE(fs::exists(dir.file("nowhere"))) << "a link is never followed";
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"link.jpg", "new.jpg", "taken.jpg"}));
+
+    EXPECT_TRUE(writeFileAtomic(dir.file("taken.jpg"), "mine", Existing::Replace));
+    EXPECT_EQ(dir.read("taken.jpg"), "mine");
+  }
+  allowNamelessTemporaryFiles(true);
 }
 
 }  // namespace
