@@ -1,10 +1,22 @@
 #include "app/main_window_state.h"
 
+#include <cstdint>
 #include <new>
+#include <vector>
 
 #include "platform/host.h"
 
 namespace kov {
+
+void releasePhotoPictures(MainWindowState& state) {
+  WorkingPictures& p = state.pictures;
+  for (WorkImage* image : {&p.scratchBitmap, &p.displayBitmap, &p.captionBitmap, &p.composeBitmap,
+                           &p.photoBitmap, &p.photoPreviewBitmap})
+    *image = WorkImage();
+  std::vector<std::int32_t>().swap(p.sourcePlane);
+  std::vector<std::int32_t>().swap(p.workPlane);
+  state.photos.loadedPath.clear();
+}
 
 bool constructMainWindow(MainWindowState& state, Host& host, const ProgramPlaces& places) {
   state.starting = true;

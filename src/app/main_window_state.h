@@ -179,6 +179,10 @@ struct MainWindowState {
   }
 };
 
+// Gives back the pictures a photo's work left (the frame's own stay); the next photo or
+// preview makes them anew.
+void releasePhotoPictures(MainWindowState& state);
+
 // The construction of the window: title, working bitmaps, start values and the
 // program's places. When the bitmaps cannot be made it shows the
 // out-of-memory message and returns false; the window cannot work then.

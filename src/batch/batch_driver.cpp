@@ -1,6 +1,7 @@
 #include "batch/batch_driver.h"
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -54,6 +55,21 @@ std::optional<std::string_view> missingForRun(const MainWindowState& s) {
   if (s.frame.width <= 0 || s.frame.height <= 0) return "枠ファイルサイズが指定されていません。";
   if (photoCount(s) <= s.photos.index) return kNoMorePhotos;
   return std::nullopt;
+}
+
+// One photo of a run. Memory that runs short in its work is that photo's error, said with its
+// name and size; what it held is given back so that the run can go on with the next one.
+ComposeResult composeRunPhoto(Session& session, const std::string& path, bool show) {
+  auto& [s, dialogs, host] = session;
+  try {
+    return composePhoto(session, path, show, false);
+  } catch (const std::bad_alloc&) {
+    releasePhotoPictures(s);
+    s.pictures.composeBitmap.transparent = false;
+    inform(s, host,
+           withPathAndReason(kOutOfWorkMemoryMessage, path, "画像の大きさ" + photoSizeText(path)));
+    return ComposeResult::Error;
+  }
 }
 
 }  // namespace
@@ -111,7 +127,7 @@ RunCounts wholeFolderRun(Session& session) {
         break;
       }
       if (!path.empty()) {
-        const ComposeResult r = composePhoto(session, path, true, false);
+        const ComposeResult r = composeRunPhoto(session, path, true);
         if (r == ComposeResult::Ok) {
           ++counts.saved;
           ++s.photos.index;
@@ -177,7 +193,7 @@ void onePhotoCommand(Session& session) {
     unlock(s, host);
     return;
   }
-  const ComposeResult r = composePhoto(session, path, false, false);
+  const ComposeResult r = composeRunPhoto(session, path, false);
   host.pumpEvents();
   if (r == ComposeResult::Ok || r == ComposeResult::Skipped) {
     ++s.photos.index;

@@ -79,18 +79,6 @@ struct SharedWork {
   std::atomic<bool> diskFull{false};
 };
 
-// The pictures a worker keeps from one photo to the next, given back so that its share of
-// the budget can go to another worker. The frame's own pictures stay.
-void dropPhotoPictures(Session& session) {
-  WorkingPictures& p = session.state.pictures;
-  for (WorkImage* image : {&p.scratchBitmap, &p.displayBitmap, &p.captionBitmap, &p.composeBitmap,
-                           &p.photoBitmap, &p.photoPreviewBitmap})
-    *image = WorkImage();
-  std::vector<std::int32_t>().swap(p.sourcePlane);
-  std::vector<std::int32_t>().swap(p.workPlane);
-  session.state.photos.loadedPath.clear();
-}
-
 // A photo within the budget: a worker keeps the share of its largest photo so far while it
 // keeps that photo's buffers, and gives both back before it waits for a larger share (so two
 // workers never wait for each other) or when another worker is waiting.
@@ -104,7 +92,7 @@ PhotoOutcome processWithinBudget(Session& session, TerminalHost& host, const std
   (void)readJpegSize(photo, width, height);
   const std::int64_t cost = photoMemoryCost(width, height, ec ? 0 : std::int64_t(fileBytes));
   if (cost > held || (shared.budget.waiting() && cost < held)) {
-    dropPhotoPictures(session);
+    releasePhotoPictures(session.state);
     shared.budget.release(held);
     held = 0;
     if (!shared.budget.acquire(cost)) {

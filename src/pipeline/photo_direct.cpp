@@ -196,7 +196,8 @@ DirectResult placeFromFile(Session& session, const std::string& path, PlaceInto*
     }
     state.photos.loadFailure = jpegFailureText(decoded, info);
   } catch (const std::bad_alloc&) {
-    state.photos.loadFailure = kOutOfWorkMemoryMessage;  // as good as unreadable
+    // As good as unreadable.
+    state.photos.loadFailure = std::string(kOutOfWorkMemoryMessage) + photoSizeText(path);
   }
   state.photos.loadedPath.clear();
   state.pictures.scratchBitmap.reset(1, 1);

@@ -107,6 +107,13 @@ void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& pat
   holdPhoto(state, host, path, orientation, fileStamp(path));
 }
 
+std::string photoSizeText(const std::string& path) {
+  int width = 0;
+  int height = 0;
+  if (!readJpegSize(path, width, height)) return {};
+  return "(幅 " + std::to_string(width) + " 高さ " + std::to_string(height) + ")";
+}
+
 LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
   // An empty path is never the photo held, even while nothing is held.
   if (path.empty()) return LoadResult::EmptyPath;
@@ -128,7 +135,7 @@ LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path
     result = decodeAndPlace(state, host, path);
   } catch (const std::bad_alloc&) {
     result = LoadResult::DecodeFailed;  // the photo cannot be held: as good as unreadable
-    state.photos.loadFailure = kOutOfWorkMemoryMessage;
+    state.photos.loadFailure = std::string(kOutOfWorkMemoryMessage) + photoSizeText(path);
   }
   if (result != LoadResult::Ok) {
     state.photos.loadedPath.clear();

@@ -30,6 +30,10 @@ enum class LoadResult {
 // scratchBitmap, becomes the photo held as loadPhoto leaves it (its EXIF orientation applied).
 void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path, int orientation);
 
+// "(幅 W 高さ H)": a photo's size as its file gives it, to say why it did not fit the memory;
+// empty when the file gives none.
+std::string photoSizeText(const std::string& path);
+
 enum class ReloadResult {
   Full = 0,
   Preview = 1,

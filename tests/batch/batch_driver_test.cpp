@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -306,6 +307,31 @@ TEST(BatchDriver, AnUnreadablePhotoIsSkippedOrStopsTheRun) {
     EXPECT_EQ(
         f.host.messages.back().text.rfind(stop == Answer::No ? "作業が終了" : "作業を中断", 0), 0u);
   }
+}
+
+// Memory that runs short in one photo's work is that photo's error, named with its size: the
+// run goes on to the next photo and ends as any run does. The allocation that fails is stood in
+// for by the event pumping that the work does throughout.
+TEST(BatchDriver, APhotoThatDoesNotFitTheMemoryIsItsOwnErrorAndTheRunGoesOn) {
+  Fixture f;
+  const std::string big = f.photo("2_big.jpg", 3000, 2000);
+  f.state.photos.paths = {f.photo("1.jpg", 400, 300), big, f.photo("3.jpg", 400, 300)};
+  // The first pump with the photo held ends its loading; the next ones are its work.
+  f.host.onPump = [&f, &big, heldPumps = 0]() mutable {
+    if (f.state.photos.loadedPath == big && ++heldPumps == 2) throw std::bad_alloc();
+  };
+  const RunCounts counts = wholeFolderRun(f.session);
+  EXPECT_EQ(counts.saved, 2);
+  EXPECT_EQ(counts.errors, 1);
+  EXPECT_EQ(f.host.okMessageTexts("Kovanta"),
+            (std::vector<std::string>{"作業用のメモリが足りません。メモリを増設して下さい。\n" +
+                                          big + "\n画像の大きさ(幅 3000 高さ 2000)",
+                                      outcomeText(false, {2, 1, 0})}));
+  EXPECT_TRUE(fileExists(f.dir.file("out/3.jpg")));
+  EXPECT_FALSE(fileExists(f.dir.file("out/2_big.jpg")));
+  EXPECT_EQ(f.state.controls.progress, 100);
+  EXPECT_TRUE(f.state.controls.buttons.processing && f.state.controls.buttons.commands);
+  EXPECT_FALSE(f.state.busy);
 }
 
 TEST(BatchDriver, OnePhotoAndSkipWalkTheList) {
