@@ -308,29 +308,64 @@ TEST_F(KovantaBatch, EveryNumberOfJobsWritesTheSameBytes) {
   }
 }
 
-// The same folder through the core's own whole-folder run, as the desktop
-// program does it with its default frame at the design window size.
-TEST_F(KovantaBatch, WritesWhatTheDesktopWholeFolderRunWrites) {
-  for (int i = 0; i < 4; ++i)
-    writePhoto(photo(numbered("d", i)), 640 + 200 * i, 480 + 350 * (i % 2), i);
-
+// The folder through the core's own whole-folder run, as the desktop program does it with
+// its default frame at the design window size; the number of photos saved.
+int desktopWholeFolderRun(const std::string& photoFolder, const std::string& outputFolder) {
   test::ScriptedHost host;
   Session session(host);
   MainWindowState& state = session.state;
-  ASSERT_TRUE(constructMainWindow(state, host, portablePlaces(kExeFolder)));
-  ASSERT_EQ(loadFrameIntoWindow(session, kExeFolder + "/Frame/frame001.ini"), FrameLoadResult::Ok);
+  if (!constructMainWindow(state, host, portablePlaces(kExeFolder)) ||
+      loadFrameIntoWindow(session, kExeFolder + "/Frame/frame001.ini") != FrameLoadResult::Ok)
+    return -1;
   drawFramePreview(session);
-  state.controls.photoFolder = photos();
-  state.controls.outputFolder = dir.file("desktop");
+  state.controls.photoFolder = photoFolder;
+  state.controls.outputFolder = outputFolder;
   listJpegFiles(state, state.controls.photoFolder, state.photos.paths);
-  const RunCounts counts = wholeFolderRun(session);
-  ASSERT_EQ(counts.saved, 4);
+  return wholeFolderRun(session).saved;
+}
+
+TEST_F(KovantaBatch, WritesWhatTheDesktopWholeFolderRunWrites) {
+  for (int i = 0; i < 4; ++i)
+    writePhoto(photo(numbered("d", i)), 640 + 200 * i, 480 + 350 * (i % 2), i);
+  ASSERT_EQ(desktopWholeFolderRun(photos(), dir.file("desktop")), 4);
 
   const ProcessResult r = run({"-j", "3", photos(), out()});
   EXPECT_EQ(r.status, 0) << r.err;
   const auto desktop = outputsOf(dir.file("desktop"));
   EXPECT_EQ(desktop.size(), 4u);
   EXPECT_TRUE(outputsOf(out()) == desktop);
+}
+
+// A photo longer than the reduction takes whole, turned for the portrait frame: framed as a
+// smaller photo of the same shape and colour is (not a white window), and by both programs alike.
+TEST_F(KovantaBatch, AHugeLandscapePhotoInAPortraitFrameIsFramedLikeASmallerOne) {
+  createFolders(photos());
+  const Colour blue = makeColour(40, 90, 200);
+  const struct {
+    const char* name;
+    int w, h;
+  } plainPhotos[] = {{"huge.jpg", 12000, 8000}, {"small.jpg", 1200, 800}};
+  for (const auto& p : plainPhotos) {
+    WorkImage plain(p.w, p.h);
+    plain.fill(blue);
+    ASSERT_EQ(writeJpegFile(photo(p.name), plain, 90), JpegResult::Ok);
+  }
+  const ProcessResult r = run({photos(), out()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, outcome(2, 0, 0));
+  WorkImage huge, small;
+  ASSERT_EQ(decodeJpegFile(dir.file("out/huge.jpg"), huge), JpegResult::Ok);
+  ASSERT_EQ(decodeJpegFile(dir.file("out/small.jpg"), small), JpegResult::Ok);
+  ASSERT_EQ(huge.width(), small.width());
+  ASSERT_EQ(huge.height(), small.height());
+  double difference = 0;
+  for (int y = 0; y < huge.height(); ++y)
+    for (std::size_t i = 0; i < 3 * std::size_t(huge.width()); ++i)
+      difference += std::abs(huge.row(y)[i] - small.row(y)[i]);
+  EXPECT_LT(difference / (3.0 * huge.width() * huge.height()), 0.5);
+
+  ASSERT_EQ(desktopWholeFolderRun(photos(), dir.file("desktop")), 2);
+  EXPECT_EQ(readFileBytes(dir.file("desktop/huge.jpg")), readFileBytes(dir.file("out/huge.jpg")));
 }
 
 TEST_F(KovantaBatch, EmptyCaptionTextsDrawNoCaptions) {
