@@ -1,6 +1,7 @@
 // kovanta-batch run as a separate process: what it writes, prints and exits with.
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -83,9 +85,28 @@ pid_t spawnWithErrorPipe(std::vector<std::string> args, const std::string& stdou
   return pid;
 }
 
-int waitFor(pid_t pid) {
+constexpr std::chrono::milliseconds kNoHang = std::chrono::minutes(5);
+// What has to be done at once: a refusal, an end on a signal.
+constexpr std::chrono::milliseconds kPromptly = std::chrono::seconds(2);
+// The status of a program that was still running after its time.
+constexpr int kTimedOut = -2;
+
+// The exit status, 128 + the signal for one ended by a signal; a program still running after
+// `limit` is killed and counts as kTimedOut, so that a hang fails a test instead of holding it.
+int waitFor(pid_t pid, std::chrono::milliseconds limit = kNoHang) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return kTimedOut;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -103,7 +124,7 @@ std::vector<std::string> environmentWithHome(const std::string& home) {
 // Runs the program with standard output and error caught (standard error is no terminal),
 // in this process's environment or the one given.
 ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe,
-                  std::vector<std::string> env = {}) {
+                  std::vector<std::string> env = {}, std::chrono::milliseconds limit = kNoHang) {
   test::TempDir io;
   const std::string out = io.file("stdout"), err = io.file("stderr");
   posix_spawn_file_actions_t files;
@@ -119,7 +140,7 @@ ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe,
   envp.push_back(nullptr);
   if (posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(),
                   env.empty() ? environ : envp.data()) == 0)
-    result.status = waitFor(pid);
+    result.status = waitFor(pid, limit);
   posix_spawn_file_actions_destroy(&files);
   result.out = io.read("stdout");
   result.err = io.read("stderr");
@@ -190,23 +211,24 @@ TEST_F(KovantaBatch, CountsGoodTooSmallDamagedAndNonJpegFiles) {
       "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00garbage";  // a header, then nothing usable
   dir.write("photos/damaged.jpg", std::string(damaged, sizeof damaged - 1));
   ASSERT_EQ(::mkfifo(photo("pipe.jpg").c_str(), 0644), 0);  // would block a reader forever
+  fs::create_symlink("/dev/zero", photo("zero.jpg"));       // would never end
   writePhoto(photo("blocked.jpg"), 480, 640);
   fs::create_directories(dir.file("out/blocked.jpg"));  // its output cannot be written
 
   const ProcessResult r = run({photos(), out()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, outcome(2, 4, 1));
+  EXPECT_EQ(r.out, outcome(2, 5, 1));
   EXPECT_NE(r.err.find(photo("blocked.jpg") + ": 保存先ファイルを書き込めません。\n" +
                        dir.file("out/blocked.jpg") + "\n同じ名前のフォルダがあります。"),
             std::string::npos)
       << r.err;
-  for (const char* name : {"damaged.jpg", "text.jpg", "pipe.jpg"})
+  for (const char* name : {"damaged.jpg", "text.jpg", "pipe.jpg", "zero.jpg"})
     EXPECT_NE(r.err.find(photo(name) + ": JPEGファイルを読み込めませんでした。"), std::string::npos)
         << name << "\n"
         << r.err;
   EXPECT_EQ(r.err.find("small.jpg:"), std::string::npos) << "a too small photo is skipped quietly";
   // One progress line per photo when standard error is no terminal.
-  EXPECT_NE(r.err.find("処理中...　100%     7/    7 エラー:4 スキップ:1"), std::string::npos)
+  EXPECT_NE(r.err.find("処理中...　100%     8/    8 エラー:5 スキップ:1"), std::string::npos)
       << r.err;
   // Nothing else, no temporary file either.
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"good1.jpg", "good2.JPG"}));
@@ -598,11 +620,24 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
   fs::create_symlink("/dev/zero", dir.file("zero.ini"));
   ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
   dir.write("huge.ini", "");
-  dir.write("png.ini",
-            "[Frame]\r\nPhotoFile=frame.png\r\nFramewidth=400\r\nFrameheight=600\r\n"
-            "Photowidth=200\r\nPhotoheight=300\r\nLeftwidth=100\r\nRightwidth=100\r\n"
-            "Topheight=100\r\nBottomheight=200\r\n");
+  // A frame file naming `image` as its frame image.
+  const auto frameWithImage = [&](const std::string& name, const std::string& image) {
+    dir.write(name, "[Frame]\r\nPhotoFile=" + image +
+                        "\r\nFramewidth=400\r\nFrameheight=600\r\nPhotowidth=200\r\n"
+                        "Photoheight=300\r\nLeftwidth=100\r\nRightwidth=100\r\nTopheight=100\r\n"
+                        "Bottomheight=200\r\n");
+    return dir.file(name);
+  };
+  const std::string png = frameWithImage("png.ini", "frame.png");
   dir.write("frame.png", "x");
+  // Frame images that are no files: refused at once too.
+  ASSERT_EQ(::mkfifo(dir.file("fifo.tga").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.file("fifo2.bmp").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.file("zero.tga"));
+  const std::string fifoTga = frameWithImage("fifotga.ini", "fifo.tga");
+  const std::string fifoBmp = frameWithImage("fifobmp.ini", "fifo2.bmp");
+  const std::string zeroTga = frameWithImage("zerotga.ini", "zero.tga");
+  const std::string unreadableImage = "枠画像ファイルを読み込めませんでした。\n";
   ASSERT_EQ(::truncate(dir.file("huge.ini").c_str(), off_t(4) << 30), 0);
   const struct {
     std::vector<std::string> args;
@@ -630,11 +665,13 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
       {{"--frame", dir.file("fifo.ini"), photos(), out()}, "通常のファイルではありません。"},
       {{"--frame", dir.file("huge.ini"), photos(), out()}, "ファイルが大きすぎます。"},
       // Every photo would come out on a bare background.
-      {{"--frame", dir.file("png.ini"), photos(), out()},
-       "枠画像はTGAもしくはBMPファイル形式で保存して下さい。"},
+      {{"--frame", png, photos(), out()}, "枠画像はTGAもしくはBMPファイル形式で保存して下さい。"},
+      {{"--frame", fifoTga, photos(), out()}, unreadableImage + dir.file("fifo.tga")},
+      {{"--frame", fifoBmp, photos(), out()}, unreadableImage + dir.file("fifo2.bmp")},
+      {{"--frame", zeroTga, photos(), out()}, unreadableImage + dir.file("zero.tga")},
   };
   for (const auto& c : cases) {
-    const ProcessResult r = run(c.args);
+    const ProcessResult r = run(c.args, kExe, {}, kPromptly);
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_EQ(r.status, 2) << shown;
     EXPECT_EQ(r.out, "") << shown;
