@@ -434,6 +434,27 @@ TEST_F(KovantaBatch, SettingsComeFromKovIniNextToTheProgramWhichIsNeverWritten) 
   EXPECT_EQ(dir.read("fromIni/a.jpg"), dir.read("given/a.jpg"));
   EXPECT_NE(dir.read("fromIni/a.jpg"), dir.read("plain/a.jpg"));
   EXPECT_EQ(dir.read("program/kov.ini"), ini);
+
+  // A kov.ini that is no file is not waited for: the run says so and reads it as an empty one,
+  // as the desktop does.
+  const std::string kovIni = home + "/kov.ini";
+  dir.write("program/kov.ini", "");
+  ASSERT_EQ(run({photos(), dir.file("empty")}, home + "/kovanta-batch").status, 0);
+  for (const char* kind : {"fifo", "device"}) {
+    fs::remove(kovIni);
+    if (kind == std::string_view("fifo"))
+      ASSERT_EQ(::mkfifo(kovIni.c_str(), 0600), 0);
+    else
+      fs::create_symlink("/dev/zero", kovIni);
+    const ProcessResult r = run({photos(), dir.file(kind)}, home + "/kovanta-batch");
+    EXPECT_EQ(r.status, 0) << kind << "\n" << r.err;
+    EXPECT_NE(r.err.find("設定ファイルを読み込めません。空のファイルとして続けます。"
+                         "(settings file unreadable, read as empty)\n" +
+                         kovIni + "\n通常のファイルではありません。"),
+              std::string::npos)
+        << kind << "\n" << r.err;
+    EXPECT_TRUE(dir.read(std::string(kind) + "/a.jpg") == dir.read("empty/a.jpg")) << kind;
+  }
 }
 
 TEST_F(KovantaBatch, AnInstalledCopyKeepsSettingsAndFramesInTheUsersFolders) {
