@@ -10,6 +10,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -66,10 +67,20 @@ std::vector<char*> argvOf(const std::string& exe, std::vector<std::string>& args
 
 // kovanta-batch started with `args`, its standard output into `stdoutPath` and its standard
 // error on a pipe whose reading end goes to `errFd`; its pid, or 0 when it did not start.
+// With `full`, the pipe is full before it starts: its first line to standard error blocks it
+// until that end is read.
 pid_t spawnWithErrorPipe(std::vector<std::string> args, const std::string& stdoutPath,
-                         int& errFd) {
+                         int& errFd, bool full = false) {
   int errPipe[2];
   if (::pipe(errPipe) != 0) return 0;
+  if (full) {
+    const int flags = ::fcntl(errPipe[1], F_GETFL);
+    ::fcntl(errPipe[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string filler(4096, '.');
+    while (::write(errPipe[1], filler.data(), filler.size()) > 0) {
+    }
+    ::fcntl(errPipe[1], F_SETFL, flags);  // the program's writes block, as on any full pipe
+  }
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -520,6 +531,7 @@ TEST_F(KovantaBatch, CtrlCFinishesThePhotosInProgressAndStops) {
   }
   ::close(errFd);
   EXPECT_EQ(waitFor(pid), 1);
+  EXPECT_NE(err.find("もう一度押すとすぐに終了します。"), std::string::npos) << err;
 
   const std::string text = dir.read("stdout");
   const std::string aborted = "作業を中断しました。保存ファイル数 ";
@@ -532,6 +544,68 @@ TEST_F(KovantaBatch, CtrlCFinishesThePhotosInProgressAndStops) {
   EXPECT_EQ(int(written.size()), saved) << "no temporary or half-written file is left";
   for (const std::string& name : written)
     EXPECT_TRUE(wholeJpeg(out() + "/" + name, kFrameW, kFrameH));
+}
+
+// Whether a thread of the process waits to write into a full pipe, within `limit`.
+bool blockedOnAPipe(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  do {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(tasks, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      std::string waits;
+      std::getline(std::ifstream(it->path() / "wchan"), waits);
+      if (waits.find("pipe_write") != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+// Whether a signal sent to the process still waits for one of its threads to take it.
+bool signalPending(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("ShdPnd:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
+// Blocked where a first SIGTERM cannot finish anything (a full standard error that nobody
+// reads), the program still ends promptly: at once while no photo is in progress, at the
+// second signal while photos are. Nothing half-written or temporary is left.
+TEST_F(KovantaBatch, StopSignalsEndItPromptlyWhereverItIsBlocked) {
+  for (int i = 0; i < 30; ++i) writePhoto(photo(numbered("p", i)), 480, 640, i);
+  fs::create_directories(dir.file("empty"));
+  const struct {
+    const char* blocked;
+    std::string photoFolder;
+    int signals;
+  } cases[] = {
+      {"on its first progress line, photos in progress", photos(), 2},
+      {"on the message of a folder without photos, before any photo", dir.file("empty"), 1},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(out());
+    int errFd = -1;
+    const pid_t pid =
+        spawnWithErrorPipe({"-j", "2", c.photoFolder, out()}, "/dev/null", errFd, true);
+    ASSERT_NE(pid, 0);
+    EXPECT_TRUE(blockedOnAPipe(pid, std::chrono::seconds(30))) << c.blocked;
+    for (int i = 0; i < c.signals; ++i) {
+      ::kill(pid, SIGTERM);
+      // Taken before the next is sent, which would otherwise merge with it.
+      for (int wait = 0; wait < 200 && signalPending(pid, SIGTERM); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(waitFor(pid, kPromptly), 128 + SIGTERM) << c.blocked;
+    ::close(errFd);
+    for (const std::string& name : filesUnder(out())) {
+      EXPECT_EQ(fs::path(name).extension(), ".jpg") << c.blocked << ": " << name;
+      EXPECT_TRUE(wholeJpeg(out() + "/" + name, kFrameW, kFrameH)) << c.blocked << ": " << name;
+    }
+  }
 }
 
 TEST_F(KovantaBatch, RealCameraPhotosAreAllAccountedFor) {
