@@ -164,7 +164,7 @@ void BM_TurnQuarter24MP(benchmark::State& state) {
   const WorkImage& source = photo();
   WorkImage target(kPhotoHeight, kPhotoWidth);
   for (auto _ : state) {
-    if (kov::turnQuarter(source, target) != kov::TurnResult::Ok) state.SkipWithError("too large");
+    kov::turnQuarter(source, target);
     benchmark::DoNotOptimize(target.data());
   }
 }

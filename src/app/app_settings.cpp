@@ -1,6 +1,8 @@
 #include "app/app_settings.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
@@ -28,9 +30,12 @@ int keptOn(int place, int start, int screen, int window) {
 
 }  // namespace
 
-std::optional<AppSettings> readAppSettings(const std::string& path) {
+std::optional<AppSettings> readAppSettings(const std::string& path, int* readError) {
+  if (readError) *readError = 0;
   if (!fileExists(path)) return std::nullopt;
-  const Profile file = Profile::load(path).value_or(Profile());
+  std::optional<Profile> loaded = Profile::load(path);
+  if (!loaded && readError) *readError = errno;
+  const Profile file = std::move(loaded).value_or(Profile());
   AppSettings s;
   s.jpegQuality = std::clamp(file.readInteger(kSection, "Bar4", 90), 1, 100);
   s.lineSpacing = std::clamp(file.readInteger(kSection, "Bar5", 10), 0, 100);

@@ -29,8 +29,8 @@ struct AppSettings {
 };
 
 // Nothing when there is no file; a file that exists but cannot be read reads
-// as one with every key missing.
-std::optional<AppSettings> readAppSettings(const std::string& path);
+// as one with every key missing (`readError`, when given, then gets its errno, else 0).
+std::optional<AppSettings> readAppSettings(const std::string& path, int* readError = nullptr);
 
 struct WindowRect {
   int left = 0;

@@ -24,11 +24,13 @@ std::string settingsFilePath(const MainWindowState& state) {
   return state.places.settingsFolder + kSettingsFileName;
 }
 
-void readSettingsAtFirstShow(Session& session, const ScreenAreas& screens) {
+int readSettingsAtFirstShow(Session& session, const ScreenAreas& screens) {
   MainWindowState& state = session.state;
   state.starting = false;
-  applyAppSettings(readAppSettings(settingsFilePath(state)), screens, state,
+  int readError = 0;
+  applyAppSettings(readAppSettings(settingsFilePath(state), &readError), screens, state,
                    session.dialogs.settings);
+  return readError;
 }
 
 void loadDefaultFrameAtFirstShow(Session& session) {

@@ -24,8 +24,9 @@ std::string defaultFramePath(const MainWindowState& state);
 std::string settingsFilePath(const MainWindowState& state);
 
 // The first showing, before the window is drawn: kov.ini read into the
-// settings, the window placed on `screens` (state.controls.window*).
-void readSettingsAtFirstShow(Session& session, const ScreenAreas& screens);
+// settings, the window placed on `screens` (state.controls.window*). The errno of a
+// kov.ini that is there but cannot be read (it is then read as an empty one), else 0.
+int readSettingsAtFirstShow(Session& session, const ScreenAreas& screens);
 // The first showing, once the window is drawn: the default frame loaded and
 // drawn, or the request to choose one.
 void loadDefaultFrameAtFirstShow(Session& session);

@@ -30,6 +30,9 @@ namespace kov {
 namespace {
 
 constexpr const char* kPhotoFolderUnusable = "入力フォルダの指定が無効か使用不能です。";
+constexpr const char* kSettingsUnreadable =
+    "設定ファイルを読み込めません。空のファイルとして続けます。(settings file unreadable, read as "
+    "empty)";
 
 void takeOptions(const BatchOptions& o, MainWindowState& state, DialogValues& dialogs) {
   state.controls.searchSubfolders = o.subfolders;
@@ -96,7 +99,12 @@ int runBatchCommand(const BatchOptions& o) {
   Session session(host);
   MainWindowState& window = session.state;
   DialogValues& dialogs = session.dialogs;
-  if (!startWindow(session)) return kExitUsage;
+  int settingsError = 0;
+  if (!startWindow(session, &settingsError)) return kExitUsage;
+  // The run goes on as the desktop's would, but nobody would know why the settings were not used.
+  if (settingsError != 0)
+    terminal.message(withPathAndReason(kSettingsUnreadable, settingsFilePath(window),
+                                       readErrorText(settingsError)));
   takeOptions(o, window, dialogs);
   if (!foldersUsable(o, terminal)) return kExitUsage;
 

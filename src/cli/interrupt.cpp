@@ -9,12 +9,25 @@ namespace kov {
 namespace {
 
 std::atomic<bool> g_stop{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+std::atomic<bool> g_photosInProgress{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read and set from a signal handler");
 
-extern "C" void onStopSignal(int) {
-  if (g_stop.exchange(true)) return;
+// The signal's own ending, so that a shell or script sees the program ended by it.
+[[noreturn]] void endAtOnce(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // should the signal not end it
+}
+
+extern "C" void onStopSignal(int signal) {
+  if (!g_photosInProgress.load() || g_stop.exchange(true)) endAtOnce(signal);
   static const char kNote[] =
-      "\n中断します。処理中の写真を仕上げています... (stopping after the photos in progress)\n";
+      "\n中断します。処理中の写真を仕上げています... もう一度押すとすぐに終了します。"
+      "(stopping after the photos in progress; press Ctrl-C again to end at once)\n";
+  // May block on a full pipe: the second signal still gets through (SA_NODEFER).
   [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
 }
 
@@ -24,7 +37,8 @@ void installStopHandlers() {
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // reads and writes in progress carry on
+  // Reads and writes in progress carry on; a second signal interrupts even this handler.
+  action.sa_flags = SA_RESTART | SA_NODEFER;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   // A reader that goes away (kovanta-batch ... | head -1) must not end the run half-way:
@@ -33,5 +47,9 @@ void installStopHandlers() {
 }
 
 bool stopRequested() { return g_stop.load(std::memory_order_relaxed); }
+
+PhotosInProgress::PhotosInProgress() { g_photosInProgress = true; }
+
+PhotosInProgress::~PhotosInProgress() { g_photosInProgress = false; }
 
 }  // namespace kov

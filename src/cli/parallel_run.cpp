@@ -156,16 +156,19 @@ RunResult runInParallel(Session& session, TerminalHost& host,
   RunProgress progress(terminal, int(photos.size()));
   MemoryBudget budget(memoryBudget);
   SharedWork shared{photos, largestFirst(photos), {}, progress, terminal, overwrite, budget};
-  std::vector<std::thread> threads;
-  threads.reserve(copies.size());
-  try {
-    for (const auto& copy : copies)
-      threads.emplace_back([&shared, &copy] { work(copy->session, copy->host, shared); });
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: the ones there are share the photos.
+  {
+    const PhotosInProgress inProgress;  // a first stop signal lets them finish
+    std::vector<std::thread> threads;
+    threads.reserve(copies.size());
+    try {
+      for (const auto& copy : copies)
+        threads.emplace_back([&shared, &copy] { work(copy->session, copy->host, shared); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the ones there are share the photos.
+    }
+    work(session, host, shared);  // this thread is a worker too, on the window itself
+    for (std::thread& t : threads) t.join();
   }
-  work(session, host, shared);  // this thread is a worker too, on the window itself
-  for (std::thread& t : threads) t.join();
   terminal.finish();
   result.counts = progress.counts();
   result.interrupted = progress.done() < int(photos.size()) || shared.diskFull;

@@ -50,9 +50,9 @@ saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-fol
   --version           バージョンを表示 / print the version
 
 実行中は標準エラー出力に進み具合を、終わると標準出力に結果を表示します。Ctrl-C で、処理中の
-写真を仕上げてから中断します。
+写真を仕上げてから中断します。もう一度押すと、すぐに終了します。
 Progress goes to standard error, the outcome to standard output. Ctrl-C stops after the
-photos in progress; no half-written file is left.
+photos in progress, a second Ctrl-C at once; no half-written file is left either way.
 
 設定と枠の場所 / where settings and frames are:
   プログラムの隣に Frame フォルダがあれば (ビルドフォルダ、展開しただけのコピー)、kov.ini も

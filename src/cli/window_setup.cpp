@@ -19,10 +19,11 @@ const ScreenAreas kNoScreen{{0, 0, kDesignWindowWidth, kDesignWindowHeight}};
 
 }  // namespace
 
-bool startWindow(Session& session) {
+bool startWindow(Session& session, int* settingsError) {
   auto& [state, dialogs, host] = session;
   if (!constructMainWindow(state, host, startProgramPlaces())) return false;
-  readSettingsAtFirstShow(session, kNoScreen);
+  const int error = readSettingsAtFirstShow(session, kNoScreen);
+  if (settingsError) *settingsError = error;
   return true;
 }
 

@@ -66,10 +66,9 @@ class DirectReader final : public JpegRowReader {
     const int tw = state.frame.photoWidth;
     const int th = state.frame.photoHeight;
     // The ways of loadPhoto and placePhoto that only a whole photo shows: a turned photo of
-    // 10 pixels or less, one too large to turn, a skipped photo, the plain stretch.
-    const bool suits =
-        sw > 10 && sh > 10 && !(turn && (sw > kMaxPlaneSize || sh > kMaxPlaneSize)) &&
-        !tooSmallToPlace(sw, sh) && state.controls.highQualityReduction && tw >= 1 && th >= 1;
+    // 10 pixels or less, a skipped photo, the plain stretch.
+    const bool suits = sw > 10 && sh > 10 && !tooSmallToPlace(sw, sh) &&
+                       state.controls.highQualityReduction && tw >= 1 && th >= 1;
     if (suits) {
       const PhotoPart part = photoPart(sw, sh, tw, th, m_session.dialogs.trimmingReference);
       // Placed pixel (x, y) is upright pixel (uprightW - 1 - y, x) when turned.

@@ -78,8 +78,7 @@ void holdPhoto(MainWindowState& state, Host& host, const std::string& path, int 
   const bool photoPortrait = h > w;
   if (photoPortrait != framePortrait(state)) {
     state.pictures.photoBitmap.reset(h, w);
-    if (turnQuarter(scratch, state.pictures.photoBitmap) != TurnResult::Ok)
-      state.pictures.photoBitmap.fill(kWhite);
+    turnQuarter(scratch, state.pictures.photoBitmap);
     // A turned photo of 10 pixels or less stays unturned in scratchBitmap.
     (void)reloadScratch(state, false);
   } else {

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/main_window_state.h"
-
 namespace kov {
 
 namespace {
@@ -86,31 +84,28 @@ void straightCopy(const WorkImage& source, WorkImage& target, bool mirrorX, bool
 
 }  // namespace
 
-TurnResult turnQuarter(const WorkImage& source, WorkImage& target) {
+void turnQuarter(const WorkImage& source, WorkImage& target) {
   if (&source == &target) {  // turning a picture onto itself: from a copy
     const WorkImage copy = source;
-    return turnQuarter(copy, target);
+    turnQuarter(copy, target);
+    return;
   }
   const int sw = source.width();
   const int sh = source.height();
   const int tw = target.width();
   const int th = target.height();
-  if (tw > kMaxPlaneSize || th > kMaxPlaneSize) return TurnResult::TooLarge;
-  const bool sourceFits = sw <= kMaxPlaneSize && sh <= kMaxPlaneSize;
-  if (sourceFits && tw == sh && th == sw) {
+  if (tw == sh && th == sw) {
     transposedCopy(source, target, /*flipColumns=*/true, /*flipRows=*/false);
-    return TurnResult::Ok;
+    return;
   }
-  // A target of another size: each pixel on its own, black where there is no
-  // source pixel (or no source at all, when it is too large to be held).
+  // A target of another size: each pixel on its own, black where there is no source pixel.
   for (int y = 0; y < th; ++y)
     for (int x = 0; x < tw; ++x) {
       const int column = th - 1 - y;
       const int row = x;
-      const bool inside = sourceFits && column < sw && row < sh;
+      const bool inside = column < sw && row < sh;
       target.setPixel(x, y, inside ? source.pixel(column, row) : kBlack);
     }
-  return TurnResult::Ok;
 }
 
 void applyExifOrientation(const WorkImage& stored, WorkImage& upright, int orientation) {

@@ -5,16 +5,11 @@
 
 namespace kov {
 
-enum class TurnResult {
-  Ok = 0,
-  TooLarge = -1,  // target wider or taller than kMaxPlaneSize: nothing written
-};
-
 // A quarter turn counter-clockwise: the source's top edge becomes the target's
 // left edge. The caller sizes `target` to the turned size (sh x sw); pixels of
-// a differently sized target that have no source pixel become black, and so
-// does every pixel when the source is wider or taller than kMaxPlaneSize.
-[[nodiscard]] TurnResult turnQuarter(const WorkImage& source, WorkImage& target);
+// a differently sized target that have no source pixel become black. Any size:
+// the pictures are not the reduction's planes.
+void turnQuarter(const WorkImage& source, WorkImage& target);
 
 // Turns and mirrors a picture as stored in a JPEG into the way it is meant to
 // be seen, for EXIF orientation 1 to 8 (anything else counts as 1). `upright`

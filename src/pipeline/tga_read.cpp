@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/main_window_state.h"
@@ -212,10 +214,16 @@ bool hasTgaExtension(std::string_view path) {
 }  // namespace
 
 TgaResult readTgaImage(const std::string& path, WorkImage& target, AlphaPlane& alpha) {
-  if (!hasTgaExtension(path) || !fileExists(path)) return TgaResult::CannotOpen;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file) return TgaResult::CannotOpen;
+  if (!hasTgaExtension(path)) return TgaResult::CannotOpen;
+  // A FIFO or device named *.tga would hold the program for good.
+  struct stat st {};
+  const int fd = openRegularFile(path, st);
+  if (fd < 0) return TgaResult::CannotOpen;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
+  if (!file) {
+    ::close(fd);
+    return TgaResult::CannotOpen;
+  }
   ByteSource source(file.get());
   return readTga(source, target, alpha);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kov {
 
@@ -23,6 +24,11 @@ bool createFolders(const std::string& path);
 // errno of a read refused because the path is a FIFO, a device or a socket, not a file:
 // opening one could block for good.
 inline constexpr int kNotRegularFile = ENODEV;
+
+// Opens a regular file for reading without ever blocking (O_NONBLOCK; the descriptor is left
+// so). Anything else is refused: errno EISDIR for a folder, kNotRegularFile for a FIFO, device
+// or socket. The descriptor (close-on-exec) and the file's status in `st`, or -1.
+int openRegularFile(const std::string& path, struct stat& st);
 
 // The whole file, or nothing when it cannot be opened or read (errno tells why).
 std::optional<std::string> readFileBytes(const std::string& path);

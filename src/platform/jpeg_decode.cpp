@@ -7,7 +7,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <memory>
@@ -348,13 +347,9 @@ JpegResult decodeJpegFile(const std::string& path, WorkImage& out, JpegInfo* inf
 bool readJpegSize(const std::string& path, int& width, int& height) {
   width = height = 0;
   // Without blocking: a pipe named *.jpg would wait for a writer forever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  const int fd = openRegularFile(path, st);
+  if (fd < 0) return false;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
   if (!file) {
     ::close(fd);

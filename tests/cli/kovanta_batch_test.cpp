@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <map>
@@ -18,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -66,10 +69,20 @@ std::vector<char*> argvOf(const std::string& exe, std::vector<std::string>& args
 
 // kovanta-batch started with `args`, its standard output into `stdoutPath` and its standard
 // error on a pipe whose reading end goes to `errFd`; its pid, or 0 when it did not start.
+// With `full`, the pipe is full before it starts: its first line to standard error blocks it
+// until that end is read.
 pid_t spawnWithErrorPipe(std::vector<std::string> args, const std::string& stdoutPath,
-                         int& errFd) {
+                         int& errFd, bool full = false) {
   int errPipe[2];
   if (::pipe(errPipe) != 0) return 0;
+  if (full) {
+    const int flags = ::fcntl(errPipe[1], F_GETFL);
+    ::fcntl(errPipe[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string filler(4096, '.');
+    while (::write(errPipe[1], filler.data(), filler.size()) > 0) {
+    }
+    ::fcntl(errPipe[1], F_SETFL, flags);  // the program's writes block, as on any full pipe
+  }
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -85,9 +98,28 @@ pid_t spawnWithErrorPipe(std::vector<std::string> args, const std::string& stdou
   return pid;
 }
 
-int waitFor(pid_t pid) {
+constexpr std::chrono::milliseconds kNoHang = std::chrono::minutes(5);
+// What has to be done at once: a refusal, an end on a signal.
+constexpr std::chrono::milliseconds kPromptly = std::chrono::seconds(2);
+// The status of a program that was still running after its time.
+constexpr int kTimedOut = -2;
+
+// The exit status, 128 + the signal for one ended by a signal; a program still running after
+// `limit` is killed and counts as kTimedOut, so that a hang fails a test instead of holding it.
+int waitFor(pid_t pid, std::chrono::milliseconds limit = kNoHang) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return kTimedOut;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -105,7 +137,7 @@ std::vector<std::string> environmentWithHome(const std::string& home) {
 // Runs the program with standard output and error caught (standard error is no terminal),
 // in this process's environment or the one given.
 ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe,
-                  std::vector<std::string> env = {}) {
+                  std::vector<std::string> env = {}, std::chrono::milliseconds limit = kNoHang) {
   test::TempDir io;
   const std::string out = io.file("stdout"), err = io.file("stderr");
   posix_spawn_file_actions_t files;
@@ -121,7 +153,7 @@ ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe,
   envp.push_back(nullptr);
   if (posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(),
                   env.empty() ? environ : envp.data()) == 0)
-    result.status = waitFor(pid);
+    result.status = waitFor(pid, limit);
   posix_spawn_file_actions_destroy(&files);
   result.out = io.read("stdout");
   result.err = io.read("stderr");
@@ -192,23 +224,24 @@ TEST_F(KovantaBatch, CountsGoodTooSmallDamagedAndNonJpegFiles) {
       "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00garbage";  // a header, then nothing usable
   dir.write("photos/damaged.jpg", std::string(damaged, sizeof damaged - 1));
   ASSERT_EQ(::mkfifo(photo("pipe.jpg").c_str(), 0644), 0);  // would block a reader forever
+  fs::create_symlink("/dev/zero", photo("zero.jpg"));       // would never end
   writePhoto(photo("blocked.jpg"), 480, 640);
   fs::create_directories(dir.file("out/blocked.jpg"));  // its output cannot be written
 
   const ProcessResult r = run({photos(), out()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, outcome(2, 4, 1));
+  EXPECT_EQ(r.out, outcome(2, 5, 1));
   EXPECT_NE(r.err.find(photo("blocked.jpg") + ": 保存先ファイルを書き込めません。\n" +
                        dir.file("out/blocked.jpg") + "\n同じ名前のフォルダがあります。"),
             std::string::npos)
       << r.err;
-  for (const char* name : {"damaged.jpg", "text.jpg", "pipe.jpg"})
+  for (const char* name : {"damaged.jpg", "text.jpg", "pipe.jpg", "zero.jpg"})
     EXPECT_NE(r.err.find(photo(name) + ": JPEGファイルを読み込めませんでした。"), std::string::npos)
         << name << "\n"
         << r.err;
   EXPECT_EQ(r.err.find("small.jpg:"), std::string::npos) << "a too small photo is skipped quietly";
   // One progress line per photo when standard error is no terminal.
-  EXPECT_NE(r.err.find("処理中...　100%     7/    7 エラー:4 スキップ:1"), std::string::npos)
+  EXPECT_NE(r.err.find("処理中...　100%     8/    8 エラー:5 スキップ:1"), std::string::npos)
       << r.err;
   // Nothing else, no temporary file either.
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"good1.jpg", "good2.JPG"}));
@@ -333,29 +366,64 @@ TEST_F(KovantaBatch, EveryNumberOfJobsWritesTheSameBytes) {
   }
 }
 
-// The same folder through the core's own whole-folder run, as the desktop
-// program does it with its default frame at the design window size.
-TEST_F(KovantaBatch, WritesWhatTheDesktopWholeFolderRunWrites) {
-  for (int i = 0; i < 4; ++i)
-    writePhoto(photo(numbered("d", i)), 640 + 200 * i, 480 + 350 * (i % 2), i);
-
+// The folder through the core's own whole-folder run, as the desktop program does it with
+// its default frame at the design window size; the number of photos saved.
+int desktopWholeFolderRun(const std::string& photoFolder, const std::string& outputFolder) {
   test::ScriptedHost host;
   Session session(host);
   MainWindowState& state = session.state;
-  ASSERT_TRUE(constructMainWindow(state, host, portablePlaces(kExeFolder)));
-  ASSERT_EQ(loadFrameIntoWindow(session, kExeFolder + "/Frame/frame001.ini"), FrameLoadResult::Ok);
+  if (!constructMainWindow(state, host, portablePlaces(kExeFolder)) ||
+      loadFrameIntoWindow(session, kExeFolder + "/Frame/frame001.ini") != FrameLoadResult::Ok)
+    return -1;
   drawFramePreview(session);
-  state.controls.photoFolder = photos();
-  state.controls.outputFolder = dir.file("desktop");
+  state.controls.photoFolder = photoFolder;
+  state.controls.outputFolder = outputFolder;
   listJpegFiles(state, state.controls.photoFolder, state.photos.paths);
-  const RunCounts counts = wholeFolderRun(session);
-  ASSERT_EQ(counts.saved, 4);
+  return wholeFolderRun(session).saved;
+}
+
+TEST_F(KovantaBatch, WritesWhatTheDesktopWholeFolderRunWrites) {
+  for (int i = 0; i < 4; ++i)
+    writePhoto(photo(numbered("d", i)), 640 + 200 * i, 480 + 350 * (i % 2), i);
+  ASSERT_EQ(desktopWholeFolderRun(photos(), dir.file("desktop")), 4);
 
   const ProcessResult r = run({"-j", "3", photos(), out()});
   EXPECT_EQ(r.status, 0) << r.err;
   const auto desktop = outputsOf(dir.file("desktop"));
   EXPECT_EQ(desktop.size(), 4u);
   EXPECT_TRUE(outputsOf(out()) == desktop);
+}
+
+// A photo longer than the reduction takes whole, turned for the portrait frame: framed as a
+// smaller photo of the same shape and colour is (not a white window), and by both programs alike.
+TEST_F(KovantaBatch, AHugeLandscapePhotoInAPortraitFrameIsFramedLikeASmallerOne) {
+  createFolders(photos());
+  const Colour blue = makeColour(40, 90, 200);
+  const struct {
+    const char* name;
+    int w, h;
+  } plainPhotos[] = {{"huge.jpg", 12000, 8000}, {"small.jpg", 1200, 800}};
+  for (const auto& p : plainPhotos) {
+    WorkImage plain(p.w, p.h);
+    plain.fill(blue);
+    ASSERT_EQ(writeJpegFile(photo(p.name), plain, 90), JpegResult::Ok);
+  }
+  const ProcessResult r = run({photos(), out()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, outcome(2, 0, 0));
+  WorkImage huge, small;
+  ASSERT_EQ(decodeJpegFile(dir.file("out/huge.jpg"), huge), JpegResult::Ok);
+  ASSERT_EQ(decodeJpegFile(dir.file("out/small.jpg"), small), JpegResult::Ok);
+  ASSERT_EQ(huge.width(), small.width());
+  ASSERT_EQ(huge.height(), small.height());
+  double difference = 0;
+  for (int y = 0; y < huge.height(); ++y)
+    for (std::size_t i = 0; i < 3 * std::size_t(huge.width()); ++i)
+      difference += std::abs(huge.row(y)[i] - small.row(y)[i]);
+  EXPECT_LT(difference / (3.0 * huge.width() * huge.height()), 0.5);
+
+  ASSERT_EQ(desktopWholeFolderRun(photos(), dir.file("desktop")), 2);
+  EXPECT_EQ(readFileBytes(dir.file("desktop/huge.jpg")), readFileBytes(dir.file("out/huge.jpg")));
 }
 
 TEST_F(KovantaBatch, EmptyCaptionTextsDrawNoCaptions) {
@@ -402,6 +470,27 @@ TEST_F(KovantaBatch, SettingsComeFromKovIniNextToTheProgramWhichIsNeverWritten) 
   EXPECT_EQ(dir.read("fromIni/a.jpg"), dir.read("given/a.jpg"));
   EXPECT_NE(dir.read("fromIni/a.jpg"), dir.read("plain/a.jpg"));
   EXPECT_EQ(dir.read("program/kov.ini"), ini);
+
+  // A kov.ini that is no file is not waited for: the run says so and reads it as an empty one,
+  // as the desktop does.
+  const std::string kovIni = home + "/kov.ini";
+  dir.write("program/kov.ini", "");
+  ASSERT_EQ(run({photos(), dir.file("empty")}, home + "/kovanta-batch").status, 0);
+  for (const char* kind : {"fifo", "device"}) {
+    fs::remove(kovIni);
+    if (kind == std::string_view("fifo"))
+      ASSERT_EQ(::mkfifo(kovIni.c_str(), 0600), 0);
+    else
+      fs::create_symlink("/dev/zero", kovIni);
+    const ProcessResult r = run({photos(), dir.file(kind)}, home + "/kovanta-batch");
+    EXPECT_EQ(r.status, 0) << kind << "\n" << r.err;
+    EXPECT_NE(r.err.find("設定ファイルを読み込めません。空のファイルとして続けます。"
+                         "(settings file unreadable, read as empty)\n" +
+                         kovIni + "\n通常のファイルではありません。"),
+              std::string::npos)
+        << kind << "\n" << r.err;
+    EXPECT_TRUE(dir.read(std::string(kind) + "/a.jpg") == dir.read("empty/a.jpg")) << kind;
+  }
 }
 
 TEST_F(KovantaBatch, AnInstalledCopyKeepsSettingsAndFramesInTheUsersFolders) {
@@ -467,6 +556,7 @@ TEST_F(KovantaBatch, CtrlCFinishesThePhotosInProgressAndStops) {
   }
   ::close(errFd);
   EXPECT_EQ(waitFor(pid), 1);
+  EXPECT_NE(err.find("もう一度押すとすぐに終了します。"), std::string::npos) << err;
 
   const std::string text = dir.read("stdout");
   const std::string aborted = "作業を中断しました。保存ファイル数 ";
@@ -479,6 +569,68 @@ TEST_F(KovantaBatch, CtrlCFinishesThePhotosInProgressAndStops) {
   EXPECT_EQ(int(written.size()), saved) << "no temporary or half-written file is left";
   for (const std::string& name : written)
     EXPECT_TRUE(wholeJpeg(out() + "/" + name, kFrameW, kFrameH));
+}
+
+// Whether a thread of the process waits to write into a full pipe, within `limit`.
+bool blockedOnAPipe(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  do {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(tasks, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+      std::string waits;
+      std::getline(std::ifstream(it->path() / "wchan"), waits);
+      if (waits.find("pipe_write") != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+// Whether a signal sent to the process still waits for one of its threads to take it.
+bool signalPending(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("ShdPnd:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
+// Blocked where a first SIGTERM cannot finish anything (a full standard error that nobody
+// reads), the program still ends promptly: at once while no photo is in progress, at the
+// second signal while photos are. Nothing half-written or temporary is left.
+TEST_F(KovantaBatch, StopSignalsEndItPromptlyWhereverItIsBlocked) {
+  for (int i = 0; i < 30; ++i) writePhoto(photo(numbered("p", i)), 480, 640, i);
+  fs::create_directories(dir.file("empty"));
+  const struct {
+    const char* blocked;
+    std::string photoFolder;
+    int signals;
+  } cases[] = {
+      {"on its first progress line, photos in progress", photos(), 2},
+      {"on the message of a folder without photos, before any photo", dir.file("empty"), 1},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(out());
+    int errFd = -1;
+    const pid_t pid =
+        spawnWithErrorPipe({"-j", "2", c.photoFolder, out()}, "/dev/null", errFd, true);
+    ASSERT_NE(pid, 0);
+    EXPECT_TRUE(blockedOnAPipe(pid, std::chrono::seconds(30))) << c.blocked;
+    for (int i = 0; i < c.signals; ++i) {
+      ::kill(pid, SIGTERM);
+      // Taken before the next is sent, which would otherwise merge with it.
+      for (int wait = 0; wait < 200 && signalPending(pid, SIGTERM); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(waitFor(pid, kPromptly), 128 + SIGTERM) << c.blocked;
+    ::close(errFd);
+    for (const std::string& name : filesUnder(out())) {
+      EXPECT_EQ(fs::path(name).extension(), ".jpg") << c.blocked << ": " << name;
+      EXPECT_TRUE(wholeJpeg(out() + "/" + name, kFrameW, kFrameH)) << c.blocked << ": " << name;
+    }
+  }
 }
 
 TEST_F(KovantaBatch, RealCameraPhotosAreAllAccountedFor) {
@@ -588,11 +740,24 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
   fs::create_symlink("/dev/zero", dir.file("zero.ini"));
   ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
   dir.write("huge.ini", "");
-  dir.write("png.ini",
-            "[Frame]\r\nPhotoFile=frame.png\r\nFramewidth=400\r\nFrameheight=600\r\n"
-            "Photowidth=200\r\nPhotoheight=300\r\nLeftwidth=100\r\nRightwidth=100\r\n"
-            "Topheight=100\r\nBottomheight=200\r\n");
+  // A frame file naming `image` as its frame image.
+  const auto frameWithImage = [&](const std::string& name, const std::string& image) {
+    dir.write(name, "[Frame]\r\nPhotoFile=" + image +
+                        "\r\nFramewidth=400\r\nFrameheight=600\r\nPhotowidth=200\r\n"
+                        "Photoheight=300\r\nLeftwidth=100\r\nRightwidth=100\r\nTopheight=100\r\n"
+                        "Bottomheight=200\r\n");
+    return dir.file(name);
+  };
+  const std::string png = frameWithImage("png.ini", "frame.png");
   dir.write("frame.png", "x");
+  // Frame images that are no files: refused at once too.
+  ASSERT_EQ(::mkfifo(dir.file("fifo.tga").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.file("fifo2.bmp").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.file("zero.tga"));
+  const std::string fifoTga = frameWithImage("fifotga.ini", "fifo.tga");
+  const std::string fifoBmp = frameWithImage("fifobmp.ini", "fifo2.bmp");
+  const std::string zeroTga = frameWithImage("zerotga.ini", "zero.tga");
+  const std::string unreadableImage = "枠画像ファイルを読み込めませんでした。\n";
   ASSERT_EQ(::truncate(dir.file("huge.ini").c_str(), off_t(4) << 30), 0);
   const struct {
     std::vector<std::string> args;
@@ -620,11 +785,13 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
       {{"--frame", dir.file("fifo.ini"), photos(), out()}, "通常のファイルではありません。"},
       {{"--frame", dir.file("huge.ini"), photos(), out()}, "ファイルが大きすぎます。"},
       // Every photo would come out on a bare background.
-      {{"--frame", dir.file("png.ini"), photos(), out()},
-       "枠画像はTGAもしくはBMPファイル形式で保存して下さい。"},
+      {{"--frame", png, photos(), out()}, "枠画像はTGAもしくはBMPファイル形式で保存して下さい。"},
+      {{"--frame", fifoTga, photos(), out()}, unreadableImage + dir.file("fifo.tga")},
+      {{"--frame", fifoBmp, photos(), out()}, unreadableImage + dir.file("fifo2.bmp")},
+      {{"--frame", zeroTga, photos(), out()}, unreadableImage + dir.file("zero.tga")},
   };
   for (const auto& c : cases) {
-    const ProcessResult r = run(c.args);
+    const ProcessResult r = run(c.args, kExe, {}, kPromptly);
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_EQ(r.status, 2) << shown;
     EXPECT_EQ(r.out, "") << shown;

@@ -86,6 +86,7 @@ TEST(PhotoDirect, EveryOrientationAndFormPlacesAsALoadedPhoto) {
     const WorkImage& picture;
     JpegForm form;
     int orientation;  // 0: no EXIF block
+    std::vector<Window> windows = {kLandscape, kPortrait, kSquarish};
   };
   std::vector<Case> cases;
   for (int orientation = 0; orientation <= 8; ++orientation) {
@@ -99,11 +100,15 @@ TEST(PhotoDirect, EveryOrientationAndFormPlacesAsALoadedPhoto) {
   cases.push_back({"grey progressive", landscape, {"gp", JCS_GRAYSCALE, 1, 1, true}, 5});
   cases.push_back({"CMYK", landscape, {"c", JCS_CMYK, 1, 1}, 0});
   cases.push_back({"YCCK", portrait, {"y", JCS_YCCK, 2, 2}, 3});
+  // Longer than the reduction's planes, turned for a portrait window; its part is not.
+  const WorkImage wide = noise(kMaxPlaneSize + 1, 120, 24);
+  cases.push_back({"wider than the planes", wide, {"4:2:0"}, 0, {kPortrait}});
   for (const Case& c : cases) {
     std::string bytes = madeJpeg(c.picture, c.form);
     if (c.orientation != 0) bytes = withOrientation(bytes, c.orientation);
     dir.write("p.jpg", bytes);
-    expectSameAsHeld(dir.file("p.jpg"), c.name + " orientation " + std::to_string(c.orientation));
+    expectSameAsHeld(dir.file("p.jpg"), c.name + " orientation " + std::to_string(c.orientation),
+                     true, true, c.windows);
   }
 }
 

@@ -13,9 +13,11 @@ namespace {
 // Random pixels, so that any misplaced one shows.
 using test::noise;
 
-// Sizes around the 64-row blocks and the last-column and last-row edges.
-const std::pair<int, int> kSizes[] = {{1, 1},  {1, 7},  {7, 1},   {2, 3},    {4, 3},
-                                      {64, 5}, {65, 3}, {5, 129}, {130, 70}, {3, 200}};
+// Sizes around the 64-row blocks and the last-column and last-row edges, and beyond the
+// reduction's planes, which a turn has nothing to do with.
+const std::pair<int, int> kSizes[] = {
+    {1, 1}, {1, 7}, {7, 1}, {2, 3}, {4, 3}, {64, 5}, {65, 3}, {5, 129}, {130, 70}, {3, 200},
+    {kMaxPlaneSize + 1, 3}, {2, kMaxPlaneSize + 1}};
 
 TEST(QuarterTurnTest, TurnsCounterClockwise) {
   // Target (x, y) takes source (th - 1 - y, x): the source's top row, right to
@@ -23,7 +25,7 @@ TEST(QuarterTurnTest, TurnsCounterClockwise) {
   for (auto [w, h] : kSizes) {
     const WorkImage source = noise(w, h, 1);
     WorkImage target(h, w);
-    ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
+    turnQuarter(source, target);
     for (int y = 0; y < w; ++y)
       for (int x = 0; x < h; ++x)
         ASSERT_EQ(target.pixel(x, y), source.pixel(w - 1 - y, x)) << w << "x" << h;
@@ -31,7 +33,7 @@ TEST(QuarterTurnTest, TurnsCounterClockwise) {
   // The example: the left column is the top row read from right to left.
   const WorkImage source = noise(40, 30, 2);
   WorkImage target(30, 40);
-  ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
+  turnQuarter(source, target);
   for (int y = 0; y < 40; ++y) EXPECT_EQ(target.pixel(0, y), source.pixel(39 - y, 0));
 }
 
@@ -39,26 +41,13 @@ TEST(QuarterTurnTest, ATargetOfAnotherSizeIsBlackWhereNoSourcePixelFalls) {
   const WorkImage source = noise(5, 3, 3);
   WorkImage target(4, 7);  // not 3 x 5
   target.fill(kWhite);
-  ASSERT_EQ(turnQuarter(source, target), TurnResult::Ok);
+  turnQuarter(source, target);
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 4; ++x) {
       const int column = 7 - 1 - y, row = x;
       const Colour expected = column < 5 && row < 3 ? source.pixel(column, row) : kBlack;
       EXPECT_EQ(target.pixel(x, y), expected) << x << "," << y;
     }
-}
-
-TEST(QuarterTurnTest, RefusesTargetsLargerThanThePlanes) {
-  const WorkImage source(kMaxPlaneSize + 1, 1);
-  WorkImage target(1, kMaxPlaneSize + 1);
-  target.fill(kWhite);
-  EXPECT_EQ(turnQuarter(source, target), TurnResult::TooLarge);
-  EXPECT_EQ(target.pixel(0, 0), kWhite);  // nothing written
-  // A source too large for the planes has nothing to give a smaller target.
-  WorkImage small(1, 1);
-  small.fill(kWhite);
-  EXPECT_EQ(turnQuarter(noise(kMaxPlaneSize + 1, 1, 4), small), TurnResult::Ok);
-  EXPECT_EQ(small.pixel(0, 0), kBlack);
 }
 
 TEST(QuarterTurnTest, ExifOrientationsStandThePictureUpright) {
