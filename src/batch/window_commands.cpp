@@ -37,10 +37,10 @@ std::vector<std::string> placeProblemMessages(const ProgramPlaces& places) {
   std::vector<std::string> messages;
   if (const FolderProblem& p = places.frameProblem) {
     const bool reading = p.trouble == FolderTrouble::CannotRead;
-    messages.push_back(withPathAndReason(
-                           reading ? kCannotReadFrameFolderMessage : kCannotMakeFrameFolderMessage,
-                           p.folder, reading ? readErrorText(p.error) : fileErrorText(p.error)) +
-                       "\n" + std::string(kShippedFramesInUseMessage));
+    messages.push_back(
+        withPathAndReason(reading ? kCannotReadFrameFolderMessage : kCannotMakeFrameFolderMessage,
+                          p.folder, reading ? readErrorText(p.error) : fileErrorText(p.error)) +
+        "\n" + std::string(kShippedFramesInUseMessage));
   }
   if (const FolderProblem& p = places.settingsProblem)
     messages.push_back(

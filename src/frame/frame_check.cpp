@@ -21,8 +21,8 @@ std::string checkFrame(const FrameDefinition& f, FrameContext context) {
     if (e == 0 || e == ENOENT || e == ENOTDIR || e == EISDIR)
       errors += "枠画像ファイルが存在しません。\n" + f.imagePath + "\n";
     else
-      errors += std::string(kFrameImageUnreadableMessage) + f.imagePath + "\n" + readErrorText(e) +
-                "\n";
+      errors +=
+          std::string(kFrameImageUnreadableMessage) + f.imagePath + "\n" + readErrorText(e) + "\n";
   }
   rule(f.frameWidth <= 0 || f.frameHeight <= 0, "枠サイズ設定が０以下になっています。");
   rule(f.photoWidth <= 0 || f.photoHeight <= 0, "写真サイズ設定が０以下になっています。");

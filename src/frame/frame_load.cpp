@@ -36,8 +36,7 @@ ImageKind imageKind(const std::string& path) {
 }
 
 // The frame image could not be read; one that could not even be opened says why.
-void tellImageUnreadable(MainWindowState& state, Host& host, const std::string& path,
-                         bool opened) {
+void tellImageUnreadable(MainWindowState& state, Host& host, const std::string& path, bool opened) {
   const int error = errno;
   std::string text = std::string(kFrameImageUnreadableMessage) + path;
   if (!opened) text += "\n" + readErrorText(error);

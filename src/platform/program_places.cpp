@@ -56,14 +56,14 @@ bool isSeedingName(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + kMkdtempLetters || name.substr(0, prefix.size()) != prefix)
     return false;
   for (const char c : name.substr(prefix.size()))
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-      return false;
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   return true;
 }
 
 // The folder open as `fd` is still the one at `path`.
 bool sameFolder(int fd, const std::string& path) {
-  struct stat held {}, named {};
+  struct stat held {};
+  struct stat named {};
   return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

@@ -169,13 +169,14 @@ TEST(MainWindow, AnInstalledProgramWhoseUsersFoldersAreBlockedSaysSoOnceAndGoesO
   f.dir.write("home/.config", "in the way");
 
   gui::MainWindow& w = f.start(prepareProgramPlaces(exeFolder, {home, "", ""}));
-  EXPECT_EQ(f.prompter.okMessageTexts("Kovanta"),
-            (std::vector<std::string>{
-                "枠フォルダを作成出来ません。\n" + home +
-                    "/.local/share/kovanta/Frame/\n同じ名前のファイルがあります。\n"
-                    "付属の枠を読み取り専用で使います。",
-                "設定を保存できません。\n" + home + "/.config/kovanta/\n同じ名前のファイルがあります。",
-            }));
+  EXPECT_EQ(
+      f.prompter.okMessageTexts("Kovanta"),
+      (std::vector<std::string>{
+          "枠フォルダを作成出来ません。\n" + home +
+              "/.local/share/kovanta/Frame/\n同じ名前のファイルがあります。\n"
+              "付属の枠を読み取り専用で使います。",
+          "設定を保存できません。\n" + home + "/.config/kovanta/\n同じ名前のファイルがあります。",
+      }));
   EXPECT_EQ(w.session().state.frameFilePath, shipped + "frame001.ini");
   w.close();
   EXPECT_EQ(f.prompter.messages.size(), 2u) << "said once, not again at close";

@@ -278,8 +278,8 @@ TEST(ProgramPlaces, FoldersBlockedByAFileAreToldAndTheShippedDesignsRead) {
     FolderTrouble frames;
     FolderTrouble settings;
   } cases[] = {
-      {"a file in the frame folder's place", ".local/share/kovanta/Frame", FolderTrouble::CannotMake,
-       FolderTrouble::None},
+      {"a file in the frame folder's place", ".local/share/kovanta/Frame",
+       FolderTrouble::CannotMake, FolderTrouble::None},
       {"a file in the data folder's place", ".local", FolderTrouble::CannotMake,
        FolderTrouble::None},
       {"a file in the settings folder's place", ".config/kovanta", FolderTrouble::None,
@@ -331,8 +331,8 @@ std::optional<std::string> preparedAsUser(const FakeInstall& f) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(out[0]);
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-                             ::setuid(65534) != 0))
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       ::_exit(77);
     const ProgramPlaces p = prepareProgramPlaces(f.exeFolder, {f.home, "", ""});
     const auto told = [](const FolderProblem& problem) {
