@@ -3,8 +3,9 @@
 # machine: its files and their places, its dependencies, the desktop entry and the AppStream
 # metadata; then, unpacked into a scratch root, the installed kovanta-batch on a few photos
 # with a fresh home (kov.ini read from the configuration folder, the frame folder made and
-# filled once, nothing written into the package's folders) and the installed desktop
-# program under Xvfb: started, closed with Alt+C, its kov.ini in the configuration folder.
+# filled once, a killed first start's leftover removed, the shipped designs read where the
+# frame folder cannot be made, nothing written into the package's folders) and the installed
+# desktop program under Xvfb: started, closed with Alt+C, its kov.ini in the configuration folder.
 # Last, the build folder's kovanta-batch, still portable.
 # Ends with "package: N passed, N failed"; exit status 1 when a check failed.
 set -euo pipefail
@@ -126,6 +127,25 @@ check "the user's default frame was used" same_files "$work/installed" "$work/gi
 check "the user's frame folder was not filled again" same_text "frame001.ini frame002.ini frame002.tga" "$(ls "$frames" | xargs)"
 check "the user's frame was not overwritten" cmp -s "$frames/frame001.ini" "$frames/frame002.ini"
 check "kov.ini was only read" cmp -s "$home/.config/kovanta/kov.ini" "$work/kov.ini"
+
+# A first start killed while copying the designs left its temporary folder: the next start
+# removes it.
+leftover="$home/.local/share/kovanta/Frame.kovtmp-Ab12Cd"
+mkdir "$leftover"
+echo "killed while copying" >"$leftover/frame001.ini"
+check "the installed kovanta-batch runs after a killed first start" installed --overwrite photos installed
+check "the killed start's temporary folder is gone" [ ! -e "$leftover" ]
+
+# A home where a file sits in the frame folder's place: the shipped designs are read, and
+# kovanta-batch says so on one line of standard error.
+blocked_home="$work/blocked-home"
+mkdir -p "$blocked_home/.local/share/kovanta"
+echo "in the way" >"$blocked_home/.local/share/kovanta/Frame"
+blocked() { (cd "$work" && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$blocked_home" "$root/usr/bin/kovanta-batch" "$@" >/dev/null 2>"$work/blocked.err"); }
+check "the installed kovanta-batch runs with its frame folder blocked" blocked photos blocked
+check "it says the frame folder cannot be made" \
+  grep -q "^kovanta-batch: 枠フォルダを作成出来ません。 $blocked_home/.local/share/kovanta/Frame/ " "$work/blocked.err"
+check "it framed with the shipped designs" same_files "$work/blocked" "$work/defaults"
 
 # The installed desktop program on a display of its own: it starts, makes its frame folder,
 # closes with Alt+C and leaves its settings where an installed program keeps them.

@@ -17,6 +17,11 @@ inline constexpr std::string_view kOutputIsPhotoFolderMessage =
     "出力フォルダが写真フォルダと同じです。";
 inline constexpr std::string_view kOutputIsPhotoMessage =
     "出力ファイルが写真そのものなので保存しません。";
+// The user's folders that the program could not use at start, and kov.ini at close.
+inline constexpr std::string_view kCannotMakeFrameFolderMessage = "枠フォルダを作成出来ません。";
+inline constexpr std::string_view kCannotReadFrameFolderMessage = "枠フォルダを読み込めません。";
+inline constexpr std::string_view kShippedFramesInUseMessage = "付属の枠を読み取り専用で使います。";
+inline constexpr std::string_view kCannotKeepSettingsMessage = "設定を保存できません。";
 
 // A message about a file: its text, then the file and the reason, each on a line of its own.
 inline std::string withPathAndReason(std::string_view text, std::string_view path,

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/messages.h"
 #include "app/session.h"
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
@@ -33,9 +35,26 @@ int readSettingsAtFirstShow(Session& session, const ScreenAreas& screens) {
   return readError;
 }
 
+std::vector<std::string> placeProblemMessages(const ProgramPlaces& places) {
+  std::vector<std::string> messages;
+  if (const FolderProblem& p = places.frameProblem) {
+    const bool reading = p.trouble == FolderTrouble::CannotRead;
+    messages.push_back(
+        withPathAndReason(reading ? kCannotReadFrameFolderMessage : kCannotMakeFrameFolderMessage,
+                          p.folder, reading ? readErrorText(p.error) : fileErrorText(p.error)) +
+        "\n" + std::string(kShippedFramesInUseMessage));
+  }
+  if (const FolderProblem& p = places.settingsProblem)
+    messages.push_back(
+        withPathAndReason(kCannotKeepSettingsMessage, p.folder, fileErrorText(p.error)));
+  return messages;
+}
+
 void loadDefaultFrameAtFirstShow(Session& session) {
   auto& [state, dialogs, host] = session;
   host.pumpEvents();  // the window is drawn before the frame loads
+  for (const std::string& text : placeProblemMessages(state.places))
+    host.message(text, state.windowCaption, Buttons::Ok, Icon::Warning);
   state.controls.scrollX = 0;
   state.controls.scrollY = 0;
   const bool accepted =
@@ -51,11 +70,19 @@ void loadDefaultFrameAtFirstShow(Session& session) {
   state.busy = false;
 }
 
-bool writeSettingsAtClose(const Session& session) {
-  const std::string path = settingsFilePath(session.state);
+bool writeSettingsAtClose(Session& session) {
+  const MainWindowState& state = session.state;
+  const std::string path = settingsFilePath(state);
+  if (path.empty()) return false;  // no home folder: nowhere to keep them, as the start knew
   // An installed program's settings folder is made at the first close.
-  if (path.empty() || !createFolders(session.state.places.settingsFolder)) return false;
-  return writeAppSettings(path, session.dialogs.settings, session.state);
+  if (createFolders(state.places.settingsFolder) &&
+      writeAppSettings(path, session.dialogs.settings, state))
+    return true;
+  const int error = errno;
+  if (!state.places.settingsProblem)
+    session.host.message(withPathAndReason(kCannotKeepSettingsMessage, path, fileErrorText(error)),
+                         state.windowCaption, Buttons::Ok, Icon::Warning);
+  return false;
 }
 
 void newWorkCommand(Session& session) {

@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app_settings.h"
 
 namespace kov {
 
 struct MainWindowState;
+struct ProgramPlaces;
 struct Session;
 
 inline constexpr std::string_view kChooseFrameFirstMessage = "枠ファイルを最初に選択してください。";
@@ -27,12 +29,16 @@ std::string settingsFilePath(const MainWindowState& state);
 // settings, the window placed on `screens` (state.controls.window*). The errno of a
 // kov.ini that is there but cannot be read (it is then read as an empty one), else 0.
 int readSettingsAtFirstShow(Session& session, const ScreenAreas& screens);
-// The first showing, once the window is drawn: the default frame loaded and
-// drawn, or the request to choose one.
+// What the user's folders could not be at start, a message each: the trouble, the folder and
+// the reason on lines of their own, and for the frame folder what is read instead.
+std::vector<std::string> placeProblemMessages(const ProgramPlaces& places);
+// The first showing, once the window is drawn: the place problems told, then the default
+// frame loaded and drawn, or the request to choose one.
 void loadDefaultFrameAtFirstShow(Session& session);
-// Closing: kov.ini written with the window's place and the settings. False when
-// it could not be written; closing goes on regardless.
-bool writeSettingsAtClose(const Session& session);
+// Closing: kov.ini written with the window's place and the settings. False when it could
+// not be written, which is told unless the start told already that settings are not kept;
+// closing goes on regardless.
+bool writeSettingsAtClose(Session& session);
 
 // "新規作成": asks, then empties the folders and the photo list and loads the
 // default frame again.

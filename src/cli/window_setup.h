@@ -1,7 +1,8 @@
 #pragma once
 // The main window as the desktop program has it when it has started, without
-// a screen: constructed at its design size with the program's places, kov.ini
-// read (never written), and a frame loaded as the window loads it.
+// a screen: constructed at its design size with the program's places (a place
+// that cannot be used said on standard error), kov.ini read (never written),
+// and a frame loaded as the window loads it.
 
 #include <string>
 
@@ -19,7 +20,8 @@ bool startWindow(Session& session, int* settingsError = nullptr);
 
 // Loads the frame file; false when it is missing or rejected. The window's own
 // messages go to `host`; a missing file, for which the window would open its
-// selection dialog, gets a message of its own.
+// selection dialog, gets a message of its own, and one that cannot be reached
+// says why.
 bool loadFrame(Session& session, const std::string& path);
 
 }  // namespace kov

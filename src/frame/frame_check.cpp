@@ -1,6 +1,10 @@
 #include "frame/frame_check.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "frame/frame_load.h"
+#include "platform/file_util.h"
 
 namespace kov {
 
@@ -11,7 +15,15 @@ std::string checkFrame(const FrameDefinition& f, FrameContext context) {
   };
   // Sums in 64 bits: stored values may be anything a file holds.
   const long long frameW = f.frameWidth, frameH = f.frameHeight;
-  if (!f.imageExists) errors += "枠画像ファイルが存在しません。\n" + f.imagePath + "\n";
+  if (!f.imageExists) {
+    // An image behind a folder closed to us is there, for all we know: say why it cannot be read.
+    const int e = f.imageError;
+    if (e == 0 || e == ENOENT || e == ENOTDIR || e == EISDIR)
+      errors += "枠画像ファイルが存在しません。\n" + f.imagePath + "\n";
+    else
+      errors +=
+          std::string(kFrameImageUnreadableMessage) + f.imagePath + "\n" + readErrorText(e) + "\n";
+  }
   rule(f.frameWidth <= 0 || f.frameHeight <= 0, "枠サイズ設定が０以下になっています。");
   rule(f.photoWidth <= 0 || f.photoHeight <= 0, "写真サイズ設定が０以下になっています。");
   rule(f.frameWidth < f.photoWidth || f.frameHeight < f.photoHeight,

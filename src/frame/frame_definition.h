@@ -29,6 +29,7 @@ struct FrameDefinition {
   std::string photoFile;
   std::string imagePath;  // resolved, not stored
   bool imageExists = false;
+  int imageError = 0;  // why it does not exist (errno): missing, or out of reach
   int frameWidth = 0;
   int frameHeight = 0;
   int photoWidth = 0;

@@ -83,6 +83,7 @@ std::optional<FrameDefinition> frameFromProfile(const Profile& file, const std::
   const ResolvedImage image = resolveFrameImage(framePath, f.photoFile, context);
   f.imagePath = image.path;
   f.imageExists = image.exists;
+  f.imageError = image.error;
   return f;
 }
 

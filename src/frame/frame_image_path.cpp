@@ -1,6 +1,8 @@
 #include "frame/frame_image_path.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "platform/file_util.h"
 #include "platform/path_names.h"
@@ -21,7 +23,9 @@ ResolvedImage resolveFrameImage(const std::string& framePath, const std::string&
     const std::string tga = replaceExtension(image.path, ".tga");
     if (fileExists(tga)) image.path = tga;
   }
-  image.exists = fileExists(image.path);
+  struct stat st {};
+  image.error = ::stat(image.path.c_str(), &st) == 0 ? (S_ISDIR(st.st_mode) ? EISDIR : 0) : errno;
+  image.exists = image.error == 0;
   return image;
 }
 

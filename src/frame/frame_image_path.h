@@ -10,6 +10,7 @@ namespace kov {
 struct ResolvedImage {
   std::string path;
   bool exists = false;
+  int error = 0;  // errno of looking for it, when it does not exist
 };
 
 // A PhotoFile with a folder part (a backslash, slash or colon) is used as it

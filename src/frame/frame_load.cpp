@@ -1,6 +1,7 @@
 #include "frame/frame_load.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -32,6 +33,14 @@ ImageKind imageKind(const std::string& path) {
   if (last == "tga") return ImageKind::Tga;
   if (last == "bmp") return ImageKind::Bmp;
   return ImageKind::Other;
+}
+
+// The frame image could not be read; one that could not even be opened says why.
+void tellImageUnreadable(MainWindowState& state, Host& host, const std::string& path, bool opened) {
+  const int error = errno;
+  std::string text = std::string(kFrameImageUnreadableMessage) + path;
+  if (!opened) text += "\n" + readErrorText(error);
+  host.message(text, state.windowCaption, Buttons::Ok, Icon::None);
 }
 
 void takeGeometry(MainWindowState& s, const FrameDefinition& f) {
@@ -105,17 +114,17 @@ FrameLoadResult loadFrameIntoWindow(Session& session, const std::string& path) {
   // another kind is refused alike: every photo would come out on a bare background.
   if (kind == ImageKind::Other) return FrameLoadResult::NotTgaOrBmp;
   if (kind == ImageKind::Bmp) {
-    if (readBmpFile(frame.imagePath, state.pictures.scratchBitmap) != BmpResult::Ok) {
-      host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath, state.windowCaption,
-                   Buttons::Ok, Icon::None);
+    const BmpResult read = readBmpFile(frame.imagePath, state.pictures.scratchBitmap);
+    if (read != BmpResult::Ok) {
+      tellImageUnreadable(state, host, frame.imagePath, read != BmpResult::CannotOpen);
       return FrameLoadResult::BmpFailed;
     }
     state.pictures.scratchBitmap.transparent = false;
   } else if (kind == ImageKind::Tga) {
-    if (readTgaImage(frame.imagePath, state.pictures.scratchBitmap, state.pictures.frameAlpha) !=
-        TgaResult::Ok) {
-      host.message(std::string(kFrameImageUnreadableMessage) + frame.imagePath, state.windowCaption,
-                   Buttons::Ok, Icon::None);
+    const TgaResult read =
+        readTgaImage(frame.imagePath, state.pictures.scratchBitmap, state.pictures.frameAlpha);
+    if (read != TgaResult::Ok) {
+      tellImageUnreadable(state, host, frame.imagePath, read != TgaResult::CannotOpen);
       return FrameLoadResult::TgaFailed;
     }
   }

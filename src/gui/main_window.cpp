@@ -360,8 +360,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   c.windowTop = pos().y();
   c.windowWidth = width();
   c.windowHeight = height();
-  (void)writeSettingsAtClose(
-      m_session);  // a settings file that cannot be written is no reason to stay
+  // A settings file that cannot be written is told, and no reason to stay.
+  (void)writeSettingsAtClose(m_session);
   event->accept();
 }
 

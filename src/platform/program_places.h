@@ -19,6 +19,15 @@ inline constexpr std::string_view kDefaultFrameFileName = "frame001.ini";
 
 enum class PlaceMode { Portable, Installed };
 
+// A user's folder the program cannot use, found at start and told once.
+enum class FolderTrouble { None, CannotMake, CannotRead, CannotWrite };
+struct FolderProblem {
+  FolderTrouble trouble = FolderTrouble::None;
+  std::string folder;
+  int error = 0;  // errno: why
+  explicit operator bool() const { return trouble != FolderTrouble::None; }
+};
+
 // Every folder that is not empty ends in the path separator.
 struct ProgramPlaces {
   PlaceMode mode = PlaceMode::Portable;
@@ -30,6 +39,12 @@ struct ProgramPlaces {
   std::string frameFolder;
   // Installed: the package's own designs, only ever read. Empty when portable.
   std::string shippedFrameFolder;
+  // Installed: the user's frame folder could not be made or read (CannotMake, CannotRead),
+  // so frameFolder is the shipped one.
+  FolderProblem frameProblem;
+  // kov.ini cannot be written into settingsFolder (CannotMake, CannotWrite): it is still read
+  // where it can be, and the settings in force are the defaults otherwise.
+  FolderProblem settingsProblem;
 };
 
 // What the environment says about the user's folders: $HOME (or, unset, the
@@ -55,12 +70,21 @@ enum class FrameSeedResult {
   Failed,            // could not be made; nothing is left half-filled
 };
 // Makes the user's frame folder when it does not exist yet, filled with copies of the
-// shipped designs. The folder is filled under a temporary name and renamed into place,
-// so it appears whole or not at all, and an existing one is never replaced.
+// shipped designs. The folder is filled under a temporary name ("Frame.kovtmp-XXXXXX",
+// locked while it is filled) and renamed into place, so it appears whole or not at all, and
+// an existing one is never replaced. On Failed errno tells why.
 [[nodiscard]] FrameSeedResult seedFrameFolder(const ProgramPlaces& places);
 
-// What both programs call once at start: the places of the running executable and this
-// user, with the frame folder seeded when it is new.
+// Removes the temporary folders that a start killed while seeding left beside the user's
+// frame folder; one that another start is filling right now is kept. How many were removed.
+int removeSeedingLeftovers(const ProgramPlaces& places);
+
+// The places decided, the leftovers removed, the frame folder seeded, and the user's folders
+// checked: a frame folder that cannot be made or read gives way to the shipped designs.
+ProgramPlaces prepareProgramPlaces(std::string_view exeFolder, const UserFolders& user);
+
+// What both programs call once at start: prepareProgramPlaces for the running executable
+// and this user.
 ProgramPlaces startProgramPlaces();
 
 }  // namespace kov

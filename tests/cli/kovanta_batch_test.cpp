@@ -535,6 +535,40 @@ TEST_F(KovantaBatch, AnInstalledCopyKeepsSettingsAndFramesInTheUsersFolders) {
   EXPECT_EQ(filesUnder(dir.file("prefix")), prefix) << "nothing is written next to the program";
 }
 
+TEST_F(KovantaBatch, AnInstalledCopyWhoseUsersFoldersAreBlockedSaysSoOnceAndGoesOn) {
+  const std::string exe = dir.file("prefix/bin/kovanta-batch");
+  const std::string shipped =
+      (fs::path(dir.file("prefix/bin")) / kShippedFramesFromExecutable).lexically_normal().string();
+  fs::create_directories(fs::path(shipped).parent_path());
+  fs::copy(kExeFolder + "/Frame", shipped);
+  fs::create_directories(dir.file("prefix/bin"));
+  fs::copy_file(kExe, exe);
+  // Files where the frame folder (under XDG_DATA_HOME) and the configuration folder would be.
+  fs::create_directories(dir.file("home"));
+  fs::create_directories(dir.file("data/kovanta"));
+  dir.write("data/kovanta/Frame", "in the way");
+  dir.write("home/.config", "in the way");
+  std::vector<std::string> env = environmentWithHome(dir.file("home"));
+  env.push_back("XDG_DATA_HOME=" + dir.file("data"));
+  writePhoto(photo("a.jpg"), 480, 640);
+
+  const ProcessResult r = run({photos(), out()}, exe, env);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, outcome(1, 0, 0));
+  EXPECT_TRUE(wholeJpeg(out() + "/a.jpg", kFrameW, kFrameH)) << "framed with the shipped design";
+  const std::string frames = "kovanta-batch: 枠フォルダを作成出来ません。 " +
+                             dir.file("data/kovanta/Frame/") +
+                             " 同じ名前のファイルがあります。 付属の枠を読み取り専用で使います。\n";
+  const std::string settings = "kovanta-batch: 設定を保存できません。 " +
+                               dir.file("home/.config/kovanta/") +
+                               " 同じ名前のファイルがあります。\n";
+  EXPECT_EQ(r.err.find(frames + settings), 0u) << "first, and on one line each:\n" << r.err;
+  for (const std::string& line : {frames, settings})
+    EXPECT_EQ(r.err.find(line, r.err.find(line) + 1), std::string::npos) << "once:\n" << r.err;
+  EXPECT_EQ(dir.read("data/kovanta/Frame"), "in the way");
+  EXPECT_EQ(dir.read("home/.config"), "in the way");
+}
+
 TEST_F(KovantaBatch, CtrlCFinishesThePhotosInProgressAndStops) {
   for (int i = 0; i < 60; ++i) writePhoto(photo(numbered("p", i)), 1200, 900, i);
   int errFd = -1;
@@ -870,6 +904,46 @@ std::string claimingSize(int w, int h) {
     at += 2 + (std::uint8_t(bytes[at + 2]) << 8 | std::uint8_t(bytes[at + 3]));
   }
   return bytes;
+}
+
+// What root could read: the program run as a user who may not.
+TEST_F(KovantaBatchCheckFrame, FilesClosedToTheUserAreUnreadableNotMissing) {
+  writePhoto(photo("a.jpg"), 480, 640);
+  fs::create_directories(dir.file("closed"));
+  fs::copy(kExeFolder + "/Frame", dir.file("closed/Frame"));
+  const std::string shut = dir.file("closed/Frame/frame001.ini");
+  const std::string sizes = geometry(100, 100, 80, 80, 10, 10, 10, 10);
+  const std::string privateImage = frame("private.ini", sizes, "private.bmp");
+  fs::copy_file(dir.file("f.bmp"), dir.file("private.bmp"));
+  fs::copy_file(dir.file("f.bmp"), dir.file("closed/f.bmp"));
+  const std::string imageBehind = dir.file("behind.ini");
+  dir.write("behind.ini", "[Frame]\r\nPhotoFile=" + dir.file("closed/f.bmp") + "\r\n" + sizes);
+  ASSERT_EQ(::chmod(dir.file("private.bmp").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir.file("closed").c_str(), 0), 0);
+  const std::string denied = "\n読み取りが許可されていません。";
+  const struct {
+    std::string frame;
+    std::string says;
+  } cases[] = {
+      {shut, "枠ファイルを読み込めませんでした。\n" + shut + denied},
+      {imageBehind, "枠画像ファイルを読み込めませんでした。\n" + dir.file("closed/f.bmp") + denied},
+      {privateImage, "枠画像ファイルを読み込めませんでした。\n" + dir.file("private.bmp") + denied},
+  };
+  for (const auto& c : cases) {
+    const std::optional<ProcessResult> check = runUnprivileged(dir, {"--check-frame", c.frame});
+    if (!check) GTEST_SKIP() << "cannot run without root's powers here";
+    EXPECT_EQ(check->status, 1) << c.frame;
+    EXPECT_NE(check->out.find(c.says), std::string::npos) << check->out;
+    const std::optional<ProcessResult> r =
+        runUnprivileged(dir, {"--frame", c.frame, photos(), out()});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 2) << c.frame;
+    EXPECT_NE(r->err.find(c.says), std::string::npos) << r->err;
+    for (const std::string& said : {check->out, r->err}) {
+      EXPECT_EQ(said.find("not found"), std::string::npos) << said;
+      EXPECT_EQ(said.find("存在しません"), std::string::npos) << said;
+    }
+  }
 }
 
 TEST_F(KovantaBatch, UnreadablePhotosAreErrorsThatSayWhy) {

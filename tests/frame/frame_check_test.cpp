@@ -1,5 +1,6 @@
 #include "frame/frame_check.h"
 
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ FrameDefinition wellFormed() {
 
 // The missing image is named on the line after.
 constexpr const char* kMissing = "枠画像ファイルが存在しません。\n/frames/none.bmp\n";
+constexpr const char* kUnreachable =
+    "枠画像ファイルを読み込めませんでした。\n/frames/none.bmp\n読み取りが許可されていません。\n";
 constexpr const char* kFrameZero = "枠サイズ設定が０以下になっています。";
 constexpr const char* kPhotoZero = "写真サイズ設定が０以下になっています。";
 constexpr const char* kFrameBelowPhoto = "枠サイズ設定が写真サイズ以下になっています。";
@@ -59,6 +62,12 @@ TEST(FrameCheck, RulesInOrderWithTheirExactMessages) {
          f.rightWidth = 41;
        },
        std::string(kMissing) + kLeft, std::string(kMissing) + kLeft},
+      {"an image out of reach is unreadable, not missing",
+       [](FrameDefinition& f) {
+         f.imageExists = false;
+         f.imageError = EACCES;
+       },
+       kUnreachable, kUnreachable},
       {"negative frame width", [](FrameDefinition& f) { f.frameWidth = -5; },
        std::string(kFrameZero) + kFrameBelowPhoto + kHorizontalMargins + kWidthSum,
        std::string(kFrameZero) + kFrameBelowPhoto + kHorizontalMargins + kWidthSum},

@@ -155,6 +155,46 @@ TEST(MainWindow, AnInstalledProgramKeepsSettingsAndFramesInTheUsersFolders) {
   EXPECT_TRUE(fs::is_empty(places.exeFolder));
 }
 
+TEST(MainWindow, AnInstalledProgramWhoseUsersFoldersAreBlockedSaysSoOnceAndGoesOn) {
+  GuiFixture f;
+  const std::string home = f.dir.file("home");
+  const std::string exeFolder = f.dir.file("prefix/bin");
+  const std::string shipped = decideProgramPlaces(exeFolder, {home, "", ""}).shippedFrameFolder;
+  fs::create_directories(exeFolder);
+  fs::create_directories(fs::path(shipped).parent_path().parent_path());
+  fs::copy(f.dir.file("Frame"), shipped);
+  // Files where the frame folder and the configuration folder would be.
+  fs::create_directories(home + "/.local/share/kovanta");
+  f.dir.write("home/.local/share/kovanta/Frame", "in the way");
+  f.dir.write("home/.config", "in the way");
+
+  gui::MainWindow& w = f.start(prepareProgramPlaces(exeFolder, {home, "", ""}));
+  EXPECT_EQ(
+      f.prompter.okMessageTexts("Kovanta"),
+      (std::vector<std::string>{
+          "枠フォルダを作成出来ません。\n" + home +
+              "/.local/share/kovanta/Frame/\n同じ名前のファイルがあります。\n"
+              "付属の枠を読み取り専用で使います。",
+          "設定を保存できません。\n" + home + "/.config/kovanta/\n同じ名前のファイルがあります。",
+      }));
+  EXPECT_EQ(w.session().state.frameFilePath, shipped + "frame001.ini");
+  w.close();
+  EXPECT_EQ(f.prompter.messages.size(), 2u) << "said once, not again at close";
+  EXPECT_EQ(f.dir.read("home/.config"), "in the way");
+}
+
+TEST(MainWindow, ASettingsFileThatCannotBeWrittenAtCloseIsTold) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  EXPECT_TRUE(f.prompter.messages.empty());
+  fs::create_directories(f.dir.file("kov.ini"));
+  w.close();
+  EXPECT_EQ(f.prompter.okMessageTexts("Kovanta"),
+            std::vector<std::string>{"設定を保存できません。\n" + f.exeFolder() +
+                                     "kov.ini\n同じ名前のフォルダがあります。"});
+  EXPECT_FALSE(w.isVisible()) << "closed all the same";
+}
+
 TEST(MainWindow, MinimumSizeHolds) {
   GuiFixture f;
   gui::MainWindow& w = f.start();
