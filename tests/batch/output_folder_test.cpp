@@ -31,15 +31,15 @@ TEST(OutputFolder, StaleTemporariesGoOnlyWhereTheRunWrites) {
   test::TempDir dir;
   for (const char* folder : {"out/sub", "out/other"})
     std::filesystem::create_directories(dir.file(folder));
-  for (const char* file :
-       {"out/a.jpg.kovtmp-Ab12Cd", "out/sub/b.jpg.kovtmp-Cd34Ef", "out/other/c.jpg.kovtmp-Gh56Ij"})
+  for (const char* file : {"out/a.jpg.kovanta-tmp-Ab12Cd", "out/sub/b.jpg.kovanta-tmp-Cd34Ef",
+                           "out/other/c.jpg.kovanta-tmp-Gh56Ij"})
     dir.write(file, "half a photo");
   const std::string photos = dir.file("photos/");
   EXPECT_EQ(removeStaleOutputTemporaries(dir.file("out/"), photos,
                                          {photos + "a.jpg", photos + "sub/b.jpg"}),
             2);
   EXPECT_TRUE(dir.list("out/sub").empty());
-  EXPECT_EQ(dir.list("out/other"), std::vector<std::string>{"c.jpg.kovtmp-Gh56Ij"});
+  EXPECT_EQ(dir.list("out/other"), std::vector<std::string>{"c.jpg.kovanta-tmp-Gh56Ij"});
 }
 
 TEST(OutputFolder, TrailingSeparatorAppendedOnlyWhenMissing) {

@@ -361,7 +361,7 @@ TEST(MainWindow, ClosingDuringARunStopsItThenCloses) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_TRUE(fileExists(f.dir.file("kov.ini")));
   for (const auto& [name, bytes] : test::folderFiles(w.session().state.controls.outputFolder))
-    EXPECT_EQ(name.find(".kovtmp"), std::string::npos) << name;  // nothing half-written
+    EXPECT_EQ(name.find(".kovanta-tmp"), std::string::npos) << name;  // nothing half-written
 }
 
 }  // namespace
