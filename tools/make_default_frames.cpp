@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/font_size.h"
+#include "document/font_size.h"
 #include "frame/frame_file.h"
 #include "platform/bmp_codec.h"
 #include "platform/file_util.h"

@@ -14,13 +14,6 @@ CaptionStore::CaptionStore() {
   captions[1].text = "平成xx年xx月xx日";
 }
 
-int angleValue(const std::string& angleText) {
-  // The sign labels invite "+30"; one plus sign before the digits is allowed here.
-  std::string_view digits = angleText;
-  if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
-  return parseInteger(digits).value_or(0);
-}
-
 bool TrackBar::setPosition(int position) {
   const int clamped = std::clamp(position, m_min, m_max);
   if (clamped == m_pos) return false;

@@ -5,44 +5,21 @@
 // writer's last value. Texts are UTF-8.
 
 #include <array>
-#include <cstdint>
 #include <string>
 
-#include "platform/work_image.h"
+#include "document/caption_font.h"
+#include "document/caption_kind.h"
+#include "document/trimming.h"
 
 namespace kov {
 
 struct MainWindowState;
-
-struct FontStyle {
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  bool strikeOut = false;
-  bool operator==(const FontStyle&) const = default;
-};
-
-// A caption's font as the hidden font-holding edits keep it.
-struct FontHolder {
-  std::string name = "ＭＳ Ｐゴシック";
-  int height = -48;  // negative: character height in pixels
-  std::uint8_t charset = 128;
-  FontStyle style;
-  Colour colour = kBlack;
-  bool operator==(const FontHolder&) const = default;
-};
-
-enum class CaptionKind { Title = 0, Date = 1, Other = 2 };
 
 struct CaptionSettings {
   std::string text;  // a line break is the two characters backslash and n
   FontHolder font;
   std::string angleText = "0";
 };
-
-// Whole degrees from an angle field (a leading plus or minus sign allowed);
-// 0 when the text is not an integer.
-int angleValue(const std::string& angleText);
 
 // A track bar: a position kept inside its range.
 class TrackBar {
@@ -72,9 +49,6 @@ struct CaptionStore {
   CaptionSettings& operator[](CaptionKind k) { return captions[std::size_t(k)]; }
   const CaptionSettings& operator[](CaptionKind k) const { return captions[std::size_t(k)]; }
 };
-
-// How a photo is trimmed into the window (the editor's three radio buttons).
-enum class TrimmingReference { Top = 1, Centre = 2, Bottom = 3 };
 
 // The opacity the five translucent windows get from a transparency percent.
 int windowAlphaForTransparency(int transparency);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/button_states.h"
+#include "document/plane_limits.h"
 #include "platform/alpha_plane.h"
 #include "platform/program_places.h"
 #include "platform/work_image.h"
@@ -20,9 +21,6 @@ class Host;
 inline constexpr std::string_view kApplicationTitle = "Kovanta";
 inline constexpr int kDesignWindowWidth = 946;
 inline constexpr int kDesignWindowHeight = 745;
-// The largest image side a pixel step accepts.
-inline constexpr int kMaxPlaneSize = 9600;
-
 inline constexpr std::string_view kOutOfWorkMemoryMessage =
     "作業用のメモリが足りません。メモリを増設して下さい。";
 inline constexpr std::string_view kOutOfWorkMemoryCaption = "zevuzezov";

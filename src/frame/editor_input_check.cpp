@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/frame_definition.h"
+#include "document/frame_definition.h"
 #include "platform/host.h"
 
 namespace kov {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/frame_definition.h"
+#include "document/frame_definition.h"
 
 namespace kov {
 

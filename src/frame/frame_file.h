@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/frame_definition.h"
+#include "document/frame_definition.h"
 
 namespace kov {
 

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/font_size.h"
+#include "document/font_size.h"
+#include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
 #include "frame/frame_file.h"

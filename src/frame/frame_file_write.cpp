@@ -1,4 +1,4 @@
-#include "app/font_size.h"
+#include "document/font_size.h"
 #include "frame/frame_file.h"
 #include "platform/file_util.h"
 #include "platform/integer_text.h"

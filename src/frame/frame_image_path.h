@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/frame_definition.h"
+#include "document/frame_definition.h"
 
 namespace kov {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/font_size.h"
+#include "document/font_size.h"
 #include "gui/qt_convert.h"
 #include "ui_font_chooser.h"
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/main_window_state.h"
+#include "document/plane_limits.h"
 #include "platform/file_util.h"
 
 namespace kov {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "frame/frame_check.h"
 #include "frame/frame_image_path.h"

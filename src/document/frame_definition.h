@@ -5,11 +5,13 @@
 #include <array>
 #include <string>
 
-#include "app/dialog_values.h"
+#include "document/caption_font.h"
+#include "document/caption_kind.h"
+#include "document/plane_limits.h"
+#include "document/trimming.h"
 
 namespace kov {
 
-inline constexpr int kMaxFrameSide = 6787;
 inline constexpr const char* kDefaultTitleText = "[タイトル文字列]";
 inline constexpr int kDefaultFontSize = 54;
 

@@ -1,4 +1,4 @@
-#include "app/font_size.h"
+#include "document/font_size.h"
 
 #include <gtest/gtest.h>
 
