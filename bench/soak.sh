@@ -62,7 +62,7 @@ done
 mkdir "$work/photos"
 bad=0 empty=0
 for ((i = 1; i <= count; i++)); do
-  name=$(printf '%s/photos/p%05d.jpg' "$work" "$i")
+  printf -v name '%s/photos/p%05d.jpg' "$work" "$i"
   if ((i % 100 == 37)); then
     ln "${damaged[bad++ % ${#damaged[@]}]}" "$name"
   elif ((i % 300 == 150)); then
