@@ -5,7 +5,9 @@
 # The corpus grows in build-fuzz/corpus/TARGET, started from the test data and the shipped
 # frame files; a finding is written to build-fuzz/findings/TARGET and ends the run with
 # exit 1. The JPEG targets decode pictures up to KOVANTA_FUZZ_MAX_PIXELS (default 100000,
-# fast; the program's own limit is 200000000).
+# fast; the program's own limit is 200000000). Settings and frame files are fuzzed up to 16 KB
+# here, for many runs a second; at the reader's 1 MB limit a run takes about a second: run the
+# fuzzer by hand with -max_len=1048576 and the seeds of fuzz/big_profile_seeds.sh for that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?"usage: scripts/fuzz.sh TARGET [RUNS]"}
@@ -24,7 +26,7 @@ small_jpegs() { find "$testdata/photos" -iname '*.jp*g' -size -40k; }
 case $target in
   bmp_read) cp "$testdata"/bmp/*/*.bmp "$seeds"/ ;;
   tga_read) cp "$testdata"/tga/*.tga "$seeds"/ ;;
-  frame_file | profile) cp Frame/*.ini "$seeds"/ ;;
+  frame_file | profile) cp Frame/*.ini fuzz/corpus/profile/* "$seeds"/ ;;
   frame_compose) cp fuzz/corpus/frame_compose/* "$seeds"/ ;;
   jpeg_decode) small_jpegs | while read -r f; do cp "$f" "$seeds"/; done ;;
   # The first four bytes choose the part decoded.

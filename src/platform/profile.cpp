@@ -12,6 +12,7 @@ namespace kov {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kLineEnds[] = {"", "\r\n", "\n", "\r"};  // by Line::End
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -94,44 +95,67 @@ Profile Profile::fromBytes(std::string_view bytes) {
     profile.m_encoding = TextFileEncoding::Utf8WithBom;
     bytes.remove_prefix(kUtf8Bom.size());
   }
+  // Room for every line and for the keys a save adds: no growth of the lines while reading
+  // or saving, which would need them twice over.
+  profile.m_lines.reserve(std::size_t(std::count_if(bytes.begin(), bytes.end(),
+                                                    [](char c) { return c == '\n' || c == '\r'; })) +
+                          64);
+  profile.m_text.reserve(bytes.size());
   // CR and LF are never part of a double-byte character, so lines split on the raw bytes.
   while (!bytes.empty()) {
     Line line;
     const std::size_t end = bytes.find_first_of(kCrLf);
-    line.text = bytes.substr(0, end);
+    profile.setText(line, bytes.substr(0, end));
     if (end != std::string_view::npos) {
-      const std::size_t endLength = bytes.substr(end).starts_with(kCrLf) ? 2 : 1;
-      line.end = bytes.substr(end, endLength);
-      bytes.remove_prefix(end + endLength);
+      const bool crLf = bytes.substr(end).starts_with(kCrLf);
+      line.end = crLf ? Line::End::CrLf : bytes[end] == '\n' ? Line::End::Lf : Line::End::Cr;
+      bytes.remove_prefix(end + (crLf ? 2 : 1));
     } else {
       bytes = {};
     }
     profile.parseLine(line);
-    profile.m_lines.push_back(std::move(line));
+    profile.m_lines.push_back(line);
   }
   return profile;
 }
 
-void Profile::parseLine(Line& line) const {
-  const std::string_view text = line.text;
+std::string_view Profile::textOf(const Line& line) const {
+  return std::string_view(m_text).substr(line.text, line.textSize);
+}
+
+std::string_view Profile::nameOf(const Line& line) const {
+  return std::string_view(m_names).substr(line.name, line.nameSize);
+}
+
+void Profile::setText(Line& line, std::string_view text) {
+  line.text = std::uint32_t(m_text.size());
+  line.textSize = std::uint32_t(text.size());
+  m_text += text;
+}
+
+void Profile::parseLine(Line& line) {
+  const std::string_view text = textOf(line);
   const std::size_t first = text.find_first_not_of(" \t");
+  std::string name;
   line.kind = Line::Kind::Other;
-  line.name.clear();
   if (first != std::string_view::npos && text[first] == '[') {
     // ']' can be the trail byte of a double-byte character: look for it in decoded text.
     const std::string decoded = decode(text.substr(first + 1), m_encoding);
     line.kind = Line::Kind::Section;
-    line.name = trimBlanks(std::string_view(decoded).substr(0, decoded.find(']')));
+    name = trimBlanks(std::string_view(decoded).substr(0, decoded.find(']')));
   } else if (const std::size_t equals = text.find('='); equals != std::string_view::npos) {
     line.kind = Line::Kind::Entry;
-    line.name = decode(trimBlanks(text.substr(0, equals)), m_encoding);
+    name = decode(trimBlanks(text.substr(0, equals)), m_encoding);
   }
+  line.name = std::uint32_t(m_names.size());
+  line.nameSize = std::uint32_t(name.size());
+  m_names += name;
 }
 
 std::size_t Profile::findSection(std::string_view section) const {
   section = trimBlanks(section);
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
-    if (m_lines[i].kind == Line::Kind::Section && sameName(m_lines[i].name, section)) return i;
+    if (m_lines[i].kind == Line::Kind::Section && sameName(nameOf(m_lines[i]), section)) return i;
   }
   return m_lines.size();
 }
@@ -148,7 +172,7 @@ std::size_t Profile::findKey(std::string_view section, std::string_view key) con
   key = trimBlanks(key);
   const std::size_t end = sectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
-    if (m_lines[i].kind == Line::Kind::Entry && sameName(m_lines[i].name, key)) return i;
+    if (m_lines[i].kind == Line::Kind::Entry && sameName(nameOf(m_lines[i]), key)) return i;
   }
   return m_lines.size();
 }
@@ -156,7 +180,7 @@ std::size_t Profile::findKey(std::string_view section, std::string_view key) con
 std::optional<std::string> Profile::value(std::string_view section, std::string_view key) const {
   const std::size_t i = findKey(section, key);
   if (i == m_lines.size()) return std::nullopt;
-  return decode(storedValue(m_lines[i].text, m_encoding), m_encoding);
+  return decode(storedValue(textOf(m_lines[i]), m_encoding), m_encoding);
 }
 
 std::string Profile::readString(std::string_view section, std::string_view key,
@@ -189,7 +213,8 @@ void Profile::write(std::string_view section, std::string_view key, std::string_
 
   const std::size_t header = findSection(sectionName);
   if (header == m_lines.size()) {
-    if (!m_lines.empty() && m_lines.back().end.empty()) m_lines.back().end = kCrLf;
+    if (!m_lines.empty() && m_lines.back().end == Line::End::None)
+      m_lines.back().end = Line::End::CrLf;
     insertLine(m_lines.size(), "[" + fileSection + "]");
     insertLine(m_lines.size(), fileKey + "=" + fileValue);
     return;
@@ -198,14 +223,14 @@ void Profile::write(std::string_view section, std::string_view key, std::string_
   std::size_t last = header;  // the section's last non-blank line
   for (std::size_t i = header + 1; i < end; ++i) {
     Line& line = m_lines[i];
-    if (line.kind == Line::Kind::Entry && sameName(line.name, keyName)) {
-      const std::string_view text = line.text;
-      line.text = std::string(trimBlanks(text.substr(0, text.find('=')))) + "=" + fileValue;
+    if (line.kind == Line::Kind::Entry && sameName(nameOf(line), keyName)) {
+      const std::string_view text = textOf(line);
+      setText(line, std::string(trimBlanks(text.substr(0, text.find('=')))) + "=" + fileValue);
       return;
     }
-    if (!isBlankLine(line.text)) last = i;
+    if (!isBlankLine(textOf(line))) last = i;
   }
-  if (m_lines[last].end.empty()) m_lines[last].end = kCrLf;
+  if (m_lines[last].end == Line::End::None) m_lines[last].end = Line::End::CrLf;
   insertLine(last + 1, fileKey + "=" + fileValue);
 }
 
@@ -213,31 +238,34 @@ void Profile::writeInteger(std::string_view section, std::string_view key, int v
   write(section, key, std::to_string(value));
 }
 
-void Profile::insertLine(std::size_t at, std::string text) {
+void Profile::insertLine(std::size_t at, std::string_view text) {
   Line line;
-  line.text = std::move(text);
-  line.end = kCrLf;
+  setText(line, text);
+  line.end = Line::End::CrLf;
   parseLine(line);
-  m_lines.insert(m_lines.begin() + std::ptrdiff_t(at), std::move(line));
+  m_lines.insert(m_lines.begin() + std::ptrdiff_t(at), line);
 }
 
 void Profile::switchToUtf8() {
   m_encoding = TextFileEncoding::Utf8WithBom;
+  const std::string cp932 = std::move(m_text);
+  m_text.clear();
+  m_names.clear();
   for (Line& line : m_lines) {
-    line.text = cp932ToUtf8(line.text);
+    setText(line, cp932ToUtf8(std::string_view(cp932).substr(line.text, line.textSize)));
     parseLine(line);
   }
 }
 
 std::string Profile::bytes() const {
   std::size_t size = kUtf8Bom.size();
-  for (const Line& line : m_lines) size += line.text.size() + line.end.size();
+  for (const Line& line : m_lines) size += line.textSize + kLineEnds[int(line.end)].size();
   std::string out;
   out.reserve(size);
   if (m_encoding == TextFileEncoding::Utf8WithBom) out += kUtf8Bom;
   for (const Line& line : m_lines) {
-    out += line.text;
-    out += line.end;
+    out += textOf(line);
+    out += kLineEnds[int(line.end)];
   }
   return out;
 }

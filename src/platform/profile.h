@@ -8,6 +8,7 @@
 // of this class are UTF-8.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,21 +52,31 @@ class Profile {
   TextFileEncoding encoding() const { return m_encoding; }
 
  private:
+  // A file at the size limit can be a million lines, so a line is small: its text is a piece
+  // of m_text and, for a section or an entry, its name a piece of m_names (32-bit offsets are
+  // plenty for such files and the few lines a save writes).
   struct Line {
-    std::string text;  // bytes in the file's encoding, without the line end
-    std::string end;   // "\r\n", "\n", "\r", or empty on a last line without one
-    enum class Kind { Other, Section, Entry } kind = Kind::Other;
-    std::string name;  // section or key name, UTF-8
+    enum class End : std::uint8_t { None, CrLf, Lf, Cr };
+    enum class Kind : std::uint8_t { Other, Section, Entry };
+    std::uint32_t text = 0, textSize = 0;  // bytes in the file's encoding, without the line end
+    std::uint32_t name = 0, nameSize = 0;  // section or key name, UTF-8
+    End end = End::None;
+    Kind kind = Kind::Other;
   };
 
-  void parseLine(Line& line) const;
+  std::string_view textOf(const Line& line) const;
+  std::string_view nameOf(const Line& line) const;
+  void setText(Line& line, std::string_view text);  // appended to m_text
+  void parseLine(Line& line);
   std::size_t findSection(std::string_view section) const;  // m_lines.size() when missing
   std::size_t sectionEnd(std::size_t header) const;
   std::size_t findKey(std::string_view section, std::string_view key) const;
   void switchToUtf8();
-  void insertLine(std::size_t at, std::string text);
+  void insertLine(std::size_t at, std::string_view text);
 
   std::vector<Line> m_lines;
+  std::string m_text;   // the texts of the lines; a rewritten line's new text is added at the end
+  std::string m_names;  // the names of the sections and entries
   TextFileEncoding m_encoding = TextFileEncoding::Cp932;
 };
 

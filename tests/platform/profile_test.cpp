@@ -249,6 +249,32 @@ TEST(Profile, TextThatCp932CannotHoldTurnsTheFileIntoUtf8) {
   }
 }
 
+// A file at the size limit that is nearly all line breaks, close to a million lines (such a
+// file once took a second and a few hundred megabytes to read): writes land in their places.
+TEST(Profile, FileOfLineBreaksAtTheSizeLimit) {
+  std::string breaks;
+  while (breaks.size() < Profile::kProfileSizeLimit - 100) breaks += "\n\r\r\n";
+  const std::string original = breaks + "[\x8C\xA9\x81\x5D]\r\nA=1\r\n\r\n\r\n[Title]\rText=\x95\x5C";
+  Profile p = Profile::fromBytes(original);
+  EXPECT_EQ(p.bytes(), original);
+  EXPECT_EQ(p.value("見‐", "A"), "1");
+  EXPECT_EQ(p.value("Title", "Text"), "表");
+
+  p.write("見‐", "A", "22");
+  p.write("見‐", "B", "3");
+  p.write("Title", "Angle", "0");
+  p.write("Config", "Bar5", "10");
+  const std::string written = "[\x8C\xA9\x81\x5D]\r\nA=22\r\nB=3\r\n\r\n\r\n[Title]\rText=\x95\x5C\r\n"
+                              "Angle=0\r\n[Config]\r\nBar5=10\r\n";
+  EXPECT_EQ(p.bytes(), breaks + written);
+
+  p.write("Title", "Text", "😀");
+  EXPECT_EQ(p.bytes(), kBom + breaks +
+                           "[見‐]\r\nA=22\r\nB=3\r\n\r\n\r\n[Title]\rText=😀\r\nAngle=0\r\n"
+                           "[Config]\r\nBar5=10\r\n");
+  EXPECT_EQ(p.value("見‐", "B"), "3");
+}
+
 TEST(Profile, Utf8FileKeepsItsBytesAndItsMark) {
   const std::string original = kBom + "[Title]\r\nText=表😀\r\nOdd=\xFF\r\n";
   Profile p = Profile::fromBytes(original);
