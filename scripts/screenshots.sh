@@ -11,7 +11,6 @@ cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/screenshots}")"
 mkdir -p "$out"
 work="$(mktemp -d)"
-display=":$((90 + RANDOM % 100))"
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
@@ -26,10 +25,9 @@ cp build/kovanta "$work/program/"
 cp -r build/Frame "$work/program/"
 build/tools/make_demo_photos "$work/photos" >/dev/null
 
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source scripts/xvfb.sh
+start_xvfb 1280x900x24 "$work"
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work"
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 shot() {  # name [title]: the screen, then the window of that title alone (the main window)
   # Xvfb keeps the dialogs' pixels with the windows, not on the screen: each window of the

@@ -152,11 +152,9 @@ check "it framed with the shipped designs" same_files "$work/blocked" "$work/def
 gui_home="$work/gui-home"
 mkdir -p "$gui_home"
 mkdir -m 700 "$work/runtime"
-display=":$((300 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source scripts/xvfb.sh
+start_xvfb 1280x1024x24 "$work"
 on_display() { DISPLAY="$display" "$@"; }
-for _ in $(seq 100); do on_display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 (cd "$work" && exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u QT_QPA_PLATFORM HOME="$gui_home" \
   XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$display" "$root/usr/bin/kovanta" >"$work/gui.log" 2>&1) &
 gui=$!

@@ -6,7 +6,6 @@
 set -euo pipefail
 build="$(realpath "$1")"
 work="$(mktemp -d)"
-display=":$((200 + RANDOM % 100))"
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
@@ -20,12 +19,10 @@ mkdir -p "$work/program"
 cp "$build/kovanta" "$work/program/"
 cp -r "$build/Frame" "$work/program/"
 # A work area that does not start at 0,0 on the screen: openbox keeps 40 pixels at the top.
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb 1600x1000x24 "$work" || fail "no X server"
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work" HOME="$work"
 unset QT_QPA_PLATFORM
-for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 mkdir -p "$work/.config/openbox"
 cat >"$work/.config/openbox/rc.xml" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
