@@ -124,7 +124,7 @@ void listFolder(MainWindowState& state, const std::string& folder, std::vector<s
   if (folder.empty()) return;
   std::vector<Entry> entries;
   if (!readFolder(folder, visited, entries)) return;
-  const std::string prefix = endsWithBackslash(folder) == 1 ? folder : folder + kPathSeparator;
+  const std::string prefix = separatorAtEnd(folder) == 1 ? folder : folder + kPathSeparator;
   for (const Entry& e : entries) {
     if (e.folder) {
       ++state.photos.subfolderCount;

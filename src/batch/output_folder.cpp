@@ -11,7 +11,7 @@ namespace kov {
 
 std::string withTrailingSeparator(std::string_view path) {
   std::string folder(path);
-  if (endsWithBackslash(folder) != 1) folder += kPathSeparator;
+  if (separatorAtEnd(folder) != 1) folder += kPathSeparator;
   return folder;
 }
 

@@ -127,12 +127,8 @@ void drawCaptionOn(WorkImage& target, WorkImage& layer, int x, int y, int angle,
                   PixelRect{inked.left - 1, inked.top - 1, inked.right + 1, inked.bottom + 1}, key);
 }
 
-void drawCaption(MainWindowState& window, const SettingsValues& settings, int width, int angle,
-                 bool /*vertical*/, std::string_view text, const FontHolder& font,
-                 WorkImage& target, int y, int x, int height) {
-  // Callers pass the target's size; the target's own size is what bounds the drawing.
-  (void)width;
-  (void)height;
+void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
+                 int y, int angle, std::string_view text, const FontHolder& font) {
   drawCaptionOn(target, window.pictures.captionBitmap, x, y, angle, text, font,
                 window.lineSpacingFactor, settings.blurPattern().position());
 }

@@ -37,11 +37,9 @@ void drawCaptionOn(WorkImage& target, WorkImage& layer, int x, int y, int angle,
                    std::string_view text, const FontHolder& font, float lineSpacing,
                    int blurPattern);
 
-// DrawCaption: the caption with the main window's caption layer and line spacing, and the
-// blur pattern the settings hold now. `width` and `height` are the target's size (its own
-// size is what counts); `vertical` is passed on by callers and not used.
-void drawCaption(MainWindowState& window, const SettingsValues& settings, int width, int angle,
-                 bool vertical, std::string_view text, const FontHolder& font, WorkImage& target,
-                 int y, int x, int height);
+// The caption at (x, y) of `target`, with the main window's caption layer and line spacing and
+// the blur pattern the settings hold now.
+void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
+                 int y, int angle, std::string_view text, const FontHolder& font);
 
 }  // namespace kov

@@ -100,7 +100,7 @@ int runBatchCommand(const BatchOptions& o) {
   MainWindowState& window = session.state;
   DialogValues& dialogs = session.dialogs;
   int settingsError = 0;
-  if (!startWindow(session, &settingsError)) return kExitUsage;
+  if (!startWindowWithoutScreen(session, &settingsError)) return kExitUsage;
   // The run goes on as the desktop's would, but nobody would know why the settings were not used.
   if (settingsError != 0)
     terminal.message(withPathAndReason(kSettingsUnreadable, settingsFilePath(window),

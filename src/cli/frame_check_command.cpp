@@ -29,7 +29,7 @@ class PrintingHost final : public Host {
 int checkFrameCommand(const std::string& path) {
   PrintingHost host;
   Session session(host);
-  if (!startWindow(session)) return kExitFailed;
+  if (!startWindowWithoutScreen(session)) return kExitFailed;
   const bool accepted = loadFrame(session, path);
   std::fflush(stdout);
   return accepted ? kExitOk : kExitFailed;

@@ -35,7 +35,7 @@ void tellOnOneLine(std::string text) {
 
 }  // namespace
 
-bool startWindow(Session& session, int* settingsError) {
+bool startWindowWithoutScreen(Session& session, int* settingsError) {
   auto& [state, dialogs, host] = session;
   if (!constructMainWindow(state, host, startProgramPlaces())) return false;
   // Said once, and the command goes on with the shipped designs or without keeping settings.

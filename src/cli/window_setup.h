@@ -16,7 +16,7 @@ struct MainWindowState;
 // False when the window cannot be made (its message has been shown). A kov.ini that is there
 // but cannot be read is read as an empty one, as on the desktop; `settingsError`, when given,
 // then gets its errno (else 0).
-bool startWindow(Session& session, int* settingsError = nullptr);
+bool startWindowWithoutScreen(Session& session, int* settingsError = nullptr);
 
 // Loads the frame file; false when it is missing or rejected. The window's own
 // messages go to `host`; a missing file, for which the window would open its

@@ -93,7 +93,6 @@ void composeFrame(MainWindowState& s, bool preview, bool photoInPlace) {
 // window (the truncations of the preview scale would shift it by pixels).
 void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
   const CaptionStore& store = dialogs.captionStore;
-  const bool vertical[3] = {store.titleVertical, store.dateOtherVertical, store.dateOtherVertical};
   const PreviewGeometry preview =
       previewGeometryFor(s.frame, kDesignPreviewAreaWidth, kDesignPreviewAreaHeight);
   if (preview.width <= 0 || s.frame.width <= 0) return;
@@ -113,8 +112,8 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
     // An exact quotient of whole numbers, truncated toward zero.
     const int x = int(left * s.frame.width / preview.width);
     const int y = int(top * s.frame.width / preview.width);
-    drawCaption(s, dialogs.settings, s.frame.width, angle, vertical[i], caption.text, caption.font,
-                s.pictures.composeBitmap, y, x, s.frame.height);
+    drawCaption(s, dialogs.settings, s.pictures.composeBitmap, x, y, angle, caption.text,
+                caption.font);
   }
 }
 

@@ -75,7 +75,7 @@ std::string outputPathFor(const std::string& outputFolder, const std::string& ph
   else
     relative = photoPath.substr(photoPath.rfind(kPathSeparator) + 1);
   std::string out = outputFolder;
-  if (endsWithBackslash(out) != 1) out += kPathSeparator;
+  if (separatorAtEnd(out) != 1) out += kPathSeparator;
   return out + relative;
 }
 

@@ -397,7 +397,7 @@ bool endsWithSeparator(std::string_view path) {
   return !path.empty() && path.back() == kPathSeparator;
 }
 
-int endsWithBackslash(std::string_view path) {
+int separatorAtEnd(std::string_view path) {
   if (path.empty()) return -3;
   if (path.size() >= 2048) return -2;
   return endsWithSeparator(path) ? 1 : 0;

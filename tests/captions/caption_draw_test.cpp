@@ -142,8 +142,7 @@ TEST(DrawCaption, UsesTheMainWindowsLayerAndSpacingAndTheBlurPatternOfTheMoment)
     settings.setBlurPattern(pattern);
     settings.setLineSpacing(50);
     WorkImage drawn = picture;
-    drawCaption(window, settings, drawn.width(), 0, false, text, font, drawn, 12, 15,
-                drawn.height());
+    drawCaption(window, settings, drawn, 15, 12, 0, text, font);
     WorkImage expected = picture;
     WorkImage layer;
     drawCaptionOn(expected, layer, 15, 12, 0, text, font, 1.5f, pattern);
