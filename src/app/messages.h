@@ -23,6 +23,10 @@ inline constexpr std::string_view kCannotReadFrameFolderMessage = "枠フォル�
 inline constexpr std::string_view kShippedFramesInUseMessage = "付属の枠を読み取り専用で使います。";
 inline constexpr std::string_view kCannotKeepSettingsMessage = "設定を保存できません。";
 
+// Asked once per run before the first existing output is replaced.
+inline constexpr std::string_view kOverwriteQuestion =
+    "既に同名のファイルが存在します。\n上書きして宜しいですか？";
+
 // A message about a file: its text, then the file and the reason, each on a line of its own.
 inline std::string withPathAndReason(std::string_view text, std::string_view path,
                                      std::string_view reason = {}) {

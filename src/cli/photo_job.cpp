@@ -18,8 +18,6 @@ namespace kov {
 
 namespace {
 
-constexpr std::string_view kOverwriteQuestion =
-    "既に同名のファイルが存在します。\n上書きして宜しいですか？";
 constexpr std::string_view kUnreadable = kUnreadablePhotoMessage;
 constexpr std::string_view kSentenceEnd = "。";
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "document/font_size.h"
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
+#include "document/font_size.h"
 #include "frame/frame_file.h"
 #include "frame/frame_image_path.h"
 #include "platform/file_util.h"

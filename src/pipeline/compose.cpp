@@ -128,16 +128,14 @@ ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, Host&
     return ComposeResult::Error;
   }
   if (!s.overwriteConfirmed && fileExists(out)) {
-    const Answer a = host.message("既に同名のファイルが存在します。\n上書きして宜しいですか？",
-                                  s.windowCaption, Buttons::YesNo, Icon::None);
+    const Answer a = host.message(kOverwriteQuestion, s.windowCaption, Buttons::YesNo, Icon::None);
     if (a != Answer::Yes) return ComposeResult::Skipped;
     s.overwriteConfirmed = true;
   }
   // Until replacing is agreed to, a file that appears while this photo is made is kept too.
-  const SaveResult saved =
-      saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
-               dialogs.settings.jpegQuality().position(),
-               s.overwriteConfirmed ? Existing::Replace : Existing::Keep);
+  const SaveResult saved = saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
+                                    dialogs.settings.jpegQuality().position(),
+                                    s.overwriteConfirmed ? Existing::Replace : Existing::Keep);
   if (saved == SaveResult::DiskFull) return ComposeResult::DiskFull;
   if (saved == SaveResult::Kept) return ComposeResult::Skipped;
   return saved == SaveResult::Ok ? ComposeResult::Ok : ComposeResult::Error;
