@@ -6,6 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/main_window_state.h"
@@ -120,6 +122,35 @@ TEST(MainWindowRun, AFailedWriteIsCountedAndTheRunGoesOn) {
   EXPECT_TRUE(fs::is_empty(output + "/plain2.jpg"));
   EXPECT_TRUE(processingEnabled(w) && commandsEnabled(w));
   EXPECT_FALSE(w.session().state.busy);
+}
+
+// A FIFO named like a photo (nobody ever writes into it) is refused at once as no regular file:
+// the run asks whether to stop as for any unreadable photo and goes on. A hang ends the test
+// process (the alarm) instead of holding it.
+TEST(MainWindowRun, AFifoNamedLikeAPhotoNeverHoldsTheRun) {
+  GuiFixture f;
+  const std::string output = f.dir.file("out");
+  const std::string photos = f.plainPhotoFolder(2, kGreen);
+  ASSERT_EQ(::mkfifo((photos + "plain0b.jpg").c_str(), 0644), 0);
+  gui::MainWindow& w = f.start();
+  f.choosePhotos(photos);
+  ASSERT_EQ(w.session().state.photos.paths.size(), 3u);
+  w.session().state.controls.outputFolder = output;
+  w.showModel();
+  const std::size_t messagesBefore = f.prompter.messages.size();
+  f.prompter.answer(Answer::No);  // not to stop
+
+  ::alarm(20);
+  click(w.ui().wholeFolderButton);
+  ::alarm(0);
+  const auto& messages = f.prompter.messages;
+  ASSERT_EQ(messages.size(), messagesBefore + 2);
+  const std::string question = messages[messagesBefore].text;
+  EXPECT_NE(question.find(photos + "plain0b.jpg\n通常のファイルではありません。"), std::string::npos)
+      << question;
+  EXPECT_EQ(messages.back().text, outcomeText(false, {2, 0, 1}));
+  EXPECT_EQ(namesIn(output), (std::vector<std::string>{"plain0.jpg", "plain1.jpg"}));
+  EXPECT_TRUE(processingEnabled(w) && commandsEnabled(w));
 }
 
 // No room for the first output: said once, the run ends there and leaves no part of a file.
