@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "app/dialog_values.h"
@@ -209,6 +210,19 @@ class KovantaBatch : public ::testing::Test {
   std::string photos() const { return dir.file("photos"); }
   std::string out() const { return dir.file("out"); }
   std::string photo(const std::string& name) const { return dir.file("photos/" + name); }
+  // The program installed under dir/prefix, with the frames shipped where the package puts
+  // them: the executable's path and the shipped frame folder.
+  std::pair<std::string, std::string> installedCopy() {
+    const std::string exe = dir.file("prefix/bin/kovanta-batch");
+    const std::string shipped = (fs::path(dir.file("prefix/bin")) / kShippedFramesFromExecutable)
+                                    .lexically_normal()
+                                    .string();
+    fs::create_directories(fs::path(shipped).parent_path());
+    fs::copy(kExeFolder + "/Frame", shipped);
+    fs::create_directories(dir.file("prefix/bin"));
+    fs::copy_file(kExe, exe);
+    return {exe, shipped};
+  }
 
   test::TempDir dir;
 };
@@ -496,13 +510,7 @@ TEST_F(KovantaBatch, SettingsComeFromKovIniNextToTheProgramWhichIsNeverWritten) 
 TEST_F(KovantaBatch, AnInstalledCopyKeepsSettingsAndFramesInTheUsersFolders) {
   // <prefix>/bin/kovanta-batch with the shipped frames where the package puts them, and a
   // user whose kov.ini is in the configuration folder.
-  const std::string exe = dir.file("prefix/bin/kovanta-batch");
-  const std::string shipped =
-      (fs::path(dir.file("prefix/bin")) / kShippedFramesFromExecutable).lexically_normal().string();
-  fs::create_directories(fs::path(shipped).parent_path());
-  fs::copy(kExeFolder + "/Frame", shipped);
-  fs::create_directories(dir.file("prefix/bin"));
-  fs::copy_file(kExe, exe);
+  const auto [exe, shipped] = installedCopy();
   const std::string home = dir.file("home");
   fs::create_directories(home + "/.config/kovanta");
   const std::string ini = "[Config]\r\nBar4=20\r\nBar7=3\r\n";
@@ -536,13 +544,7 @@ TEST_F(KovantaBatch, AnInstalledCopyKeepsSettingsAndFramesInTheUsersFolders) {
 }
 
 TEST_F(KovantaBatch, AnInstalledCopyWhoseUsersFoldersAreBlockedSaysSoOnceAndGoesOn) {
-  const std::string exe = dir.file("prefix/bin/kovanta-batch");
-  const std::string shipped =
-      (fs::path(dir.file("prefix/bin")) / kShippedFramesFromExecutable).lexically_normal().string();
-  fs::create_directories(fs::path(shipped).parent_path());
-  fs::copy(kExeFolder + "/Frame", shipped);
-  fs::create_directories(dir.file("prefix/bin"));
-  fs::copy_file(kExe, exe);
+  const auto [exe, shipped] = installedCopy();
   // Files where the frame folder (under XDG_DATA_HOME) and the configuration folder would be.
   fs::create_directories(dir.file("home"));
   fs::create_directories(dir.file("data/kovanta"));
