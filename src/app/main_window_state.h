@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/button_states.h"
+#include "app/photo_failure.h"
 #include "document/plane_limits.h"
 #include "platform/alpha_plane.h"
 #include "platform/program_places.h"
@@ -77,6 +78,8 @@ struct PhotoList {
   bool loadedForPortraitFrame = false;
   // Why the last photo could not be loaded, in words for the person at the screen.
   std::string loadFailure;
+  // Why the photo in hand gave no output; None while nothing went wrong.
+  PhotoFailure failure;
   int subfolderCount = 0;
   int fileCount = 0;
   int jpegCount = 0;

@@ -12,6 +12,7 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
+#include "app/photo_failure.h"
 #include "app/session.h"
 #include "cli/interrupt.h"
 #include "cli/memory_budget.h"
@@ -97,8 +98,8 @@ PhotoOutcome processWithinBudget(Session& session, TerminalHost& host, const std
     held = 0;
     if (!shared.budget.acquire(cost)) {
       host.beginPhoto(photo);
-      host.report(std::string(kUnreadablePhotoMessage) + "\n" +
-                  tooLargeForMemoryText(width, height, cost, shared.budget.bytes()));
+      host.report(failureReport({FailureKind::Unreadable, photo,
+                                 tooLargeForMemoryText(width, height, cost, shared.budget.bytes())}));
       return PhotoOutcome::Failed;
     }
     held = cost;

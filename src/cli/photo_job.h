@@ -3,14 +3,11 @@
 // program's whole-folder run does, with every question answered up front.
 
 #include <string>
-#include <string_view>
 
 namespace kov {
 
 class TerminalHost;
 struct Session;
-
-inline constexpr std::string_view kUnreadablePhotoMessage = "JPEGファイルを読み込めませんでした。";
 
 // DiskFull: failed for want of space, which no later photo will have either.
 enum class PhotoOutcome { Saved, Skipped, Failed, DiskFull };

@@ -6,11 +6,8 @@ namespace kov {
 
 Answer TerminalHost::message(std::string_view text, std::string_view /*caption*/, Buttons buttons,
                              Icon /*icon*/) {
-  if (buttons != Buttons::Ok) {
-    // The caller words what a declined question means; here it is only noted.
-    m_questions.emplace_back(text);
-    return Answer::No;
-  }
+  // The caller says what a declined question meant, from the failure the core kept.
+  if (buttons != Buttons::Ok) return Answer::No;
   report(text);
   return Answer::Ok;
 }
@@ -21,7 +18,6 @@ void TerminalHost::report(std::string_view text) {
 
 void TerminalHost::beginPhoto(const std::string& photo) {
   m_photo = photo;
-  m_questions.clear();
 }
 
 }  // namespace kov

@@ -1,11 +1,9 @@
 #pragma once
 // The core's host on a terminal where nobody answers: message boxes become
 // lines on standard error (naming the photo in hand), every question is
-// answered No without asking and remembered, so the caller can tell what the
-// answer meant for the photo.
+// answered No without asking.
 
 #include <string>
-#include <vector>
 
 #include "platform/host.h"
 
@@ -23,14 +21,12 @@ class TerminalHost final : public Host {
   // A line of our own, worded and prefixed as the core's messages are.
   void report(std::string_view text);
 
-  // The photo the next messages are about (empty: none); forgets earlier questions.
+  // The photo the next messages are about (empty: none).
   void beginPhoto(const std::string& photo);
-  const std::vector<std::string>& questions() const { return m_questions; }
 
  private:
   Terminal& m_terminal;
   std::string m_photo;
-  std::vector<std::string> m_questions;
 };
 
 }  // namespace kov

@@ -161,6 +161,7 @@ ComposeResult composeResultOf(PrepareResult prepared) {
 ComposeResult composePhoto(Session& session, const std::string& path, bool show, bool preview,
                            PhotoUse use) {
   auto& [state, dialogs, host] = session;
+  state.photos.failure = {};
   if (missingInput(state, host, path, preview)) return ComposeResult::Stop;
   BusyCursor cursor(host);
   state.controls.statusPanels[1] = path;

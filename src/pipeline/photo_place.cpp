@@ -17,20 +17,12 @@ namespace kov {
 
 namespace {
 
-constexpr std::string_view kMissingQuestion = "JPEGファイルが存在しません。中断しますか？\n\n";
-constexpr std::string_view kUnreadableQuestion =
-    "JPEGファイルを読み込めませんでした。中断しますか？\n\n";
-
-// Yes: stop the run. No: skip this photo.
-PrepareResult askWhetherToStop(MainWindowState& state, Host& host, std::string_view question,
+// The failure is kept with the photo, then asked about. Yes: stop the run. No: skip this photo.
+PrepareResult askWhetherToStop(MainWindowState& state, Host& host, FailureKind kind,
                                const std::string& path, std::string_view reason = {}) {
-  std::string text(question);
-  text += path;
-  if (!reason.empty()) {
-    text += '\n';
-    text += reason;
-  }
-  if (host.message(text, state.windowCaption, Buttons::YesNo, Icon::None) == Answer::Yes) {
+  state.photos.failure = {kind, path, std::string(reason)};
+  if (host.message(stopQuestion(state.photos.failure), state.windowCaption, Buttons::YesNo,
+                   Icon::None) == Answer::Yes) {
     state.abortRequested = true;
     return PrepareResult::Stop;
   }
@@ -48,7 +40,7 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
                            PlaceInto* into) {
   auto& [state, dialogs, host] = session;
   if (!path.empty()) {
-    if (!fileExists(path)) return askWhetherToStop(state, host, kMissingQuestion, path);
+    if (!fileExists(path)) return askWhetherToStop(state, host, FailureKind::Missing, path);
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
     if (use == PhotoUse::Once && path != state.photos.loadedPath) {
@@ -59,12 +51,12 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
           clearProgressPanel(state, host);
           return PrepareResult::Stop;
         case DirectResult::DecodeFailed:
-          return askWhetherToStop(state, host, kUnreadableQuestion, path, state.photos.loadFailure);
+          return askWhetherToStop(state, host, FailureKind::Unreadable, path, state.photos.loadFailure);
         case DirectResult::Loaded:
           break;  // held as loadPhoto holds it: placed as usual
       }
     } else if (loadPhoto(state, host, path) != LoadResult::Ok)
-      return askWhetherToStop(state, host, kUnreadableQuestion, path, state.photos.loadFailure);
+      return askWhetherToStop(state, host, FailureKind::Unreadable, path, state.photos.loadFailure);
     if (tooSmallToPlace(state.pictures.scratchBitmap.width(),
                         state.pictures.scratchBitmap.height()))
       return PrepareResult::Skip;
