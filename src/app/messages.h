@@ -12,11 +12,6 @@ inline constexpr std::string_view kNoFrameMessage = "枠ファイルが指定さ
 // The folder's first photo could not be shown, so nothing can be processed yet.
 inline constexpr std::string_view kFirstPhotoUnreadableMessage =
     "最初の写真を読み込めませんでした。";
-// Refusals that keep every output off the photo it is made from.
-inline constexpr std::string_view kOutputIsPhotoFolderMessage =
-    "出力フォルダが写真フォルダと同じです。";
-inline constexpr std::string_view kOutputIsPhotoMessage =
-    "出力ファイルが写真そのものなので保存しません。";
 // The user's folders that the program could not use at start, and kov.ini at close.
 inline constexpr std::string_view kCannotMakeFrameFolderMessage = "枠フォルダを作成出来ません。";
 inline constexpr std::string_view kCannotReadFrameFolderMessage = "枠フォルダを読み込めません。";

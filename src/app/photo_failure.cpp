@@ -8,10 +8,33 @@ std::string_view failureStatement(FailureKind kind) {
       return "JPEGファイルが存在しません。";
     case FailureKind::Unreadable:
       return "JPEGファイルを読み込めませんでした。";
+    case FailureKind::NoOutputFolder:
+      return "保存先フォルダが指定されていません。";
+    case FailureKind::FolderNotMade:
+      return "保存先フォルダを作成出来ません。";
+    case FailureKind::FolderNotWritable:
+      return "保存先フォルダに書き込めません。";
+    case FailureKind::DiskFull:
+      return "保存先のディスクに空きがありません。";
+    case FailureKind::CannotWrite:
+      return "保存先ファイルを書き込めません。";
+    case FailureKind::OutputKept:
+      return "同名のファイルが作られていたため、保存しませんでした。";
+    case FailureKind::OutputIsPhoto:
+      return "出力ファイルが写真そのものなので保存しません。";
+    case FailureKind::OutputIsPhotoFolder:
+      return "出力フォルダが写真フォルダと同じです。";
     case FailureKind::None:
       break;
   }
   return {};
+}
+
+std::string failureMessage(const PhotoFailure& failure) {
+  std::string text(failureStatement(failure.kind));
+  for (const std::string* line : {&failure.path, &failure.reason})
+    if (!line->empty()) text += "\n" + *line;
+  return text;
 }
 
 std::string stopQuestion(const PhotoFailure& failure) {

@@ -1,7 +1,7 @@
 #pragma once
-// Why a photo gave no output, as a value: what went wrong, the file it names and the reason in
-// words. The texts the person at the screen reads are made from it here and nowhere else, so
-// that a program reporting a failure never has to read a message's text back.
+// Why a photo gave no output, as a value: what went wrong, the file or folder it names and the
+// reason in words. The texts the person at the screen reads are made from it here and nowhere
+// else, so that a program reporting a failure never has to read a message's text back.
 
 #include <string>
 #include <string_view>
@@ -10,21 +10,32 @@ namespace kov {
 
 enum class FailureKind {
   None,
-  Missing,     // no file of the photo's name
-  Unreadable,  // no JPEG that can be decoded (damaged, not a regular file, no memory to hold it)
+  Missing,            // no file of the photo's name
+  Unreadable,         // no JPEG that can be decoded (damaged, no regular file, no memory)
+  NoOutputFolder,     // no output folder given
+  FolderNotMade,      // the output's folder cannot be made
+  FolderNotWritable,  // the output's folder does not let a file be made in it
+  DiskFull,           // no room where the output goes
+  CannotWrite,        // the output cannot be written (or encoded)
+  OutputKept,         // a file of the output's name appeared and is kept
+  OutputIsPhoto,      // the output would replace the photo itself
+  OutputIsPhotoFolder,
 };
 
 struct PhotoFailure {
   FailureKind kind = FailureKind::None;
-  std::string path;
+  std::string path;    // the photo, the output or its folder, as the kind says
   std::string reason;  // empty when the kind says it all
 };
 
-// "JPEGファイルを読み込めませんでした。": what happened, one sentence.
+// What happened, one sentence: "JPEGファイルを読み込めませんでした。".
 std::string_view failureStatement(FailureKind kind);
-// The question a run asks about it: the statement, whether to stop, then the file and the reason.
+// A message box's text: the statement, then the file or folder and the reason, a line each.
+std::string failureMessage(const PhotoFailure& failure);
+// The question a run asks about a photo it cannot place: the statement, whether to stop, then
+// the file and the reason.
 std::string stopQuestion(const PhotoFailure& failure);
-// The statement, then the reason on a line of its own: for a report that asks nothing.
+// The statement, then the reason on a line of its own: for a report naming the photo already.
 std::string failureReport(const PhotoFailure& failure);
 
 }  // namespace kov

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/messages.h"
+#include "app/photo_failure.h"
 #include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 
@@ -51,16 +52,16 @@ int removeStaleOutputTemporaries(const std::string& outputFolder, const std::str
 std::optional<std::string> photoFolderAsOutput(const std::string& outputFolder,
                                                const std::string& photoFolder) {
   if (!sameFile(outputFolder, photoFolder)) return std::nullopt;
-  return withPathAndReason(kOutputIsPhotoFolderMessage, outputFolder);
+  return failureMessage({FailureKind::OutputIsPhotoFolder, outputFolder, {}});
 }
 
 std::optional<std::string> unusableOutputFolder(const std::string& folder,
                                                 const std::string& photoFolder) {
   if (std::optional<std::string> refused = photoFolderAsOutput(folder, photoFolder)) return refused;
   if (!createFolders(folder))
-    return withPathAndReason(kCannotCreateFolderMessage, folder, fileErrorText(errno));
+    return failureMessage({FailureKind::FolderNotMade, folder, fileErrorText(errno)});
   if (!folderWritable(folder))
-    return withPathAndReason(kFolderNotWritableMessage, folder, fileErrorText(errno));
+    return failureMessage({FailureKind::FolderNotWritable, folder, fileErrorText(errno)});
   return std::nullopt;
 }
 

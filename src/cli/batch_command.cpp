@@ -9,6 +9,7 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
+#include "app/photo_failure.h"
 #include "app/session.h"
 #include "batch/batch_driver.h"
 #include "batch/folder_scan.h"
@@ -67,7 +68,7 @@ bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
   }
   if (fileExists(o.outputFolder)) {
     terminal.message(
-        withPathAndReason(kCannotCreateFolderMessage, o.outputFolder, fileErrorText(EEXIST)));
+        failureMessage({FailureKind::FolderNotMade, o.outputFolder, fileErrorText(EEXIST)}));
     return false;
   }
   if (const std::optional<std::string> refused =

@@ -57,7 +57,7 @@ PhotoOutcome processPhoto(Session& session, TerminalHost& host, const std::strin
   if (fileExists(output)) {
     // Said before the photo is worked on; the composition refuses it as well.
     if (sameFile(output, photo)) {
-      host.report(withPathAndReason(kOutputIsPhotoMessage, output));
+      host.report(failureMessage({FailureKind::OutputIsPhoto, output, {}}));
       return PhotoOutcome::Failed;
     }
     if (!overwrite) return PhotoOutcome::Skipped;

@@ -7,6 +7,7 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
+#include "app/photo_failure.h"
 #include "app/preview_geometry.h"
 #include "app/session.h"
 #include "captions/caption_draw.h"
@@ -123,7 +124,7 @@ ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, Host&
                           const std::string& path) {
   const std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
   if (sameFile(out, path)) {
-    host.message(withPathAndReason(kOutputIsPhotoMessage, out), s.windowCaption, Buttons::Ok,
+    host.message(failureMessage({FailureKind::OutputIsPhoto, out, {}}), s.windowCaption, Buttons::Ok,
                  Icon::None);
     return ComposeResult::Error;
   }

@@ -1,8 +1,9 @@
 #include "pipeline/save_jpeg.h"
 
 #include <cerrno>
+#include <utility>
 
-#include "app/messages.h"
+#include "app/photo_failure.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"
@@ -12,10 +13,9 @@ namespace kov {
 
 namespace {
 
-void tell(Host& host, std::string_view caption, std::string_view text, const std::string& path,
-          int error) {
-  host.message(withPathAndReason(text, path, fileErrorText(error)), caption, Buttons::Ok,
-               Icon::None);
+void tell(Host& host, std::string_view caption, FailureKind kind, const std::string& path,
+          std::string reason = {}) {
+  host.message(failureMessage({kind, path, std::move(reason)}), caption, Buttons::Ok, Icon::None);
 }
 
 }  // namespace
@@ -23,17 +23,17 @@ void tell(Host& host, std::string_view caption, std::string_view text, const std
 SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& path,
                     const WorkImage& picture, int quality, Existing existing) {
   if (path.size() <= 2) {
-    host.message("保存先フォルダが指定されていません。", caption, Buttons::Ok, Icon::None);
+    tell(host, caption, FailureKind::NoOutputFolder, {});
     return SaveResult::NoFolder;
   }
   const std::string folder = folderOf(path);
   if (!folder.empty() && !folderExists(folder)) {
     if (!createFolders(folder)) {
-      tell(host, caption, kCannotCreateFolderMessage, folder, errno);
+      tell(host, caption, FailureKind::FolderNotMade, folder, fileErrorText(errno));
       return SaveResult::CannotCreate;
     }
     if (!folderExists(folder)) {
-      tell(host, caption, kCannotCreateFolderMessage, folder, ENOTDIR);
+      tell(host, caption, FailureKind::FolderNotMade, folder, fileErrorText(ENOTDIR));
       return SaveResult::FolderUnusable;
     }
   }
@@ -43,23 +43,22 @@ SaveResult saveJpeg(Host& host, std::string_view caption, const std::string& pat
     case JpegResult::Ok:
       return SaveResult::Ok;
     case JpegResult::AlreadyThere:
-      host.message(withPathAndReason(kKeptExistingMessage, path), caption, Buttons::Ok,
-                   Icon::None);
+      tell(host, caption, FailureKind::OutputKept, path);
       return SaveResult::Kept;
     case JpegResult::DiskFull:
-      tell(host, caption, kDiskFullMessage, path, error);
+      tell(host, caption, FailureKind::DiskFull, path, fileErrorText(error));
       return SaveResult::DiskFull;
     case JpegResult::WriteFailed:
       // Making the file in the folder is what needs the folder's permission.
       if (error == EACCES || error == EPERM || error == EROFS) {
-        tell(host, caption, kFolderNotWritableMessage, folder.empty() ? "." : folder, error);
+        tell(host, caption, FailureKind::FolderNotWritable, folder.empty() ? "." : folder,
+             fileErrorText(error));
         return SaveResult::FolderNotWritable;
       }
-      tell(host, caption, kCannotWriteMessage, path, error);
+      tell(host, caption, FailureKind::CannotWrite, path, fileErrorText(error));
       return SaveResult::WriteFailed;
     default:
-      host.message(withPathAndReason(kCannotWriteMessage, path, "JPEGに変換出来ませんでした。"),
-                   caption, Buttons::Ok, Icon::None);
+      tell(host, caption, FailureKind::CannotWrite, path, "JPEGに変換出来ませんでした。");
       return SaveResult::WriteFailed;
   }
 }

@@ -23,13 +23,6 @@ enum class SaveResult {
   Kept = -7,  // a file of that name was to be kept and is there: it stays, nothing is written
 };
 
-inline constexpr std::string_view kCannotCreateFolderMessage = "保存先フォルダを作成出来ません。";
-inline constexpr std::string_view kFolderNotWritableMessage = "保存先フォルダに書き込めません。";
-inline constexpr std::string_view kDiskFullMessage = "保存先のディスクに空きがありません。";
-inline constexpr std::string_view kCannotWriteMessage = "保存先ファイルを書き込めません。";
-inline constexpr std::string_view kKeptExistingMessage =
-    "同名のファイルが作られていたため、保存しませんでした。";
-
 // Every box is titled `caption` and names the folder or file with the reason on the
 // lines below. The old file of that name stays whole when writing fails; with Keep, a file of
 // that name is never replaced, also one that another program put there a moment ago.
