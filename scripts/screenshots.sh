@@ -182,3 +182,30 @@ for round in 1 2 3; do
   wait "$app" 2>/dev/null || true
   app=
 done
+
+# An installed copy whose user's folders cannot be made (a file in the place of each): it
+# says so once at start and uses the shipped designs. Without the window manager again: xwd
+# reads a dialog framed by openbox as black.
+kill "$wm" 2>/dev/null || true
+wait "$wm" 2>/dev/null || true
+wm=
+mkdir -p "$work/prefix/bin" "$work/prefix/share/kovanta" "$work/blocked-home/.local/share/kovanta"
+cp build/kovanta "$work/prefix/bin/"
+cp -r build/Frame "$work/prefix/share/kovanta/Frame"
+echo "in the way" >"$work/blocked-home/.local/share/kovanta/Frame"
+echo "in the way" >"$work/blocked-home/.config"
+HOME="$work/blocked-home" "$work/prefix/bin/kovanta" &
+app=$!
+wait_for_window '^Kovanta$'
+sleep 2
+shot 13-folders-blocked
+xdotool key Return
+sleep 1
+shot 13-folders-blocked-second
+xdotool key Return
+sleep 1
+main=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + WIDTH - 70)) $((Y + 30)) click 1
+wait "$app" 2>/dev/null || true
+app=
