@@ -18,17 +18,8 @@
 # with the results: on a machine shared with other work, photos per second says little.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+source "$(dirname "$0")/programs.sh"
 count=${SOAK_PHOTOS:-2000}
-batch=$build/kovanta-batch
-make_photos=$build/tools/make_demo_photos
-for exe in "$batch" "$make_photos"; do
-  if [[ ! -x $exe ]]; then
-    echo "$exe not found: build the targets kovanta-batch and make_demo_photos first" >&2
-    exit 2
-  fi
-done
 if ! [[ $count =~ ^[0-9]+$ ]] || ((count < 1)); then
   echo "SOAK_PHOTOS must be a positive number, not '$count'" >&2
   exit 2

@@ -17,17 +17,8 @@
 # other work, run it when the machine is quiet: the load average is printed with the results.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+source "$(dirname "$0")/programs.sh"
 runs=${RUNS:-3}
-batch=$build/kovanta-batch
-make_photos=$build/tools/make_demo_photos
-for exe in "$batch" "$make_photos"; do
-  if [[ ! -x $exe ]]; then
-    echo "$exe not found: build the targets kovanta-batch and make_demo_photos first" >&2
-    exit 2
-  fi
-done
 
 # Debian's ImageMagick 6 binary by its own name: a convert earlier on PATH may be another program.
 magick=/usr/bin/convert-im6.q16
