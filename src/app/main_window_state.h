@@ -78,7 +78,8 @@ struct PhotoList {
   bool loadedForPortraitFrame = false;
   // Why the last photo could not be loaded, in words for the person at the screen.
   std::string loadFailure;
-  // Why the photo in hand gave no output; None while nothing went wrong.
+  // Why the photo in hand could not be placed (missing, unreadable) or run out of memory; None
+  // while nothing of that went wrong.
   PhotoFailure failure;
   int subfolderCount = 0;
   int fileCount = 0;

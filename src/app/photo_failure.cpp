@@ -1,5 +1,7 @@
 #include "app/photo_failure.h"
 
+#include "app/main_window_state.h"
+
 namespace kov {
 
 std::string_view failureStatement(FailureKind kind) {
@@ -24,6 +26,8 @@ std::string_view failureStatement(FailureKind kind) {
       return "出力ファイルが写真そのものなので保存しません。";
     case FailureKind::OutputIsPhotoFolder:
       return "出力フォルダが写真フォルダと同じです。";
+    case FailureKind::OutOfMemory:
+      return kOutOfWorkMemoryMessage;
     case FailureKind::None:
       break;
   }

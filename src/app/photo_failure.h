@@ -20,6 +20,7 @@ enum class FailureKind {
   OutputKept,         // a file of the output's name appeared and is kept
   OutputIsPhoto,      // the output would replace the photo itself
   OutputIsPhotoFolder,
+  OutOfMemory,  // the photo's work ran out of working memory
 };
 
 struct PhotoFailure {

@@ -8,6 +8,7 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
+#include "app/photo_failure.h"
 #include "app/session.h"
 #include "batch/output_folder.h"
 #include "pipeline/compose.h"
@@ -66,8 +67,8 @@ ComposeResult composeRunPhoto(Session& session, const std::string& path, bool sh
   } catch (const std::bad_alloc&) {
     releasePhotoPictures(s);
     s.pictures.composeBitmap.transparent = false;
-    inform(s, host,
-           withPathAndReason(kOutOfWorkMemoryMessage, path, "画像の大きさ" + photoSizeText(path)));
+    s.photos.failure = {FailureKind::OutOfMemory, path, "画像の大きさ" + photoSizeText(path)};
+    inform(s, host, failureMessage(s.photos.failure));
     return ComposeResult::Error;
   }
 }

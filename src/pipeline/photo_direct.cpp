@@ -196,7 +196,7 @@ DirectResult placeFromFile(Session& session, const std::string& path, PlaceInto*
     state.photos.loadFailure = jpegFailureText(decoded, info);
   } catch (const std::bad_alloc&) {
     // As good as unreadable.
-    state.photos.loadFailure = std::string(kOutOfWorkMemoryMessage) + photoSizeText(path);
+    state.photos.loadFailure = photoMemoryFailure(path);
   }
   state.photos.loadedPath.clear();
   state.pictures.scratchBitmap.reset(1, 1);

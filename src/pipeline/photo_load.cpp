@@ -113,6 +113,10 @@ std::string photoSizeText(const std::string& path) {
   return "(幅 " + std::to_string(width) + " 高さ " + std::to_string(height) + ")";
 }
 
+std::string photoMemoryFailure(const std::string& path) {
+  return std::string(kOutOfWorkMemoryMessage) + photoSizeText(path);
+}
+
 LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
   // An empty path is never the photo held, even while nothing is held.
   if (path.empty()) return LoadResult::EmptyPath;
@@ -134,7 +138,7 @@ LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path
     result = decodeAndPlace(state, host, path);
   } catch (const std::bad_alloc&) {
     result = LoadResult::DecodeFailed;  // the photo cannot be held: as good as unreadable
-    state.photos.loadFailure = std::string(kOutOfWorkMemoryMessage) + photoSizeText(path);
+    state.photos.loadFailure = photoMemoryFailure(path);
   }
   if (result != LoadResult::Ok) {
     state.photos.loadedPath.clear();
