@@ -7,7 +7,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libqt6svg6
-  xvfb xauth x11-apps xdotool imagemagick openbox
+  xvfb xauth x11-apps x11-utils xdotool imagemagick openbox
   dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 missing=()

@@ -37,6 +37,8 @@ wm_up() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window i
 for _ in $(seq 300); do wm_up && break; sleep 0.1; done
 wm_up || {
   cat "$work/openbox.log" >&2
+  kill -0 "$xvfb" 2>/dev/null || echo "Xvfb has ended" >&2
+  cat "$work/xvfb.log" >&2
   fail "openbox did not start"
 }
 
