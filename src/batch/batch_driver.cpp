@@ -13,6 +13,7 @@
 #include "batch/output_folder.h"
 #include "pipeline/compose.h"
 #include "pipeline/photo_load.h"
+#include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 
@@ -58,19 +59,44 @@ std::optional<std::string_view> missingForRun(const MainWindowState& s) {
   return std::nullopt;
 }
 
-// One photo of a run. Memory that runs short in its work is that photo's error, said with its
-// name and size; what it held is given back so that the run can go on with the next one.
+// Asked before a photo is made whose output would replace a file, until Yes covers the rest of
+// the run. The photo itself as its output is refused when it is made, not asked about.
+bool mayWriteOutput(MainWindowState& s, Host& host, const std::string& path) {
+  if (s.overwriteConfirmed) return true;
+  const std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
+  if (!fileExists(out) || sameFile(out, path)) return true;
+  if (host.message(kOverwriteQuestion, s.windowCaption, Buttons::YesNo, Icon::None) != Answer::Yes)
+    return false;
+  s.overwriteConfirmed = true;
+  return true;
+}
+
+// One photo of a run. A photo that cannot be placed is asked about (Yes: stop the run, No: skip
+// it); what went wrong with its output is said. Memory that runs short in its work is that
+// photo's error, said with its name and size; what it held is given back so that the run can go
+// on with the next one.
 ComposeResult composeRunPhoto(Session& session, const std::string& path, bool show) {
   auto& [s, dialogs, host] = session;
+  if (!mayWriteOutput(s, host, path)) return ComposeResult::Skipped;
+  ComposeResult r;
   try {
-    return composePhoto(session, path, show, false);
+    r = composePhoto(session, path, show, false);
   } catch (const std::bad_alloc&) {
     releasePhotoPictures(s);
     s.pictures.composeBitmap.transparent = false;
     s.photos.failure = {FailureKind::OutOfMemory, path, "画像の大きさ" + photoSizeText(path)};
-    inform(s, host, failureMessage(s.photos.failure));
-    return ComposeResult::Error;
+    r = ComposeResult::Error;
   }
+  if (r == ComposeResult::Failed) {
+    if (host.message(stopQuestion(s.photos.failure), s.windowCaption, Buttons::YesNo,
+                     Icon::None) == Answer::Yes) {
+      s.abortRequested = true;
+      return ComposeResult::Stop;
+    }
+    return ComposeResult::Skipped;
+  }
+  if (s.photos.failure.kind != FailureKind::None) inform(s, host, failureMessage(s.photos.failure));
+  return r;
 }
 
 }  // namespace

@@ -27,16 +27,16 @@ bool specialFile(const std::string& path) {
 
 PhotoOutcome compose(Session& session, TerminalHost& host, const std::string& photo) {
   const ComposeResult r = composePhoto(session, photo, false, false, PhotoUse::Once);
-  if (r == ComposeResult::Ok) return PhotoOutcome::Saved;
-  // Write failures are reported by the composition.
-  if (r == ComposeResult::DiskFull) return PhotoOutcome::DiskFull;
-  if (r == ComposeResult::Error) return PhotoOutcome::Failed;
-  // A missing or unreadable photo, about which the run declined to stop: this photo failed.
   const PhotoFailure& failure = session.state.photos.failure;
-  if (failure.kind != FailureKind::None) {
+  if (r == ComposeResult::Ok) return PhotoOutcome::Saved;
+  // A missing or unreadable photo: the run never stops for it, this photo failed.
+  if (r == ComposeResult::Failed) {
     host.report(failureReport(failure));
     return PhotoOutcome::Failed;
   }
+  if (failure.kind != FailureKind::None) host.report(failureMessage(failure));
+  if (r == ComposeResult::DiskFull) return PhotoOutcome::DiskFull;
+  if (r == ComposeResult::Error) return PhotoOutcome::Failed;
   if (r == ComposeResult::Skipped) return PhotoOutcome::Skipped;
   host.report("処理できませんでした。(the photo could not be processed)");
   return PhotoOutcome::Failed;

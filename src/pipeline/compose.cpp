@@ -118,28 +118,26 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
   }
 }
 
-// Writes the result, asking once per run before replacing an existing file. The photo
-// itself is never replaced, whichever way the folders reach it.
-ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, Host& host,
-                          const std::string& path) {
+// Writes the result. The photo itself is never replaced, whichever way the folders reach it; an
+// existing file of the output's name only once replacing was agreed to.
+ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, const std::string& path) {
   const std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
   if (sameFile(out, path)) {
-    host.message(failureMessage({FailureKind::OutputIsPhoto, out, {}}), s.windowCaption, Buttons::Ok,
-                 Icon::None);
+    s.photos.failure = {FailureKind::OutputIsPhoto, out, {}};
     return ComposeResult::Error;
   }
-  if (!s.overwriteConfirmed && fileExists(out)) {
-    const Answer a = host.message(kOverwriteQuestion, s.windowCaption, Buttons::YesNo, Icon::None);
-    if (a != Answer::Yes) return ComposeResult::Skipped;
-    s.overwriteConfirmed = true;
+  s.photos.failure = saveJpeg(out, s.pictures.composeBitmap, dialogs.settings.jpegQuality().position(),
+                              s.overwriteConfirmed ? Existing::Replace : Existing::Keep);
+  switch (s.photos.failure.kind) {
+    case FailureKind::None:
+      return ComposeResult::Ok;
+    case FailureKind::DiskFull:
+      return ComposeResult::DiskFull;
+    case FailureKind::OutputKept:
+      return ComposeResult::Skipped;
+    default:
+      return ComposeResult::Error;
   }
-  // Until replacing is agreed to, a file that appears while this photo is made is kept too.
-  const SaveResult saved = saveJpeg(host, s.windowCaption, out, s.pictures.composeBitmap,
-                                    dialogs.settings.jpegQuality().position(),
-                                    s.overwriteConfirmed ? Existing::Replace : Existing::Keep);
-  if (saved == SaveResult::DiskFull) return ComposeResult::DiskFull;
-  if (saved == SaveResult::Kept) return ComposeResult::Skipped;
-  return saved == SaveResult::Ok ? ComposeResult::Ok : ComposeResult::Error;
 }
 
 // A photo that was not placed ends the composition with the matching result.
@@ -153,6 +151,8 @@ ComposeResult composeResultOf(PrepareResult prepared) {
       return ComposeResult::Skipped;
     case PrepareResult::NothingHeld:
       return ComposeResult::Error;
+    case PrepareResult::Failed:
+      return ComposeResult::Failed;
   }
   return ComposeResult::Error;
 }
@@ -181,7 +181,7 @@ ComposeResult composePhoto(Session& session, const std::string& path, bool show,
   ComposeResult result = ComposeResult::Ok;
   if (!preview) {
     drawCaptions(state, dialogs);
-    if (!path.empty()) result = writeResult(state, dialogs, host, path);
+    if (!path.empty()) result = writeResult(state, dialogs, path);
   }
   state.pictures.composeBitmap.transparent = false;
   if (show) showFitted(state, host, state.pictures.composeBitmap);

@@ -15,17 +15,21 @@ class WorkImage;
 struct DialogValues;
 struct MainWindowState;
 
+// What went wrong with the photo or its output is kept in state.photos.failure (kind None
+// otherwise); nothing about it is said or asked here: whoever runs the photos does that.
 enum class ComposeResult {
-  Ok = 0,        // composed (and written, when asked)
-  Stop = -1,     // an input is missing (message shown) or stopped
-  Skipped = -2,  // the photo is skipped, or the user declined the overwrite
-  Error = -3,    // no photo to redraw, or the output could not be written
+  Ok = 0,         // composed (and written, when asked)
+  Stop = -1,      // an input is missing (message shown) or the reduction was aborted
+  Skipped = -2,   // too small, or a file of the output's name appeared and is kept (OutputKept)
+  Error = -3,     // no photo to redraw, or the output could not be written (the failure says why)
   DiskFull = -4,  // the output could not be written for want of space: no use going on
+  Failed = -5,    // the photo is missing or unreadable (the failure says which)
 };
 
 // `path` empty: the photo held is composed again. `preview`: at preview size,
 // without captions, never written. `show`: the result goes to the frame preview.
-// `use`: whether the photo at `path` stays held afterwards.
+// `use`: whether the photo at `path` stays held afterwards. An output file of that name is
+// replaced only when state.overwriteConfirmed, else kept: whoever runs the photos asks first.
 [[nodiscard]] ComposeResult composePhoto(Session& session, const std::string& path, bool show,
                                          bool preview, PhotoUse use = PhotoUse::Held);
 

@@ -17,16 +17,11 @@ namespace kov {
 
 namespace {
 
-// The failure is kept with the photo, then asked about. Yes: stop the run. No: skip this photo.
-PrepareResult askWhetherToStop(MainWindowState& state, Host& host, FailureKind kind,
-                               const std::string& path, std::string_view reason = {}) {
+// The failure is kept with the photo; whoever runs the photos asks what to do about it.
+PrepareResult failed(MainWindowState& state, FailureKind kind, const std::string& path,
+                     std::string_view reason = {}) {
   state.photos.failure = {kind, path, std::string(reason)};
-  if (host.message(stopQuestion(state.photos.failure), state.windowCaption, Buttons::YesNo,
-                   Icon::None) == Answer::Yes) {
-    state.abortRequested = true;
-    return PrepareResult::Stop;
-  }
-  return PrepareResult::Skip;
+  return PrepareResult::Failed;
 }
 
 void clearProgressPanel(MainWindowState& state, Host& host) {
@@ -40,7 +35,7 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
                            PlaceInto* into) {
   auto& [state, dialogs, host] = session;
   if (!path.empty()) {
-    if (!fileExists(path)) return askWhetherToStop(state, host, FailureKind::Missing, path);
+    if (!fileExists(path)) return failed(state, FailureKind::Missing, path);
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
     if (use == PhotoUse::Once && path != state.photos.loadedPath) {
@@ -51,12 +46,12 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
           clearProgressPanel(state, host);
           return PrepareResult::Stop;
         case DirectResult::DecodeFailed:
-          return askWhetherToStop(state, host, FailureKind::Unreadable, path, state.photos.loadFailure);
+          return failed(state, FailureKind::Unreadable, path, state.photos.loadFailure);
         case DirectResult::Loaded:
           break;  // held as loadPhoto holds it: placed as usual
       }
     } else if (loadPhoto(state, host, path) != LoadResult::Ok)
-      return askWhetherToStop(state, host, FailureKind::Unreadable, path, state.photos.loadFailure);
+      return failed(state, FailureKind::Unreadable, path, state.photos.loadFailure);
     if (tooSmallToPlace(state.pictures.scratchBitmap.width(),
                         state.pictures.scratchBitmap.height()))
       return PrepareResult::Skip;

@@ -18,9 +18,10 @@ struct MainWindowState;
 
 enum class PrepareResult {
   Ok = 0,            // the placed photo is in scratchBitmap
-  Stop = -1,         // the user chose to stop, or the reduction was aborted
-  Skip = -2,         // missing, unreadable or too small: skip this photo
+  Stop = -1,         // the reduction was aborted
+  Skip = -2,         // too small: skip this photo
   NothingHeld = -3,  // an empty path and no photo to reuse
+  Failed = -4,       // missing or unreadable: state.photos.failure says which and why
 };
 
 // What becomes of a photo once it is placed.
@@ -30,8 +31,8 @@ enum class PhotoUse {
          // afterwards nothing is held (a run from the terminal)
 };
 
-// With a path, loads that photo (asking whether to stop when it is missing or
-// unreadable); with an empty path, reuses the photo held. Then places it at
+// With a path, loads that photo (a missing or unreadable one is Failed, never asked about);
+// with an empty path, reuses the photo held. Then places it at
 // preview size (preview) or full size. A photo used once that is placed straight from its
 // file may go to `into` instead of scratchBitmap (`into->placed` says so).
 [[nodiscard]] PrepareResult preparePhoto(Session& session, const std::string& path, bool preview,

@@ -100,24 +100,22 @@ TEST(Compose, MissingInputsStopWithTheirMessages) {
   }
 }
 
-TEST(Compose, OverwritingIsAskedOncePerRunAndDecliningSkips) {
+// An existing output is replaced only once that was agreed to; until then it is kept and the
+// failure says so. Nothing is asked here.
+TEST(Compose, AnExistingOutputIsReplacedOnlyWhenAgreedTo) {
   Fixture f;
-  const std::string a = f.photo("a.jpg"), b = f.photo("b.jpg");
+  const std::string a = f.photo("a.jpg");
   ASSERT_TRUE(createFolders(f.dir.file("out")));
   f.dir.write("out/a.jpg", "old a");
-  f.dir.write("out/b.jpg", "old b");
-  f.host.answer(Answer::No);
   EXPECT_EQ(composePhoto(f.session, a, false, false), ComposeResult::Skipped);
   EXPECT_EQ(f.dir.read("out/a.jpg"), "old a");
-  EXPECT_EQ(f.host.messages.back().text,
-            "既に同名のファイルが存在します。\n上書きして宜しいですか？");
-  EXPECT_EQ(f.host.messages.back().buttons, Buttons::YesNo);
-  f.host.answer(Answer::Yes);
+  EXPECT_EQ(failureMessage(f.state.photos.failure),
+            "同名のファイルが作られていたため、保存しませんでした。\n" + f.dir.file("out/a.jpg"));
+  f.state.overwriteConfirmed = true;
   EXPECT_EQ(composePhoto(f.session, a, false, false), ComposeResult::Ok);
   EXPECT_NE(f.dir.read("out/a.jpg"), "old a");
-  EXPECT_EQ(composePhoto(f.session, b, false, false), ComposeResult::Ok);
-  EXPECT_NE(f.dir.read("out/b.jpg"), "old b");
-  EXPECT_EQ(f.host.messages.size(), 2u);
+  EXPECT_EQ(f.state.photos.failure.kind, FailureKind::None);
+  EXPECT_TRUE(f.host.messages.empty());
 }
 
 TEST(Compose, SubFoldersAreKeptAndAFailedWriteIsAnError) {
@@ -129,9 +127,9 @@ TEST(Compose, SubFoldersAreKeptAndAFailedWriteIsAnError) {
   f.dir.write("blocked", "a file where the output folder should be");
   f.state.controls.outputFolder = f.dir.file("blocked");
   EXPECT_EQ(composePhoto(f.session, f.photo("b.jpg"), false, false), ComposeResult::Error);
-  EXPECT_EQ(f.host.messages.back().text, "保存先フォルダを作成出来ません。\n" +
-                                             f.dir.file("blocked") +
-                                             "\n同じ名前のファイルがあります。");
+  EXPECT_EQ(failureMessage(f.state.photos.failure), "保存先フォルダを作成出来ません。\n" +
+                                                        f.dir.file("blocked") +
+                                                        "\n同じ名前のファイルがあります。");
 }
 
 // However the folders reach the photo (a linked photo, a linked sub-folder, the photo folder
@@ -180,10 +178,8 @@ TEST(Compose, AnOutputNeverReplacesItsPhoto) {
       f.state.overwriteConfirmed = true;
       EXPECT_EQ(composePhoto(f.session, photo, false, false, use), ComposeResult::Error);
       EXPECT_TRUE(readFileBytes(photo) == before) << "the photo is replaced";
-      ASSERT_EQ(f.host.messages.size(), 1u);
-      EXPECT_EQ(f.host.messages[0].text,
+      EXPECT_EQ(failureMessage(f.state.photos.failure),
                 "出力ファイルが写真そのものなので保存しません。\n" + f.dir.file(c.output));
-      EXPECT_EQ(f.host.messages[0].buttons, Buttons::Ok);
     }
   }
 }

@@ -133,7 +133,7 @@ TEST(PhotoDirect, WhatDoesNotSuitIsLoadedWhole) {
   expectSameAsHeld(write("enlarged.jpg", noise(419, 283, 2)), "419x283", false, true, {kLarge});
   expectSameAsHeld(write("sliver.jpg", noise(1000, 8, 3)), "1000x8", false);
   expectSameAsHeld(write("plain.jpg", noise(419, 283, 4)), "no high quality", false, false);
-  // Unreadable photos are asked about in the same words, reason and all.
+  // Unreadable photos fail with the same failure, reason and all.
   dir.write("bad.jpg", "no JPEG");
   const std::string cut = madeJpeg(noise(419, 283, 5), {"4:2:0"});
   dir.write("cut.jpg", cut.substr(0, cut.size() / 2));
@@ -146,10 +146,9 @@ TEST(PhotoDirect, WhatDoesNotSuitIsLoadedWhole) {
       session.state.frame.height = kLandscape.frameH;
       session.state.frame.photoWidth = kLandscape.photoW;
       session.state.frame.photoHeight = kLandscape.photoH;
-      host.answer(Answer::No);
-      EXPECT_EQ(preparePhoto(session, dir.file(name), false, use), PrepareResult::Skip) << name;
-      ASSERT_EQ(host.messages.size(), 1u) << name;
-      questions.push_back(host.messages[0].text);
+      EXPECT_EQ(preparePhoto(session, dir.file(name), false, use), PrepareResult::Failed) << name;
+      EXPECT_TRUE(host.messages.empty()) << name;
+      questions.push_back(stopQuestion(session.state.photos.failure));
     }
     EXPECT_EQ(questions[1], questions[0]) << name;
   }

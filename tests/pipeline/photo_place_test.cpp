@@ -180,7 +180,8 @@ TEST_F(PhotoPlaceTest, PhotosOf320By240OrLessAreSkipped) {
   EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosAskWhetherToStop) {
+// A missing or unreadable photo fails with the failure kept, asking nothing: the run asks.
+TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosFailWithTheirReason) {
   dir.write("bad.jpg", "no JPEG");
   WorkImage whole(400, 300);
   std::string bytes;
@@ -188,34 +189,21 @@ TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosAskWhetherToStop) {
   dir.write("cut.jpg", bytes.substr(0, bytes.size() / 2));
   struct Case {
     std::string name, question, reason;
-    Answer answer;
-    PrepareResult result;
   } cases[] = {
-      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", "", Answer::Yes,
-       PrepareResult::Stop},
-      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", "", Answer::No,
-       PrepareResult::Skip},
+      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", ""},
       {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n",
-       "\nJPEG形式ではないか、壊れています。", Answer::Yes, PrepareResult::Stop},
+       "\nJPEG形式ではないか、壊れています。"},
       {"cut.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n",
-       "\nファイルが途中で終わっています。", Answer::Yes, PrepareResult::Stop},
-      {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n",
-       "\nJPEG形式ではないか、壊れています。", Answer::No,
-       PrepareResult::Skip},
+       "\nファイルが途中で終わっています。"},
   };
   for (const Case& c : cases) {
-    state.abortRequested = false;
-    host.messages.clear();
-    host.answer(c.answer);
     const std::string path = dir.file(c.name);
-    EXPECT_EQ(preparePhoto(session, path, false), c.result);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, c.question + path + c.reason);
-    EXPECT_EQ(host.messages[0].caption, "Kovanta");
-    EXPECT_EQ(host.messages[0].buttons, Buttons::YesNo);
-    EXPECT_EQ(state.abortRequested, c.answer == Answer::Yes);
+    EXPECT_EQ(preparePhoto(session, path, false), PrepareResult::Failed);
+    EXPECT_EQ(state.photos.failure.path, path);
+    EXPECT_EQ(stopQuestion(state.photos.failure), c.question + path + c.reason);
+    EXPECT_FALSE(state.abortRequested);
   }
-  EXPECT_TRUE(host.allAnswersUsed());
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(PhotoPlaceTest, AnEmptyPathRedrawsThePhotoHeld) {
