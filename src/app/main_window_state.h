@@ -158,6 +158,8 @@ struct MainWindowState {
 
   // Command state.
   bool busy = false;
+  // Photos a whole-folder run makes at once; 0: one per core.
+  int runWorkers = 0;
   bool abortRequested = false;
   bool starting = true;
   bool overwriteConfirmed = false;

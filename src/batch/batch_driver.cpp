@@ -1,16 +1,21 @@
 #include "batch/batch_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
 #include "app/photo_failure.h"
 #include "app/session.h"
+#include "batch/memory_budget.h"
 #include "batch/output_folder.h"
+#include "batch/photo_run.h"
 #include "pipeline/compose.h"
 #include "pipeline/photo_load.h"
 #include "pipeline/save_jpeg.h"
@@ -117,6 +122,111 @@ std::string outcomeText(bool aborted, const RunCounts& counts) {
   return text;
 }
 
+namespace {
+
+// The desktop's whole-folder run on the photo run's workers: everything asked, said and shown
+// happens here, on the window's thread, in photo order.
+class WindowRun final : public RunSink {
+ public:
+  explicit WindowRun(Session& session) : m_session(session), m_count(photoCount(session.state)) {}
+
+  Admission admit(std::size_t index) override {
+    MainWindowState& s = m_session.state;
+    const std::string& path = s.photos.paths[index];
+    if (path.empty()) {
+      advance(index);
+      showProgress(index, path);
+      return Admission::Skip;
+    }
+    if (!mayWriteOutput(s, m_session.host, path)) {  // declined: this one is skipped
+      ++m_counts.skipped;
+      advance(index);
+      return Admission::Skip;
+    }
+    setStatus(s, m_session.host, 1, path);  // the photo whose work begins
+    return s.overwriteConfirmed ? Admission::MakeReplacing : Admission::Make;
+  }
+
+  void finished(PhotoResult& result) override {
+    MainWindowState& s = m_session.state;
+    Host& host = m_session.host;
+    const std::string& path = s.photos.paths[result.index];
+    switch (result.outcome) {
+      case PhotoOutcome::Saved:
+        ++m_counts.saved;
+        advance(result.index);
+        s.pictures.displayBitmap = std::move(result.shown);
+        host.showPicture(PictureTarget::FramePreview, s.pictures.displayBitmap);
+        showProgress(result.index, path);
+        return;
+      case PhotoOutcome::Skipped:
+        ++m_counts.skipped;
+        advance(result.index);
+        break;
+      case PhotoOutcome::Failed:
+        if (result.failure.kind == FailureKind::Missing ||
+            result.failure.kind == FailureKind::Unreadable) {
+          // Asked as long as the run goes on: Yes stops it, No skips the photo.
+          if (!s.abortRequested &&
+              host.message(stopQuestion(result.failure), s.windowCaption, Buttons::YesNo,
+                           Icon::None) == Answer::Yes) {
+            s.abortRequested = true;
+            m_stoppedHere = true;
+            return;
+          }
+          ++m_counts.skipped;
+          advance(result.index);
+          return;
+        }
+        ++m_counts.errors;
+        advance(result.index);
+        break;
+      case PhotoOutcome::DiskFull:  // no later photo will find room either
+        ++m_counts.errors;
+        s.abortRequested = true;
+        if (m_diskFull) return;  // said once: the photos in progress then fail alike
+        m_diskFull = m_stoppedHere = true;
+        break;
+      case PhotoOutcome::Abandoned:
+        m_stoppedHere = true;
+        return;
+    }
+    if (result.failure.kind != FailureKind::None) inform(s, host, failureMessage(result.failure));
+  }
+
+  bool stopRequested() override { return m_session.state.abortRequested; }
+  void waiting() override { m_session.host.pumpEvents(); }
+
+  const RunCounts& counts() const { return m_counts; }
+  // Stopped at a photo of its own (a Yes to the stop question, a full disk, a photo abandoned)
+  // rather than by "中断" between photos.
+  bool stoppedHere() const { return m_stoppedHere; }
+
+ private:
+  // The next photo to work on is the one after the last finished, until the run stops at one.
+  void advance(std::size_t index) {
+    int& next = m_session.state.photos.index;
+    if (!m_stoppedHere) next = std::max(next, int(index) + 1);
+  }
+
+  void showProgress(std::size_t index, const std::string& path) {
+    MainWindowState& s = m_session.state;
+    const int position = int(index) + 1;
+    setStatus(s, m_session.host, 1, path);
+    const int percent = position * 100 / m_count;
+    setProgress(s, m_session.host, percent);
+    setStatus(s, m_session.host, 0, progressText(percent, position, m_count, m_counts));
+  }
+
+  Session& m_session;
+  const int m_count;
+  RunCounts m_counts;
+  bool m_stoppedHere = false;
+  bool m_diskFull = false;
+};
+
+}  // namespace
+
 RunCounts wholeFolderRun(Session& session) {
   auto& [s, dialogs, host] = session;
   RunCounts counts;
@@ -145,43 +255,22 @@ RunCounts wholeFolderRun(Session& session) {
                                             Buttons::YesNo, Icon::None) == Answer::Yes)
       s.photos.index = 0;
 
-    int i = s.photos.index;
-    for (; i < n; ++i) {
-      const std::string path = s.photos.paths[std::size_t(s.photos.index)];
-      host.pumpEvents();
-      if (s.abortRequested) {
-        inform(s, host, "中断しました。");
-        break;
-      }
-      if (!path.empty()) {
-        const ComposeResult r = composeRunPhoto(session, path, true);
-        if (r == ComposeResult::Ok) {
-          ++counts.saved;
-          ++s.photos.index;
-        } else if (r == ComposeResult::Stop) {
-          s.abortRequested = true;
-          break;
-        } else if (r == ComposeResult::Skipped) {
-          ++counts.skipped;
-          ++s.photos.index;
-          continue;
-        } else if (r == ComposeResult::Error) {
-          ++counts.errors;
-          ++s.photos.index;
-          continue;
-        } else if (r == ComposeResult::DiskFull) {
-          ++counts.errors;
-          s.abortRequested = true;
-          break;
-        }
-      }
-      setStatus(s, host, 1, path);
-      const int percent = (i + 1) * 100 / n;
-      setProgress(s, host, percent);
-      setStatus(s, host, 0, progressText(percent, i + 1, n, counts));
-    }
+    std::vector<std::size_t> order;
+    for (int i = s.photos.index; i < n; ++i) order.push_back(std::size_t(i));
+    RunSettings settings;
+    settings.workers = s.runWorkers > 0 ? s.runWorkers : workersForThisMachine();
+    settings.memoryBudget = runMemoryBudget(0);
+    settings.stopAbandonsPhotosInProgress = true;
+    settings.shownWidth = s.preview.width;
+    settings.shownHeight = s.preview.height;
+    WindowRun run(session);
+    host.setBusyCursor(true);
+    const RunEnd end = runPhotos(session, s.photos.paths, order, settings, run);
+    host.setBusyCursor(false);
+    counts = run.counts();
+    if (s.abortRequested && !run.stoppedHere()) inform(s, host, "中断しました。");
     // Photos skipped or failed at the end of the list show no progress of their own.
-    if (i == n) setProgress(s, host, 100);
+    if (!end.stopped && !run.stoppedHere()) setProgress(s, host, 100);
 
     const std::string outcome = outcomeText(s.abortRequested, counts);
     inform(s, host, outcome);

@@ -16,7 +16,7 @@
 #include "batch/output_folder.h"
 #include "batch/window_commands.h"
 #include "cli/interrupt.h"
-#include "cli/memory_budget.h"
+#include "batch/memory_budget.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
 #include "cli/terminal.h"
@@ -132,7 +132,7 @@ int runBatchCommand(const BatchOptions& o) {
   }
   (void)removeStaleOutputTemporaries(output, window.controls.photoFolder, photos);
 
-  const RunResult result = runInParallel(session, host, photos, jobCount(o), o.overwrite, terminal,
+  const RunResult result = runInParallel(session, photos, jobCount(o), o.overwrite, terminal,
                                          runMemoryBudget(o.memoryMegabytes));
   printOutcome(result);
   return result.counts.errors > 0 || result.interrupted ? kExitFailed : kExitOk;

@@ -1,54 +1,26 @@
 #include "cli/parallel_run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <new>
+#include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <utility>
 
-#include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/photo_failure.h"
 #include "app/session.h"
+#include "batch/photo_run.h"
 #include "cli/interrupt.h"
-#include "cli/memory_budget.h"
-#include "cli/photo_job.h"
 #include "cli/run_progress.h"
 #include "cli/terminal.h"
 #include "cli/terminal_host.h"
-#include "platform/jpeg_codec.h"
+#include "pipeline/save_jpeg.h"
+#include "platform/file_util.h"
 
 namespace kov {
 
 namespace {
-
-// DialogValues refers to its window, so a worker's copy is built field by field
-// around the worker's own window.
-void copyDialogValues(const DialogValues& from, DialogValues& to) {
-  to.captionStore = from.captionStore;
-  to.trimmingReference = from.trimmingReference;
-  to.temporaryCaptionTexts = from.temporaryCaptionTexts;
-  const SettingsValues& s = from.settings;
-  to.settings.setJpegQuality(s.jpegQuality().position());
-  to.settings.setLineSpacing(s.lineSpacing().position());
-  to.settings.setInactiveTransparency(s.inactiveTransparency().position());
-  to.settings.setBlurPattern(s.blurPattern().position());
-  to.settings.setWindowAlpha(s.windowAlpha());
-}
-
-// A worker's own window, copied from the one set up for the run, and its own host.
-struct Worker {
-  Worker(const Session& setup, Terminal& terminal) : host(terminal) {
-    session.state = setup.state;
-    copyDialogValues(setup.dialogs, session.dialogs);
-  }
-  TerminalHost host;
-  Session session{host};
-};
 
 // The largest files first: the buffers a worker keeps from photo to photo are
 // made once at their largest instead of growing, and the run does not end with
@@ -69,110 +41,98 @@ std::vector<std::size_t> largestFirst(const std::vector<std::string>& photos) {
   return order;
 }
 
-struct SharedWork {
-  const std::vector<std::string>& photos;
-  const std::vector<std::size_t> order;
-  std::atomic<std::size_t> next{0};
-  RunProgress& progress;
-  Terminal& terminal;
-  bool overwrite;
-  MemoryBudget& budget;
-  std::atomic<bool> diskFull{false};
-};
+// A FIFO or device named *.jpg would block or never end when read.
+bool specialFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
 
-// A photo within the budget: a worker keeps the share of its largest photo so far while it
-// keeps that photo's buffers, and gives both back before it waits for a larger share (so two
-// workers never wait for each other) or when another worker is waiting.
-PhotoOutcome processWithinBudget(Session& session, TerminalHost& host, const std::string& photo,
-                                 SharedWork& shared, std::int64_t& held) {
-  std::error_code ec;
-  const std::uintmax_t fileBytes = std::filesystem::file_size(photo, ec);
-  int width = 0;
-  int height = 0;
-  // A file without a readable header costs no pictures: decoding it fails at once.
-  (void)readJpegSize(photo, width, height);
-  const std::int64_t cost = photoMemoryCost(width, height, ec ? 0 : std::int64_t(fileBytes));
-  if (cost > held || (shared.budget.waiting() && cost < held)) {
-    releasePhotoPictures(session.state);
-    shared.budget.release(held);
-    held = 0;
-    if (!shared.budget.acquire(cost)) {
-      host.beginPhoto(photo);
-      host.report(failureReport({FailureKind::Unreadable, photo,
-                                 tooLargeForMemoryText(width, height, cost, shared.budget.bytes())}));
-      return PhotoOutcome::Failed;
+class TerminalRun final : public RunSink {
+ public:
+  TerminalRun(const MainWindowState& window, const std::vector<std::string>& photos,
+              bool overwrite, Terminal& terminal)
+      : m_window(window), m_photos(photos), m_overwrite(overwrite), m_host(terminal),
+        m_progress(terminal, int(photos.size())) {}
+
+  // What can be told without reading the photo, before it is handed out.
+  Admission admit(std::size_t index) override {
+    const std::string& photo = m_photos[index];
+    if (specialFile(photo)) {
+      return told(photo, PhotoOutcome::Failed,
+                  failureReport({FailureKind::Unreadable, photo, readErrorText(kNotRegularFile)}));
     }
-    held = cost;
+    const std::string output =
+        outputPathFor(m_window.controls.outputFolder, m_window.controls.photoFolder, photo);
+    if (fileExists(output)) {
+      // Said before the photo is worked on; the composition refuses it as well.
+      if (sameFile(output, photo))
+        return told(photo, PhotoOutcome::Failed,
+                    failureMessage({FailureKind::OutputIsPhoto, output, {}}));
+      if (!m_overwrite) return told(photo, PhotoOutcome::Skipped, {});
+    }
+    return m_overwrite ? Admission::MakeReplacing : Admission::Make;
   }
-  return processPhoto(session, host, photo, shared.overwrite);
-}
 
-void work(Session& session, TerminalHost& host, SharedWork& shared) {
-  // Decided up front: with --overwrite nothing is asked, without it the answer is No.
-  session.state.overwriteConfirmed = shared.overwrite;
-  std::int64_t held = 0;
-  while (!stopRequested() && !shared.diskFull) {
-    const std::size_t i = shared.next.fetch_add(1);
-    if (i >= shared.order.size()) break;
-    const std::string& photo = shared.photos[shared.order[i]];
-    const PhotoOutcome outcome = processWithinBudget(session, host, photo, shared, held);
-    // No later photo will find room either: stop taking photos.
-    if (outcome == PhotoOutcome::DiskFull) shared.diskFull = true;
-    shared.progress.finished(photo, outcome);
+  void finished(PhotoResult& result) override {
+    const std::string& photo = m_photos[result.index];
+    const PhotoFailure& failure = result.failure;
+    std::string text;
+    switch (failure.kind) {
+      case FailureKind::None:
+        break;
+      // About the photo itself, which the line names already.
+      case FailureKind::Missing:
+      case FailureKind::Unreadable:
+      case FailureKind::OutOfMemory:
+        text = failureReport(failure);
+        break;
+      default:  // about the output or its folder, named on a line of its own
+        text = failureMessage(failure);
+        break;
+    }
+    (void)told(photo, result.outcome, text);
   }
-  shared.budget.release(held);
-}
+
+  bool stopRequested() override { return kov::stopRequested(); }
+
+  const RunProgress& progress() const { return m_progress; }
+
+ private:
+  Admission told(const std::string& photo, PhotoOutcome outcome, const std::string& text) {
+    if (!text.empty()) {
+      m_host.beginPhoto(photo);
+      m_host.report(text);
+    }
+    m_progress.finished(photo, outcome);
+    return Admission::Skip;
+  }
+
+  const MainWindowState& m_window;
+  const std::vector<std::string>& m_photos;
+  const bool m_overwrite;
+  TerminalHost m_host;
+  RunProgress m_progress;
+};
 
 }  // namespace
 
-RunResult runInParallel(Session& session, TerminalHost& host,
-                        const std::vector<std::string>& photos, int jobs, bool overwrite,
-                        Terminal& terminal, std::int64_t memoryBudget) {
+RunResult runInParallel(Session& session, const std::vector<std::string>& photos, int jobs,
+                        bool overwrite, Terminal& terminal, std::int64_t memoryBudget) {
   RunResult result;
   if (photos.empty()) return result;
-  // What the frame loading left here is replaced by every photo: not worth copying.
+  // What the frame loading left here is of no use to the photos.
   session.state.pictures.scratchBitmap = WorkImage();
-
-  const std::size_t workers =
-      std::clamp<std::size_t>(std::size_t(std::max(jobs, 1)), 1, photos.size());
-  // The workers read the frame image from this window instead of a copy each: the copies are
-  // made without it.
-  WorkingPictures& own = session.state.pictures;
-  WorkImage frame = std::exchange(own.frameBitmap, WorkImage());
-  AlphaPlane frameAlpha = std::exchange(own.frameAlpha, AlphaPlane());
-  std::vector<std::unique_ptr<Worker>> copies;
-  try {
-    while (copies.size() + 1 < workers)
-      copies.push_back(std::make_unique<Worker>(session, terminal));
-  } catch (const std::bad_alloc&) {
-    terminal.message(kOutOfWorkMemoryMessage);  // fewer workers share the photos
-  }
-  own.frameBitmap = std::move(frame);
-  own.frameAlpha = std::move(frameAlpha);
-  for (const auto& copy : copies) {
-    copy->session.state.pictures.runFrame = &own.frameBitmap;
-    copy->session.state.pictures.runFrameAlpha = &own.frameAlpha;
-  }
-
-  RunProgress progress(terminal, int(photos.size()));
-  MemoryBudget budget(memoryBudget);
-  SharedWork shared{photos, largestFirst(photos), {}, progress, terminal, overwrite, budget};
+  TerminalRun run(session.state, photos, overwrite, terminal);
+  RunSettings settings;
+  settings.workers = jobs;
+  settings.memoryBudget = memoryBudget;
   {
     const PhotosInProgress inProgress;  // a first stop signal lets them finish
-    std::vector<std::thread> threads;
-    threads.reserve(copies.size());
-    try {
-      for (const auto& copy : copies)
-        threads.emplace_back([&shared, &copy] { work(copy->session, copy->host, shared); });
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: the ones there are share the photos.
-    }
-    work(session, host, shared);  // this thread is a worker too, on the window itself
-    for (std::thread& t : threads) t.join();
+    (void)runPhotos(session, photos, largestFirst(photos), settings, run);
   }
   terminal.finish();
-  result.counts = progress.counts();
-  result.interrupted = progress.done() < int(photos.size()) || shared.diskFull;
+  result.counts = run.progress().counts();
+  result.interrupted = run.progress().done() < int(photos.size());
   return result;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The photos of a run shared out to workers. Each worker works on its own copy
-// of the window set up for the run, so a photo's output depends only on the
-// photo and that setup, never on the number of workers or on the order.
+// kovanta-batch's run: the photos shared out to workers, largest first, every question answered
+// up front; each photo's messages and the progress on the terminal.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +11,6 @@
 namespace kov {
 
 class Terminal;
-class TerminalHost;
 struct Session;
 
 struct RunResult {
@@ -20,11 +18,10 @@ struct RunResult {
   bool interrupted = false;  // stopped before every photo was taken
 };
 
-// The calling thread works on `session` itself (which talks through `host`),
-// every further worker on a copy.
 // Stops taking photos once stopRequested() or the disk is full; the photos in progress are
-// finished. The pictures of the photos in progress together stay within `memoryBudget` bytes.
-RunResult runInParallel(Session& session, TerminalHost& host, const std::vector<std::string>& photos, int jobs, bool overwrite,
-                        Terminal& terminal, std::int64_t memoryBudget);
+// finished. An existing output is replaced only with `overwrite`, else the photo is skipped
+// unread. The pictures of the photos in progress together stay within `memoryBudget` bytes.
+RunResult runInParallel(Session& session, const std::vector<std::string>& photos, int jobs,
+                        bool overwrite, Terminal& terminal, std::int64_t memoryBudget);
 
 }  // namespace kov

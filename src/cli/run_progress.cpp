@@ -19,6 +19,8 @@ void RunProgress::finished(const std::string& photo, PhotoOutcome outcome) {
     case PhotoOutcome::DiskFull:
       ++m_counts.errors;
       break;
+    case PhotoOutcome::Abandoned:  // never made: not done either
+      return;
   }
   ++m_done;
   const int percent = int(std::int64_t(m_done) * 100 / m_count);

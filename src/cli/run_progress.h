@@ -5,7 +5,7 @@
 #include <string>
 
 #include "batch/batch_driver.h"
-#include "cli/photo_job.h"
+#include "batch/photo_run.h"
 
 namespace kov {
 

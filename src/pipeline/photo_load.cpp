@@ -186,18 +186,11 @@ PictureSize previewPhotoSize(const MainWindowState& state, int photoWidth, int p
   return {int(photoWidth * m / photoHeight), int(m)};
 }
 
-void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, int controlWidth,
-                int controlHeight) {
-  if (&picture == &state.pictures.displayBitmap) {  // showing the display picture itself
-    const WorkImage copy = picture;
-    showFitted(state, host, copy, controlWidth, controlHeight);
-    return;
-  }
+void fitPicture(const WorkImage& picture, WorkImage& display, int controlWidth, int controlHeight) {
   const std::int64_t W = std::max(controlWidth, 0);
   const std::int64_t H = std::max(controlHeight, 0);
   const std::int64_t gw = picture.width();
   const std::int64_t gh = picture.height();
-  WorkImage& display = state.pictures.displayBitmap;
   display.reset(int(W), int(H));
   display.fill(makeColour(128, 128, 128));
   if (W > 0 && H > 0 && gw > 0 && gh > 0) {
@@ -215,7 +208,17 @@ void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, in
     if (!shrinking || !shrinkByArea(picture, display, int(w), int(h)))
       plainStretch(picture, display, int(w), int(h));
   }
-  host.showPicture(PictureTarget::FramePreview, display);
+}
+
+void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, int controlWidth,
+                int controlHeight) {
+  if (&picture == &state.pictures.displayBitmap) {  // showing the display picture itself
+    const WorkImage copy = picture;
+    showFitted(state, host, copy, controlWidth, controlHeight);
+    return;
+  }
+  fitPicture(picture, state.pictures.displayBitmap, controlWidth, controlHeight);
+  host.showPicture(PictureTarget::FramePreview, state.pictures.displayBitmap);
 }
 
 void showFitted(MainWindowState& state, Host& host, const WorkImage& picture) {

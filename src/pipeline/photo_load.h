@@ -60,9 +60,10 @@ struct PictureSize {
 // photo window at preview scale, the other one follows the photo's proportions.
 PictureSize previewPhotoSize(const MainWindowState& state, int photoWidth, int photoHeight);
 
-// Makes displayBitmap controlWidth x controlHeight, grey, with `picture`
-// fitted into its top-left corner at its own proportions (shrunk by area averaging,
-// enlarged plainly), and shows it on the frame preview.
+// Makes `display` controlWidth x controlHeight, grey, with `picture` fitted into its top-left
+// corner at its own proportions (shrunk by area averaging, enlarged plainly).
+void fitPicture(const WorkImage& picture, WorkImage& display, int controlWidth, int controlHeight);
+// fitPicture into displayBitmap, shown on the frame preview.
 void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, int controlWidth,
                 int controlHeight);
 // The same for the frame preview at its size, previewWidth x previewHeight.

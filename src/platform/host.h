@@ -41,6 +41,9 @@ class Host {
 
   // Lets pending window events (the abort button, repaints, drops) run.
   virtual void pumpEvents() {}
+  // Called on a run's worker threads whenever the work on `photo` would let events run; a
+  // screen has nothing to do there (a test may stand in for a failure of that photo's work).
+  virtual void workerEvents(std::string_view /*photo*/) {}
   virtual void setBusyCursor(bool /*busy*/) {}
   virtual void setStatusText(int /*panel*/, std::string_view /*text*/) {}
   virtual void setProgress(int /*percent*/) {}

@@ -74,6 +74,7 @@ TEST(BatchDriver, AResumedRunAsksWhereToStart) {
 
 TEST(BatchDriver, AbortStopsBeforeTheNextPhoto) {
   Fixture f;
+  f.state.runWorkers = 1;  // with more, the next photo may be under way already
   f.state.photos.paths = {f.photo("1.jpg", 400, 300), f.photo("2.jpg", 400, 300),
                           f.photo("3.jpg", 400, 300)};
   // "中断" pressed as soon as the first output is on disk.
@@ -300,6 +301,7 @@ TEST(BatchDriver, AnUnreadablePhotoIsSkippedOrStopsTheRun) {
     Fixture f;
     f.dir.write("photos/bad.jpg", "not a JPEG");
     f.state.photos.paths = {f.dir.file("photos/bad.jpg"), f.photo("2.jpg", 400, 300)};
+    f.state.runWorkers = 1;  // with more, the next photo may be under way already
     f.host.answer(stop);
     const RunCounts counts = wholeFolderRun(f.session);
     EXPECT_EQ(counts.skipped, stop == Answer::No ? 1 : 0);
@@ -309,24 +311,25 @@ TEST(BatchDriver, AnUnreadablePhotoIsSkippedOrStopsTheRun) {
   }
 }
 
-// Memory that runs short in one photo's work is that photo's error, named with its size: the
-// run goes on to the next photo and ends as any run does. The allocation that fails is stood in
-// for by the event pumping that the work does throughout.
-TEST(BatchDriver, APhotoThatDoesNotFitTheMemoryIsItsOwnErrorAndTheRunGoesOn) {
+// Memory that runs short while a photo is read is asked about as any photo that cannot be read,
+// named with its size: No goes on to the next photo and the run ends as any run does. The
+// allocation that fails is stood in for by the event pumping that the work does throughout.
+TEST(BatchDriver, APhotoThatDoesNotFitTheMemoryIsAskedAboutAndTheRunGoesOn) {
   Fixture f;
   const std::string big = f.photo("2_big.jpg", 3000, 2000);
   f.state.photos.paths = {f.photo("1.jpg", 400, 300), big, f.photo("3.jpg", 400, 300)};
-  // The first pump with the photo held ends its loading; the next ones are its work.
-  f.host.onPump = [&f, &big, heldPumps = 0]() mutable {
-    if (f.state.photos.loadedPath == big && ++heldPumps == 2) throw std::bad_alloc();
+  f.host.onWorkerPump = [&big](std::string_view photo) {
+    if (photo == big) throw std::bad_alloc();
   };
+  f.host.answer(Answer::No);
   const RunCounts counts = wholeFolderRun(f.session);
   EXPECT_EQ(counts.saved, 2);
-  EXPECT_EQ(counts.errors, 1);
-  EXPECT_EQ(f.host.okMessageTexts("Kovanta"),
-            (std::vector<std::string>{"作業用のメモリが足りません。メモリを増設して下さい。\n" +
-                                          big + "\n画像の大きさ(幅 3000 高さ 2000)",
-                                      outcomeText(false, {2, 1, 0})}));
+  EXPECT_EQ(counts.skipped, 1);
+  ASSERT_EQ(f.host.messages.size(), 2u);
+  EXPECT_EQ(f.host.messages[0].text, "JPEGファイルを読み込めませんでした。中断しますか？\n\n" + big +
+                                         "\n作業用のメモリが足りません。メモリを増設して下さい。"
+                                         "(幅 3000 高さ 2000)");
+  EXPECT_EQ(f.host.messages[1].text, outcomeText(false, {2, 0, 1}));
   EXPECT_TRUE(fileExists(f.dir.file("out/3.jpg")));
   EXPECT_FALSE(fileExists(f.dir.file("out/2_big.jpg")));
   EXPECT_EQ(f.state.controls.progress, 100);

@@ -158,6 +158,7 @@ TEST(MainWindowRun, AFullDiskEndsTheRunAtTheFirstPhoto) {
   GuiFixture f;
   const std::string output = f.dir.file("out");
   gui::MainWindow& w = startWithPhotos(f, 3, output);
+  w.session().state.runWorkers = 1;  // one photo in progress when the disk fills
   const std::size_t messagesBefore = f.prompter.messages.size();
   {
     // Every output is larger than this, the way a disk that fills up half-way fails.
@@ -185,6 +186,7 @@ TEST(MainWindowRun, ClosingDuringARunStopsItThenCloses) {
   GuiFixture f;
   const std::string output = f.dir.file("out");
   gui::MainWindow& w = startWithPhotos(f, 3, output);
+  w.session().state.runWorkers = 1;  // the next photo is not under way yet
   const std::size_t messagesBefore = f.prompter.messages.size();
   bool closed = false;
   f.prompter.onPump = [&] {
@@ -241,6 +243,7 @@ TEST(MainWindowRun, AnAbortDuringTheReductionOfABigPhotoAbandonsIt) {
   f.choosePhotos(photos);
   ASSERT_EQ(w.session().state.photos.paths.front(), photos + "a_big.jpg");
   w.session().state.controls.outputFolder = output;
+  w.session().state.runWorkers = 1;  // the big photo alone in progress
   w.showModel();
   ASSERT_TRUE(w.session().state.controls.highQualityReduction);
   const std::size_t messagesBefore = f.prompter.messages.size();

@@ -33,6 +33,9 @@ class ScriptedHost : public Host {
     ++pumps;
     if (onPump) onPump();
   }
+  void workerEvents(std::string_view photo) override {
+    if (onWorkerPump) onWorkerPump(photo);
+  }
   void setBusyCursor(bool busy) override { busyCursor = busy; }
   void setStatusText(int panel, std::string_view text) override;
   void setProgress(int percent) override { progress.push_back(percent); }
@@ -48,6 +51,8 @@ class ScriptedHost : public Host {
   std::vector<std::string> folderBrowsers;  // where each folder browser started
   int pumps = 0;
   std::function<void()> onPump;  // what the user does while events are handled
+  // What happens in a run's worker (on its thread) while it works on a photo.
+  std::function<void(std::string_view photo)> onWorkerPump;
   bool busyCursor = false;
 
   // The texts of all messages, each checked to be an OK box titled `caption`.

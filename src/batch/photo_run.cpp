@@ -1,0 +1,325 @@
+#include "batch/photo_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "app/dialog_values.h"
+#include "app/main_window_state.h"
+#include "app/session.h"
+#include "batch/memory_budget.h"
+#include "pipeline/compose.h"
+#include "pipeline/photo_load.h"
+#include "platform/host.h"
+#include "platform/jpeg_codec.h"
+
+namespace kov {
+
+namespace {
+
+constexpr int kMaxWorkers = 256;
+// How long the calling thread waits for a result before it lets its own events run.
+constexpr std::chrono::milliseconds kWaitSlice{10};
+// Results wait to be told in the order their photos were handed out; a slow photo lets the
+// workers go this many photos a worker beyond it, not more, so few results wait at a time.
+constexpr std::size_t kAheadPerWorker = 4;
+
+// A worker's host: nobody is asked anything (the pipeline asks nothing in a run anyway), and a
+// stop that abandons the photos in progress reaches the reduction's checks through the events
+// it lets run.
+class WorkerHost final : public Host {
+ public:
+  WorkerHost(Host& setupHost, const std::atomic<bool>& abandon)
+      : m_setupHost(setupHost), m_abandon(abandon) {}
+  void watch(bool& abortRequested) { m_abortRequested = &abortRequested; }
+  void beginPhoto(const std::string* photo) { m_photo = photo; }
+
+  Answer message(std::string_view, std::string_view, Buttons buttons, Icon) override {
+    return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+  }
+  void pumpEvents() override {
+    if (m_photo) m_setupHost.workerEvents(*m_photo);
+    if (m_abandon.load(std::memory_order_relaxed) && m_abortRequested) *m_abortRequested = true;
+  }
+
+ private:
+  Host& m_setupHost;
+  const std::atomic<bool>& m_abandon;
+  bool* m_abortRequested = nullptr;
+  const std::string* m_photo = nullptr;
+};
+
+// DialogValues refers to its window, so a worker's copy is built field by field around the
+// worker's own window.
+void copyDialogValues(const DialogValues& from, DialogValues& to) {
+  to.captionStore = from.captionStore;
+  to.trimmingReference = from.trimmingReference;
+  to.temporaryCaptionTexts = from.temporaryCaptionTexts;
+  const SettingsValues& s = from.settings;
+  to.settings.setJpegQuality(s.jpegQuality().position());
+  to.settings.setLineSpacing(s.lineSpacing().position());
+  to.settings.setInactiveTransparency(s.inactiveTransparency().position());
+  to.settings.setBlurPattern(s.blurPattern().position());
+  to.settings.setWindowAlpha(s.windowAlpha());
+}
+
+// The window's state without its pictures (the photo held, the previews: a worker makes its
+// own), reading the frame image and its alpha from `from` instead of a copy.
+void copyWithoutPictures(MainWindowState& from, MainWindowState& to) {
+  WorkingPictures pictures = std::move(from.pictures);
+  from.pictures = WorkingPictures();
+  try {
+    to = from;
+  } catch (...) {
+    from.pictures = std::move(pictures);
+    throw;
+  }
+  from.pictures = std::move(pictures);
+  to.pictures.runFrame = &from.pictures.outputFrame();
+  to.pictures.runFrameAlpha = &from.pictures.outputFrameAlpha();
+}
+
+struct Worker {
+  Worker(Session& setup, const std::atomic<bool>& abandon) : host(setup.host, abandon) {
+    copyWithoutPictures(setup.state, session.state);
+    copyDialogValues(setup.dialogs, session.dialogs);
+    host.watch(session.state.abortRequested);
+  }
+  WorkerHost host;
+  Session session{host};
+  std::int64_t held = 0;  // the memory budget's share this worker holds
+};
+
+struct Job {
+  std::size_t sequence = 0;
+  std::size_t index = 0;
+  bool replacing = false;
+};
+
+// What the calling thread and the workers share.
+struct Shared {
+  Shared(const std::vector<std::string>& p, const RunSettings& s)
+      : photos(p), settings(s), budget(s.memoryBudget) {}
+  const std::vector<std::string>& photos;
+  const RunSettings& settings;
+  MemoryBudget budget;
+  std::atomic<bool> abandon{false};
+  std::mutex mutex;
+  std::condition_variable jobReady;
+  std::condition_variable resultReady;
+  std::deque<Job> jobs;
+  bool closing = false;
+  std::map<std::size_t, PhotoResult> results;  // by sequence, until delivered
+  std::size_t completed = 0;                   // results made, delivered or not
+};
+
+PhotoOutcome outcomeOf(ComposeResult r) {
+  switch (r) {
+    case ComposeResult::Ok:
+      return PhotoOutcome::Saved;
+    case ComposeResult::Skipped:
+      return PhotoOutcome::Skipped;
+    case ComposeResult::DiskFull:
+      return PhotoOutcome::DiskFull;
+    case ComposeResult::Stop:
+      return PhotoOutcome::Abandoned;
+    case ComposeResult::Error:
+    case ComposeResult::Failed:
+      break;
+  }
+  return PhotoOutcome::Failed;
+}
+
+// A photo within the budget: a worker keeps the share of its largest photo so far while it
+// keeps that photo's buffers, and gives both back before it waits for a larger share (so two
+// workers never wait for each other) or when another worker is waiting. False: it never fits.
+bool withinBudget(Worker& worker, Shared& shared, const std::string& photo, PhotoResult& result) {
+  std::error_code ec;
+  const std::uintmax_t fileBytes = std::filesystem::file_size(photo, ec);
+  int width = 0;
+  int height = 0;
+  // A file without a readable header costs no pictures: decoding it fails at once.
+  (void)readJpegSize(photo, width, height);
+  const std::int64_t cost = photoMemoryCost(width, height, ec ? 0 : std::int64_t(fileBytes));
+  if (cost > worker.held || (shared.budget.waiting() && cost < worker.held)) {
+    releasePhotoPictures(worker.session.state);
+    shared.budget.release(worker.held);
+    worker.held = 0;
+    if (!shared.budget.acquire(cost)) {
+      result.failure = {FailureKind::Unreadable, photo,
+                        tooLargeForMemoryText(width, height, cost, shared.budget.bytes())};
+      return false;
+    }
+    worker.held = cost;
+  }
+  return true;
+}
+
+PhotoResult makePhoto(Worker& worker, Shared& shared, const Job& job) {
+  const std::string& photo = shared.photos[job.index];
+  MainWindowState& state = worker.session.state;
+  PhotoResult result;
+  result.index = job.index;
+  if (!withinBudget(worker, shared, photo, result)) return result;
+  state.overwriteConfirmed = job.replacing;
+  worker.host.beginPhoto(&photo);
+  try {
+    result.outcome = outcomeOf(composePhoto(worker.session, photo, false, false, PhotoUse::Once));
+    result.failure = state.photos.failure;
+    if (result.outcome == PhotoOutcome::Saved && shared.settings.shownWidth > 0)
+      fitPicture(state.pictures.composeBitmap, result.shown, shared.settings.shownWidth,
+                 shared.settings.shownHeight);
+  } catch (const std::bad_alloc&) {
+    // That photo's error; what it held is given back so that the next one can go on.
+    releasePhotoPictures(state);
+    state.pictures.composeBitmap.transparent = false;
+    result.outcome = PhotoOutcome::Failed;
+    result.failure = {FailureKind::OutOfMemory, photo, "画像の大きさ" + photoSizeText(photo)};
+  }
+  worker.host.beginPhoto(nullptr);
+  return result;
+}
+
+void work(Worker& worker, Shared& shared) {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(shared.mutex);
+      shared.jobReady.wait(lock, [&] { return shared.closing || !shared.jobs.empty(); });
+      if (shared.jobs.empty()) break;
+      job = shared.jobs.front();
+      shared.jobs.pop_front();
+    }
+    PhotoResult result = makePhoto(worker, shared, job);
+    {
+      std::lock_guard lock(shared.mutex);
+      shared.results.emplace(job.sequence, std::move(result));
+      ++shared.completed;
+    }
+    shared.resultReady.notify_one();
+  }
+  shared.budget.release(worker.held);
+  worker.held = 0;
+}
+
+}  // namespace
+
+int workersForThisMachine() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : int(std::min(cores, unsigned(kMaxWorkers)));
+}
+
+RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
+                 const std::vector<std::size_t>& order, const RunSettings& settings,
+                 RunSink& sink) {
+  RunEnd end;
+  if (order.empty()) return end;
+  Shared shared(photos, settings);
+  const std::size_t wanted = std::clamp<std::size_t>(std::size_t(std::max(settings.workers, 1)), 1,
+                                                     std::min<std::size_t>(order.size(), kMaxWorkers));
+  std::vector<std::unique_ptr<Worker>> workers;
+  try {
+    while (workers.size() < wanted)
+      workers.push_back(std::make_unique<Worker>(setup, shared.abandon));
+  } catch (const std::bad_alloc&) {
+    // Fewer workers share the photos; with none, none can be made.
+    if (workers.empty()) throw;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(workers.size());
+  try {
+    for (const auto& w : workers) threads.emplace_back([&shared, &w] { work(*w, shared); });
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the ones there are share the photos.
+  }
+  // Without a single thread the calling thread makes the photos itself, one at a time.
+  Worker* const inline_worker = threads.empty() ? workers.front().get() : nullptr;
+  const std::size_t slots = inline_worker ? 1 : threads.size();
+
+  std::size_t handedOut = 0;  // sequence numbers given
+  std::size_t delivered = 0;
+  bool diskFull = false;
+  auto deliverReady = [&] {
+    for (;;) {
+      PhotoResult result;
+      {
+        std::lock_guard lock(shared.mutex);
+        const auto found = shared.results.find(delivered);
+        if (found == shared.results.end()) return;
+        result = std::move(found->second);
+        shared.results.erase(found);
+      }
+      ++delivered;
+      if (result.outcome == PhotoOutcome::DiskFull) diskFull = true;
+      sink.finished(result);
+    }
+  };
+  auto stopping = [&] {
+    if (diskFull) return true;
+    if (!sink.stopRequested()) return false;
+    if (settings.stopAbandonsPhotosInProgress) shared.abandon = true;
+    return true;
+  };
+  auto waitOnce = [&] {
+    {
+      std::unique_lock lock(shared.mutex);
+      const std::size_t before = shared.completed;
+      shared.resultReady.wait_for(lock, kWaitSlice, [&] { return shared.completed != before; });
+    }
+    deliverReady();
+    sink.waiting();
+  };
+
+  for (const std::size_t index : order) {
+    deliverReady();
+    if (stopping()) break;
+    auto full = [&] {
+      std::lock_guard lock(shared.mutex);
+      return handedOut - shared.completed >= slots || handedOut - delivered >= kAheadPerWorker * slots;
+    };
+    while (full() && !stopping()) waitOnce();
+    if (stopping()) break;
+    ++end.taken;
+    const Admission admission = sink.admit(index);
+    if (admission == Admission::Skip) continue;
+    const Job job{handedOut++, index, admission == Admission::MakeReplacing};
+    if (inline_worker) {
+      PhotoResult result = makePhoto(*inline_worker, shared, job);
+      shared.results.emplace(job.sequence, std::move(result));
+      ++shared.completed;
+      continue;
+    }
+    {
+      std::lock_guard lock(shared.mutex);
+      shared.jobs.push_back(job);
+    }
+    shared.jobReady.notify_one();
+  }
+  end.stopped = end.taken < order.size();
+  while (delivered < handedOut) {
+    (void)stopping();  // a stop asked for now still abandons the photos in progress
+    waitOnce();
+  }
+  {
+    std::lock_guard lock(shared.mutex);
+    shared.closing = true;
+  }
+  shared.jobReady.notify_all();
+  for (std::thread& t : threads) t.join();
+  if (inline_worker) shared.budget.release(inline_worker->held);
+  end.stopped = end.stopped || diskFull;
+  return end;
+}
+
+}  // namespace kov
