@@ -264,11 +264,20 @@ RunCounts wholeFolderRun(Session& session) {
     settings.shownWidth = s.preview.width;
     settings.shownHeight = s.preview.height;
     WindowRun run(session);
+    RunEnd end;
+    bool noWorker = false;
     host.setBusyCursor(true);
-    const RunEnd end = runPhotos(session, s.photos.paths, order, settings, run);
+    try {
+      end = runPhotos(session, s.photos.paths, order, settings, run);
+    } catch (const std::bad_alloc&) {  // not even one worker could be set up
+      noWorker = true;
+      s.abortRequested = true;
+      end.stopped = true;
+      inform(s, host, kOutOfWorkMemoryMessage);
+    }
     host.setBusyCursor(false);
     counts = run.counts();
-    if (s.abortRequested && !run.stoppedHere()) inform(s, host, "中断しました。");
+    if (s.abortRequested && !run.stoppedHere() && !noWorker) inform(s, host, "中断しました。");
     // Photos skipped or failed at the end of the list show no progress of their own.
     if (!end.stopped && !run.stoppedHere()) setProgress(s, host, 100);
 
