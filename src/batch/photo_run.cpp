@@ -226,8 +226,8 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
   RunEnd end;
   if (order.empty()) return end;
   Shared shared(photos, settings);
-  const std::size_t wanted = std::clamp<std::size_t>(std::size_t(std::max(settings.workers, 1)), 1,
-                                                     std::min<std::size_t>(order.size(), kMaxWorkers));
+  const std::size_t wanted = std::min({std::size_t(std::max(settings.workers, 1)), order.size(),
+                                       std::size_t(kMaxWorkers)});
   std::vector<std::unique_ptr<Worker>> workers;
   try {
     while (workers.size() < wanted)
@@ -236,16 +236,33 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
     // Fewer workers share the photos; with none, none can be made.
     if (workers.empty()) throw;
   }
-  std::vector<std::thread> threads;
-  threads.reserve(workers.size());
+  // The threads end with this run, also when the sink throws: their photos are abandoned then.
+  struct Crew {
+    explicit Crew(Shared& s) : shared(s) {}
+    ~Crew() {
+      {
+        std::lock_guard lock(shared.mutex);
+        shared.closing = true;
+        if (std::uncaught_exceptions() > 0) {
+          shared.jobs.clear();
+          shared.abandon = true;
+        }
+      }
+      shared.jobReady.notify_all();
+      for (std::thread& t : threads) t.join();
+    }
+    Shared& shared;
+    std::vector<std::thread> threads;
+  } crew(shared);
+  crew.threads.reserve(workers.size());
   try {
-    for (const auto& w : workers) threads.emplace_back([&shared, &w] { work(*w, shared); });
+    for (const auto& w : workers) crew.threads.emplace_back([&shared, &w] { work(*w, shared); });
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the ones there are share the photos.
   }
   // Without a single thread the calling thread makes the photos itself, one at a time.
-  Worker* const inline_worker = threads.empty() ? workers.front().get() : nullptr;
-  const std::size_t slots = inline_worker ? 1 : threads.size();
+  Worker* const inlineWorker = crew.threads.empty() ? workers.front().get() : nullptr;
+  const std::size_t slots = inlineWorker ? 1 : crew.threads.size();
 
   std::size_t handedOut = 0;  // sequence numbers given
   std::size_t delivered = 0;
@@ -281,21 +298,22 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
     sink.waiting();
   };
 
+  auto full = [&] {
+    std::lock_guard lock(shared.mutex);
+    return handedOut - shared.completed >= slots ||
+           handedOut - delivered >= kAheadPerWorker * slots;
+  };
   for (const std::size_t index : order) {
     deliverReady();
     if (stopping()) break;
-    auto full = [&] {
-      std::lock_guard lock(shared.mutex);
-      return handedOut - shared.completed >= slots || handedOut - delivered >= kAheadPerWorker * slots;
-    };
     while (full() && !stopping()) waitOnce();
     if (stopping()) break;
     ++end.taken;
     const Admission admission = sink.admit(index);
     if (admission == Admission::Skip) continue;
     const Job job{handedOut++, index, admission == Admission::MakeReplacing};
-    if (inline_worker) {
-      PhotoResult result = makePhoto(*inline_worker, shared, job);
+    if (inlineWorker) {
+      PhotoResult result = makePhoto(*inlineWorker, shared, job);
       shared.results.emplace(job.sequence, std::move(result));
       ++shared.completed;
       continue;
@@ -311,13 +329,7 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
     (void)stopping();  // a stop asked for now still abandons the photos in progress
     waitOnce();
   }
-  {
-    std::lock_guard lock(shared.mutex);
-    shared.closing = true;
-  }
-  shared.jobReady.notify_all();
-  for (std::thread& t : threads) t.join();
-  if (inline_worker) shared.budget.release(inline_worker->held);
+  if (inlineWorker) shared.budget.release(inlineWorker->held);
   end.stopped = end.stopped || diskFull;
   return end;
 }
