@@ -17,8 +17,8 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "pipeline/photo_load.h"
-#include "pipeline/photo_place.h"
+#include "photo/photo_load.h"
+#include "photo/photo_place.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
@@ -97,7 +97,7 @@ void BM_ReduceHighQuality(benchmark::State& state) {
   WorkImage target;
   for (auto _ : state) {
     const kov::ReduceResult r =
-        kov::reduceHighQuality(window, host, source, target, kWindowHeight, kWindowWidth);
+        kov::reduceHighQuality(kov::reductionWorkOf(window, host), source, target, kWindowHeight, kWindowWidth);
     if (r != kov::ReduceResult::Ok) state.SkipWithError("refused");
     benchmark::DoNotOptimize(target.data());
   }
@@ -120,12 +120,12 @@ void BM_SharpenPass(benchmark::State& state) {
   kov::MainWindowState window;
   kov::SilentHost host;
   WorkImage target;
-  if (kov::reduceHighQuality(window, host, windowPart(kPhotoWidth, kPhotoHeight), target,
+  if (kov::reduceHighQuality(kov::reductionWorkOf(window, host), windowPart(kPhotoWidth, kPhotoHeight), target,
                              kWindowHeight, kWindowWidth) != kov::ReduceResult::Ok)
     state.SkipWithError("refused");
   window.controls.sharpen = state.range(0) != 0;
   for (auto _ : state) {
-    if (kov::sharpenPass(window, host, target, kWindowWidth, kWindowHeight) !=
+    if (kov::sharpenPass(kov::reductionWorkOf(window, host), target, kWindowWidth, kWindowHeight) !=
         kov::SharpenResult::Ok)
       state.SkipWithError("aborted");
     benchmark::DoNotOptimize(target.data());

@@ -14,8 +14,8 @@
 
 #include "app/session.h"
 #include "frame/frame_load.h"
-#include "pipeline/compose.h"
-#include "pipeline/photo_load.h"
+#include "photo/compose.h"
+#include "photo/photo_load.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"

@@ -7,8 +7,11 @@ file(WRITE "${WORK}/src/platform/up.cpp"
 file(WRITE "${WORK}/src/captions/qt.h" "#pragma once\n#  include <QtCore/QString>\n")
 file(WRITE "${WORK}/src/pipeline/relative.cpp" "#include \"../frame/frame_file.h\"\n")
 file(WRITE "${WORK}/src/cli/other_front_end.cpp" "#include \"gui/main_window.h\"\n")
+# The pixel and caption steps never see the window's state.
+file(WRITE "${WORK}/src/pipeline/window.cpp" "#include \"app/main_window_state.h\"\n")
+file(WRITE "${WORK}/src/captions/session.h" "#pragma once\n#include \"app/session.h\"\n")
 file(WRITE "${WORK}/src/frame/fine.cpp"
-  "#include <vector>\n#include \"captions/caption_draw.h\"\n#include \"pipeline/compose.h\"\n")
+  "#include <vector>\n#include \"captions/caption_draw.h\"\n#include \"photo/compose.h\"\n")
 file(WRITE "${WORK}/src/gui/fine.cpp" "#include <QWidget>\n#include \"batch/batch_driver.h\"\n")
 
 execute_process(
@@ -22,7 +25,9 @@ foreach(expected
     "src/captions/qt.h:2: #  include <QtCore/QString>: Qt belongs in gui/ only"
     "src/pipeline/relative.cpp:1: #include \"../frame/frame_file.h\""
     "src/cli/other_front_end.cpp:1: #include \"gui/main_window.h\""
-    "4 problem(s)")
+    "src/pipeline/window.cpp:1: #include \"app/main_window_state.h\": app/ is a higher level than pipeline/"
+    "src/captions/session.h:2: #include \"app/session.h\": app/ is a higher level than captions/"
+    "6 problem(s)")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}\n${output}")

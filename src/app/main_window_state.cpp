@@ -8,6 +8,11 @@
 
 namespace kov {
 
+ReductionWork reductionWorkOf(MainWindowState& state, Host& host) {
+  return {state.pictures.workPlane, state.controls.sharpen, state.abortRequested,
+          state.reductionMessage, host};
+}
+
 void releasePhotoPictures(MainWindowState& state) {
   WorkingPictures& p = state.pictures;
   for (WorkImage* image : {&p.scratchBitmap, &p.displayBitmap, &p.captionBitmap, &p.composeBitmap,

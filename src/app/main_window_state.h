@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/button_states.h"
-#include "app/photo_failure.h"
+#include "document/photo_failure.h"
 #include "document/plane_limits.h"
+#include "pipeline/reduction_work.h"
 #include "platform/alpha_plane.h"
 #include "platform/program_places.h"
 #include "platform/work_image.h"
@@ -22,8 +23,6 @@ class Host;
 inline constexpr std::string_view kApplicationTitle = "Kovanta";
 inline constexpr int kDesignWindowWidth = 946;
 inline constexpr int kDesignWindowHeight = 745;
-inline constexpr std::string_view kOutOfWorkMemoryMessage =
-    "作業用のメモリが足りません。メモリを増設して下さい。";
 inline constexpr std::string_view kOutOfWorkMemoryCaption = "zevuzezov";
 
 // The client size of the preview area at the window's design size
@@ -182,6 +181,10 @@ struct MainWindowState {
     return !controls.frameImagePath.empty() && frame.width > 0 && frame.height > 0;
   }
 };
+
+// The high-quality reduction working on this window's plane, with its sharpening choice, its
+// stop flag and its refusal message.
+ReductionWork reductionWorkOf(MainWindowState& state, Host& host);
 
 // Gives back the pictures a photo's work left (the frame's own stay); the next photo or
 // preview makes them anew.

@@ -7,7 +7,7 @@
 #include "app/session.h"
 #include "batch/folder_scan.h"
 #include "batch/output_folder.h"
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 
 namespace kov {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "app/messages.h"
-#include "app/photo_failure.h"
+#include "document/photo_failure.h"
 #include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 

@@ -19,8 +19,8 @@
 #include "app/main_window_state.h"
 #include "app/session.h"
 #include "batch/memory_budget.h"
-#include "pipeline/compose.h"
-#include "pipeline/photo_load.h"
+#include "photo/compose.h"
+#include "photo/photo_load.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"
 

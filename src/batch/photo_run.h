@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/photo_failure.h"
+#include "document/photo_failure.h"
 #include "platform/work_image.h"
 
 namespace kov {

@@ -10,8 +10,8 @@
 #include "app/session.h"
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
-#include "pipeline/compose.h"
-#include "pipeline/photo_load.h"
+#include "photo/compose.h"
+#include "photo/photo_load.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 

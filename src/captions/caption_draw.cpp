@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/main_window_state.h"
 #include "captions/caption_smoothing.h"
 
 namespace kov {
@@ -125,12 +124,6 @@ void drawCaptionOn(WorkImage& target, WorkImage& layer, int x, int y, int angle,
   // The smoothing changes nothing farther than one pixel from the glyphs.
   transferCaption(layer, target,
                   PixelRect{inked.left - 1, inked.top - 1, inked.right + 1, inked.bottom + 1}, key);
-}
-
-void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
-                 int y, int angle, std::string_view text, const FontHolder& font) {
-  drawCaptionOn(target, window.pictures.captionBitmap, x, y, angle, text, font,
-                window.lineSpacingFactor, settings.blurPattern().position());
 }
 
 }  // namespace kov

@@ -6,14 +6,13 @@
 
 #include <string_view>
 
-#include "app/dialog_values.h"
 #include "captions/caption_layout.h"
+#include "document/caption_font.h"
 #include "platform/text_rasteriser.h"
 #include "platform/work_image.h"
 
 namespace kov {
 
-struct MainWindowState;
 
 // The see-through colour of a caption's layer: white, but black for a white caption,
 // which would vanish into white.
@@ -36,10 +35,5 @@ void transferCaption(const WorkImage& caption, WorkImage& target, const PixelRec
 void drawCaptionOn(WorkImage& target, WorkImage& layer, int x, int y, int angle,
                    std::string_view text, const FontHolder& font, float lineSpacing,
                    int blurPattern);
-
-// The caption at (x, y) of `target`, with the main window's caption layer and line spacing and
-// the blur pattern the settings hold now.
-void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
-                 int y, int angle, std::string_view text, const FontHolder& font);
 
 }  // namespace kov

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dialog_values.h"
 #include "captions/caption_smoothing.h"
+#include "document/caption_font.h"
 #include "platform/text_rasteriser.h"
 
 namespace kov {

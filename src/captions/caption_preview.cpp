@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/main_window_state.h"
 #include "captions/caption_draw.h"
 #include "captions/caption_layout.h"
+#include "document/plane_limits.h"
 #include "platform/area_shrink.h"
-#include "platform/host.h"
-#include "platform/integer_text.h"
 #include "platform/text_rasteriser.h"
 
 namespace kov {
@@ -16,13 +14,6 @@ namespace kov {
 namespace {
 
 constexpr unsigned kCentredLine = kDtNoClip | kDtSingleLine | kDtVCenter | kDtCenter;
-
-void blank(WorkImage& image, Colour key = kWhite) {
-  image.fill(key);
-  image.transparent = true;
-  image.transparentColour = key;
-  image.blendedInk.reset();
-}
 
 // A reduced side: trunc(side * scale) in single precision, never below 0.
 std::int64_t reducedSide(int side, float scale) {
@@ -51,6 +42,13 @@ void reduceInto(const WorkImage& source, WorkImage& target, std::int64_t tw, std
 }
 
 }  // namespace
+
+void blankCaptionImage(WorkImage& image, Colour key) {
+  image.fill(key);
+  image.transparent = true;
+  image.transparentColour = key;
+  image.blendedInk.reset();
+}
 
 namespace {
 
@@ -100,7 +98,7 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
   layer.reset(drawable ? bw : 0, drawable ? bh : 0);
   // White is see-through, unless the caption itself is white: then black is.
   const Colour key = layerKeyFor(font.colour);
-  blank(layer, key);
+  blankCaptionImage(layer, key);
   if (drawable) {
     const TextRect box{0, 0, bw, bh};
     TextInk ink;
@@ -125,7 +123,7 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
   // An image larger than any picture side shows only its top-left part.
   const std::int64_t fw = reducedSide(bw, scale), fh = reducedSide(bh, scale);
   captionImage.reset(previewSide(bw, scale), previewSide(bh, scale));
-  blank(captionImage, key);
+  blankCaptionImage(captionImage, key);
   if (!drawable) return;
   // Shrunk by area averaging, so that thin strokes and small text stay as paler ink instead of
   // falling between the pixels taken: the edges become the ink partly over the key.
@@ -134,34 +132,6 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
   } else {
     reduceInto(layer, captionImage, fw, fh);
   }
-}
-
-void previewCaption(MainWindowState& window, Host& host, WorkImage& captionImage, int /*positionY*/,
-                    int angle, bool /*vertical*/, std::string_view text, const FontHolder& font) {
-  blank(captionImage);
-  if (window.frame.width == 0 || window.frame.height == 0) {
-    host.message(kPreviewZeroFrameMessage, "", Buttons::Ok, Icon::None);
-    return;
-  }
-  const float scale =
-      static_cast<float>(window.preview.width) / static_cast<float>(window.frame.width);
-  renderCaptionPreview(window.pictures.captionBitmap, captionImage, scale, window.lineSpacingFactor,
-                       angle, text, font);
-}
-
-void previewDialogCaption(MainWindowState& window, Host& host, const DialogPreviewFrame& frame,
-                          WorkImage& captionImage, int /*positionY*/, int angle, bool /*vertical*/,
-                          std::string_view text, const FontHolder& font) {
-  const int frameWidth = parseInteger(frame.frameWidthText).value_or(kDialogDefaultFrameWidth);
-  const int frameHeight = parseInteger(frame.frameHeightText).value_or(kDialogDefaultFrameHeight);
-  if (frameWidth == 0 || frameHeight == 0) {
-    host.message(kDialogPreviewZeroFrameMessage, "", Buttons::Ok, Icon::None);
-    return;
-  }
-  blank(captionImage);
-  const float scale = static_cast<float>(frame.framePictureWidth) / static_cast<float>(frameWidth);
-  renderCaptionPreview(window.pictures.captionBitmap, captionImage, scale,
-                       lineSpacingFactorFor(frame.lineSpacingPercent), angle, text, font);
 }
 
 }  // namespace kov

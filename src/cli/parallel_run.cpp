@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "app/main_window_state.h"
-#include "app/photo_failure.h"
 #include "app/session.h"
 #include "batch/photo_run.h"
 #include "cli/interrupt.h"
 #include "cli/run_progress.h"
 #include "cli/terminal.h"
 #include "cli/terminal_host.h"
+#include "document/photo_failure.h"
 #include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 

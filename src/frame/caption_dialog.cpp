@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/session.h"
-#include "captions/caption_preview.h"
+#include "frame/caption_images.h"
 #include "frame/editor_measures.h"
 #include "frame/editor_state.h"
 #include "platform/integer_text.h"

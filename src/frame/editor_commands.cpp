@@ -15,7 +15,7 @@
 #include "frame/frame_file.h"
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
-#include "pipeline/compose.h"
+#include "photo/compose.h"
 #include "pipeline/plain_stretch.h"
 #include "platform/bmp_codec.h"
 #include "platform/file_util.h"

@@ -12,7 +12,7 @@
 #include "app/session.h"
 #include "frame/frame_check.h"
 #include "frame/frame_file.h"
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/tga_read.h"
 #include "platform/bmp_codec.h"

@@ -6,11 +6,11 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "captions/caption_preview.h"
+#include "frame/caption_images.h"
 #include "frame/frame_load.h"
+#include "photo/compose.h"
+#include "photo/photo_load.h"
 #include "pipeline/alpha_blend.h"
-#include "pipeline/compose.h"
-#include "pipeline/photo_load.h"
 #include "platform/host.h"
 
 namespace kov {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_state.h"
+#include "document/plane_limits.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/sharpen.h"
 #include "platform/area_average.h"
@@ -28,46 +28,46 @@ std::string formatted(const char* format, Args... args) {
 }
 
 // The checks in their order; ReduceResult::Ok with `same` set when there is nothing to do.
-ReduceResult check(MainWindowState& state, int sw, int sh, int dw, int dh, bool& same) {
+ReduceResult check(std::string& refusal, int sw, int sh, int dw, int dh, bool& same) {
   same = false;
-  state.reductionMessage.clear();
+  refusal.clear();
   if (sw < 1 || sh < 1 || dw < 1 || dh < 1) {
-    state.reductionMessage = "画像サイズが0なので高画質圧縮を中断しました。";
+    refusal = "画像サイズが0なので高画質圧縮を中断しました。";
     return ReduceResult::Empty;
   }
   const std::int64_t sourceRatio = std::int64_t(sw) * 100 / sh;
   const std::int64_t targetRatio = std::int64_t(dw) * 100 / dh;
   if (sourceRatio - targetRatio > 3 || targetRatio - sourceRatio > 3) {
-    state.reductionMessage =
+    refusal =
         formatted("比率が違うので高画質圧縮を中断しました。(幅 %d  高さ%d)", dw, dh);
     return ReduceResult::RatioDiffers;
   }
   if (dw == sw && dh == sh) {
-    state.reductionMessage =
+    refusal =
         formatted("画像サイズが同じなので高画質圧縮を中断しました。(幅 %d  高さ%d)", dw, dh);
     same = true;
     return ReduceResult::Ok;
   }
   if (sw > kMaxPlaneSize || sh > kMaxPlaneSize) {
-    state.reductionMessage = formatted(
+    refusal = formatted(
         "元画像が大きすぎるので高画質圧縮を中断しました。(幅 %d  高さ%d)\n"
         "最大サイズは幅　%dpx　高さ%dpxです。",
         sw, sh, kMaxPlaneSize, kMaxPlaneSize);
     return ReduceResult::SourceTooLarge;
   }
   if (dw > kMaxPlaneSize || dh > kMaxPlaneSize) {
-    state.reductionMessage = formatted(
+    refusal = formatted(
         "縮小後画像が大きすぎるので高画質圧縮を中断しました。(幅 %d  高さ%d)\n"
         "最大サイズは幅　%dpx　高さ%dpxです。",
         dw, dh, kMaxPlaneSize, kMaxPlaneSize);
     return ReduceResult::TargetTooLarge;
   }
   if (std::int64_t(dw) * 100 < sw || std::int64_t(dh) * 100 < sh) {
-    state.reductionMessage = "縮小率が大きすぎるので高画質圧縮を中断しました。最大1/100です。";
+    refusal = "縮小率が大きすぎるので高画質圧縮を中断しました。最大1/100です。";
     return ReduceResult::BeyondHundredth;
   }
   if (dw >= sw || dh >= sh) {
-    state.reductionMessage = "拡大なので高画質圧縮を中断しました。";
+    refusal = "拡大なので高画質圧縮を中断しました。";
     return ReduceResult::NotSmaller;
   }
   return ReduceResult::Ok;
@@ -107,8 +107,7 @@ AxisWeights mirrored(const AxisWeights& axis, int length) {
 // weight times row weight, whatever the order. Sum is 32 bits when 255 x the largest column
 // total x the largest row total fits (every partial sum then does too), else 64 bits.
 struct PartReduction::Impl {
-  MainWindowState& state;
-  Host& host;
+  ReductionWork work;
   PartLayout layout;
   int dw = 0;
   int dh = 0;
@@ -126,8 +125,8 @@ struct PartReduction::Impl {
   int next = 0;  // the next down line to make
   PumpThrottle throttle;
 
-  Impl(MainWindowState& s, Host& h, const PartLayout& l, int targetHeight, int targetWidth)
-      : state(s), host(h), layout(l), dw(targetWidth), dh(targetHeight), throttle(h) {}
+  Impl(const ReductionWork& w, const PartLayout& l, int targetHeight, int targetWidth)
+      : work(w), layout(l), dw(targetWidth), dh(targetHeight), throttle(w.host) {}
 
   // Turned, a down line is a target column: written straight into the plane, its entries lie a
   // plane row apart. Lines are collected kBlockLines at a time and written out row by row.
@@ -201,13 +200,13 @@ struct PartReduction::Impl {
   }
 };
 
-PartReduction::PartReduction(MainWindowState& state, Host& host, const PartLayout& layout,
+PartReduction::PartReduction(const ReductionWork& work, const PartLayout& layout,
                              int targetHeight, int targetWidth)
-    : m_impl(std::make_unique<Impl>(state, host, layout, targetHeight, targetWidth)) {
+    : m_impl(std::make_unique<Impl>(work, layout, targetHeight, targetWidth)) {
   Impl& r = *m_impl;
   const int pw = layout.partWidth();
   const int ph = layout.partHeight();
-  r.checked = check(state, pw, ph, r.dw, r.dh, r.same);
+  r.checked = check(work.refusal, pw, ph, r.dw, r.dh, r.same);
   if (r.checked != ReduceResult::Ok || r.same) return;
   // Both axes at the horizontal scale, over the part as it is seen.
   AxisWeights columns = axisWeights(r.dw, pw, pw, r.dw);
@@ -233,7 +232,7 @@ PartReduction::PartReduction(MainWindowState& state, Host& host, const PartLayou
     r.down64.assign(downLength, 0);
     r.sums64.resize(3 * nAcross);
   }
-  std::vector<std::int32_t>& plane = state.pictures.workPlane;
+  std::vector<std::int32_t>& plane = work.plane;
   const std::size_t pixels = std::size_t(r.dw) * std::size_t(r.dh);
   if (plane.capacity() < pixels) {  // fresh memory, faulted in once: in huge pages
     plane.reserve(pixels);
@@ -261,7 +260,7 @@ ReduceResult PartReduction::feed(int lastRow,
   while (r.next < lines &&
          r.down.first[std::size_t(r.next)] + r.down.count[std::size_t(r.next)] - 1 <= lastRow) {
     r.throttle.tick();
-    if (r.state.abortRequested) return ReduceResult::Aborted;
+    if (r.work.abortRequested) return ReduceResult::Aborted;
     if (r.narrow) {
       r.makeLine(r.next, rowAt, r.down32, r.sums32);
     } else {
@@ -276,24 +275,24 @@ ReduceResult PartReduction::feed(int lastRow,
 ReduceResult PartReduction::finish(WorkImage& target) {
   Impl& r = *m_impl;
   target.reset(r.dw, r.dh);
-  r.host.pumpEvents();
-  return sharpenPass(r.state, r.host, target, r.dw, r.dh) == SharpenResult::Aborted
+  r.work.host.pumpEvents();
+  return sharpenPass(r.work, target, r.dw, r.dh) == SharpenResult::Aborted
              ? ReduceResult::Aborted
              : ReduceResult::Ok;
 }
 
 ReduceResult PartReduction::finishInto(const std::function<std::uint8_t*(int)>& rowAt) {
   Impl& r = *m_impl;
-  r.host.pumpEvents();
-  return sharpenPassInto(r.state, r.host, r.dw, r.dh, rowAt) == SharpenResult::Aborted
+  r.work.host.pumpEvents();
+  return sharpenPassInto(r.work, r.dw, r.dh, rowAt) == SharpenResult::Aborted
              ? ReduceResult::Aborted
              : ReduceResult::Ok;
 }
 
-ReduceResult reduceHighQuality(MainWindowState& state, Host& host, const WorkImage& source,
+ReduceResult reduceHighQuality(const ReductionWork& work, const WorkImage& source,
                                const PartLayout& part, WorkImage& target, int targetHeight,
                                int targetWidth) {
-  PartReduction reduction(state, host, part, targetHeight, targetWidth);
+  PartReduction reduction(work, part, targetHeight, targetWidth);
   if (reduction.checked() != ReduceResult::Ok) return reduction.checked();
   if (reduction.sameSize()) {
     if (&target != &source)
@@ -310,15 +309,15 @@ ReduceResult reduceHighQuality(MainWindowState& state, Host& host, const WorkIma
   return reduction.finish(target);
 }
 
-ReduceResult reduceHighQuality(MainWindowState& state, Host& host, const WorkImage& source,
+ReduceResult reduceHighQuality(const ReductionWork& work, const WorkImage& source,
                                WorkImage& target, int targetHeight, int targetWidth) {
-  return reduceHighQuality(state, host, source, PartLayout{0, 0, source.width(), source.height()},
-                           target, targetHeight, targetWidth);
+  return reduceHighQuality(work, source, PartLayout{0, 0, source.width(), source.height()}, target,
+                           targetHeight, targetWidth);
 }
 
-ReduceResult reduceHighQuality(MainWindowState& state, Host& host, WorkImage& bitmap,
-                               int targetHeight, int targetWidth) {
-  return reduceHighQuality(state, host, bitmap, bitmap, targetHeight, targetWidth);
+ReduceResult reduceHighQuality(const ReductionWork& work, WorkImage& bitmap, int targetHeight,
+                               int targetWidth) {
+  return reduceHighQuality(work, bitmap, bitmap, targetHeight, targetWidth);
 }
 
 }  // namespace kov

@@ -8,12 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "pipeline/reduction_work.h"
 #include "platform/work_image.h"
 
 namespace kov {
 
-class Host;
-struct MainWindowState;
 
 enum class ReduceResult {
   Ok = 0,  // reduced, or already the target size (nothing changed)
@@ -27,18 +26,18 @@ enum class ReduceResult {
 };
 
 // Reduces `bitmap` in place to targetWidth x targetHeight (note the order:
-// height first). Writes the reason of a refusal into state.reductionMessage and
-// empties it otherwise. Lets events run through `host` and stops with
-// ReduceResult::Aborted when state.abortRequested is set: before the second pass the
+// height first). Writes the reason of a refusal into work.refusal and
+// empties it otherwise. Lets events run through work.host and stops with
+// ReduceResult::Aborted when work.abortRequested is set: before the second pass the
 // bitmap is unchanged, during it the bitmap has the target size, partly written.
-// Every refusal leaves the bitmap unchanged. Sharpens when state.controls.sharpen is on.
-[[nodiscard]] ReduceResult reduceHighQuality(MainWindowState& state, Host& host, WorkImage& bitmap,
+// Every refusal leaves the bitmap unchanged. Sharpens when work.sharpen is on.
+[[nodiscard]] ReduceResult reduceHighQuality(const ReductionWork& work, WorkImage& bitmap,
                                              int targetHeight, int targetWidth);
 
 // The same reduction of `source` written into `target` (which may be `source`);
 // on refusal or an abort in the first pass `target` is unchanged.
-[[nodiscard]] ReduceResult reduceHighQuality(MainWindowState& state, Host& host,
-                                             const WorkImage& source, WorkImage& target,
+[[nodiscard]] ReduceResult reduceHighQuality(const ReductionWork& work, const WorkImage& source,
+                                             WorkImage& target,
                                              int targetHeight, int targetWidth);
 
 // Where the part of a photo that is reduced lies in the picture it is read from: a rectangle of
@@ -58,16 +57,16 @@ struct PartLayout {
 
 // The same reduction of a rectangle of `source`, read as it stands (no turn, no mirror),
 // without cutting it out first.
-[[nodiscard]] ReduceResult reduceHighQuality(MainWindowState& state, Host& host,
-                                             const WorkImage& source, const PartLayout& part,
+[[nodiscard]] ReduceResult reduceHighQuality(const ReductionWork& work, const WorkImage& source,
+                                             const PartLayout& part,
                                              WorkImage& target, int targetHeight, int targetWidth);
 
 // The reduction of a part fed with its rectangle's rows from the top down, while they are
 // decoded: only the rows that the target lines not yet made need are read.
 class PartReduction {
  public:
-  // Runs the checks for the part's size as seen, writing state.reductionMessage.
-  PartReduction(MainWindowState& state, Host& host, const PartLayout& part, int targetHeight,
+  // Runs the checks for the part's size as seen, writing work.refusal.
+  PartReduction(const ReductionWork& work, const PartLayout& part, int targetHeight,
                 int targetWidth);
   ~PartReduction();
   PartReduction(const PartReduction&) = delete;
@@ -83,7 +82,7 @@ class PartReduction {
   // Rows 0..lastRow of the rectangle (counted from its top) are readable: rowAt(row) points at
   // the row's first pixel in the rectangle. Makes every target line they complete; the rows
   // before the first one a line still to make needs are not read again. Aborted when
-  // state.abortRequested is set.
+  // work.abortRequested is set.
   ReduceResult feed(int lastRow, const std::function<const std::uint8_t*(int)>& rowAt);
   // After the last row: the second pass, into `target` (made the target size).
   ReduceResult finish(WorkImage& target);

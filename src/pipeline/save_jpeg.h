@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/photo_failure.h"
+#include "document/photo_failure.h"
 #include "platform/file_util.h"
 
 namespace kov {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/main_window_state.h"
 #include "platform/pump_throttle.h"
 #include "platform/wide_vectors.h"
 
@@ -125,20 +124,19 @@ void darkToBlack(const Channels& cur, int width, std::uint32_t* packed) {
 
 }  // namespace
 
-SharpenResult sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap, int width,
-                          int height) {
+SharpenResult sharpenPass(const ReductionWork& work, WorkImage& bitmap, int width, int height) {
   if (width < 1 || height < 1) return SharpenResult::Ok;
   bitmap.reset(width, height);
-  return sharpenPassInto(state, host, width, height, [&](int y) { return bitmap.row(y); });
+  return sharpenPassInto(work, width, height, [&](int y) { return bitmap.row(y); });
 }
 
-SharpenResult sharpenPassInto(MainWindowState& state, Host& host, int width, int height,
+SharpenResult sharpenPassInto(const ReductionWork& work, int width, int height,
                               const std::function<std::uint8_t*(int)>& rowAt) {
   if (width < 1 || height < 1) return SharpenResult::Ok;
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
-  if (state.pictures.workPlane.size() < pixels) state.pictures.workPlane.resize(pixels, 0);
-  const std::int32_t* plane = state.pictures.workPlane.data();
-  const bool sharpen = state.controls.sharpen;
+  if (work.plane.size() < pixels) work.plane.resize(pixels, 0);
+  const std::int32_t* plane = work.plane.data();
+  const bool sharpen = work.sharpen;
   auto rowOf = [&](int y) { return plane + std::size_t(y) * std::size_t(width); };
 
   const std::size_t n = std::size_t(width);
@@ -148,10 +146,10 @@ SharpenResult sharpenPassInto(MainWindowState& state, Host& host, int width, int
   unpack(rowOf(0), width, cur);
   if (height > 1) unpack(rowOf(1), width, down);
 
-  PumpThrottle throttle(host);
+  PumpThrottle throttle(work.host);
   for (int y = 0; y < height; ++y) {
     throttle.tick();
-    if (state.abortRequested) {
+    if (work.abortRequested) {
       for (int rest = y; rest < height; ++rest) std::memset(rowAt(rest), 0xFF, 3 * n);
       return SharpenResult::Aborted;
     }

@@ -7,29 +7,26 @@
 #include <cstdint>
 #include <functional>
 
+#include "pipeline/reduction_work.h"
 #include "platform/work_image.h"
 
 namespace kov {
-
-class Host;
-struct MainWindowState;
 
 enum class SharpenResult {
   Ok = 0,
   Aborted = -2,
 };
 
-// Reads `width` x `height` packed pixels 0x00RRGGBB from state.pictures.workPlane, row
+// Reads `width` x `height` packed pixels 0x00RRGGBB from work.plane, row
 // by row (pixel (x, y) at y * width + x), and writes them into `bitmap`, made
-// width x height. Sharpens when state.controls.sharpen is on. Stops with
-// SharpenResult::Aborted when state.abortRequested is set: the rows before written,
+// width x height. Sharpens when work.sharpen is on. Stops with
+// SharpenResult::Aborted when work.abortRequested is set: the rows before written,
 // the rest white.
-[[nodiscard]] SharpenResult sharpenPass(MainWindowState& state, Host& host, WorkImage& bitmap,
-                                        int width, int height);
+[[nodiscard]] SharpenResult sharpenPass(const ReductionWork& work, WorkImage& bitmap, int width,
+                                        int height);
 // The same pass writing row y of the result (width pixels) at rowAt(y): into a part of a
 // larger picture.
-[[nodiscard]] SharpenResult sharpenPassInto(MainWindowState& state, Host& host, int width,
-                                            int height,
+[[nodiscard]] SharpenResult sharpenPassInto(const ReductionWork& work, int width, int height,
                                             const std::function<std::uint8_t*(int)>& rowAt);
 
 // The luminance the pass works with: blue weighs most.

@@ -11,7 +11,7 @@
 #include "batch/folder_scan.h"
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
-#include "pipeline/compose.h"
+#include "photo/compose.h"
 #include "platform/file_util.h"
 #include "platform/jpeg_codec.h"
 

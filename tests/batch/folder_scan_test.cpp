@@ -9,7 +9,7 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 #include "platform/jpeg_codec.h"
 
 #include "support/scripted_host.h"

@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "captions/caption_layout.h"
 #include "captions/caption_smoothing.h"
+#include "photo/compose.h"
 #include "platform/file_util.h"
 
 #include "support/pam.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/dialog_values.h"
 #include "captions/caption_draw.h"
 
 #include "support/ink_pixels.h"

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "captions/caption_layout.h"
+#include "frame/caption_images.h"
 
 #include "support/scripted_host.h"
 

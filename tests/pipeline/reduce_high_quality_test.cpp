@@ -76,7 +76,7 @@ WorkImage oneWhiteLine(int w, int h, int column, int row) {
 class ReduceTest : public ::testing::Test {
  protected:
   ReduceResult reduce(WorkImage& bitmap, int dw, int dh) {
-    return reduceHighQuality(state, host, bitmap, dh, dw);
+    return reduceHighQuality(reductionWorkOf(state, host), bitmap, dh, dw);
   }
   MainWindowState state;
   ScriptedHost host;
@@ -133,7 +133,7 @@ TEST_F(ReduceTest, MatchesThePlainReductionOnRandomPictures) {
           << s.sw << "x" << s.sh << " -> " << s.dw << "x" << s.dh << " sharpen " << sharpen;
       // Into another picture: the same pixels, the source untouched.
       WorkImage target(5, 5);
-      ASSERT_EQ(reduceHighQuality(state, host, source, target, s.dh, s.dw), ReduceResult::Ok);
+      ASSERT_EQ(reduceHighQuality(reductionWorkOf(state, host), source, target, s.dh, s.dw), ReduceResult::Ok);
       ASSERT_TRUE(samePixels(target, bitmap));
     }
   }
@@ -275,7 +275,7 @@ TEST_F(ReduceTest, AnAbortBetweenThePassesLeavesAWhitePictureOfTheTargetSize) {
   AbortingHost aborting(state);
   std::mt19937 rng(9);
   WorkImage bitmap = noise(60, 40, rng);
-  EXPECT_EQ(reduceHighQuality(state, aborting, bitmap, 20, 30), ReduceResult::Aborted);
+  EXPECT_EQ(reduceHighQuality(reductionWorkOf(state, aborting), bitmap, 20, 30), ReduceResult::Aborted);
   EXPECT_GE(aborting.pumps, 1);
   WorkImage white(30, 20);
   white.fill(kWhite);

@@ -69,7 +69,7 @@ class SharpenTest : public ::testing::Test {
     state.controls.sharpen = sharpen;
     WorkImage bitmap(width, height);
     bitmap.fill(kWhite);
-    EXPECT_EQ(sharpenPass(state, host, bitmap, width, height), SharpenResult::Ok);
+    EXPECT_EQ(sharpenPass(reductionWorkOf(state, host), bitmap, width, height), SharpenResult::Ok);
     return bitmap;
   }
   static std::vector<std::int32_t> columnMajor(const std::vector<std::int32_t>& rowMajor, int w,
@@ -196,7 +196,7 @@ TEST_F(SharpenTest, AnAbortBeforeTheFirstRowLeavesTheBitmapWhite) {
   state.pictures.workPlane.assign(16, packed(1, 2, 3));
   state.abortRequested = true;
   WorkImage bitmap(4, 4);  // black
-  EXPECT_EQ(sharpenPass(state, host, bitmap, 4, 4), SharpenResult::Aborted);
+  EXPECT_EQ(sharpenPass(reductionWorkOf(state, host), bitmap, 4, 4), SharpenResult::Aborted);
   WorkImage white(4, 4);
   white.fill(kWhite);
   EXPECT_TRUE(samePixels(bitmap, white));

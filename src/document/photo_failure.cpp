@@ -1,6 +1,4 @@
-#include "app/photo_failure.h"
-
-#include "app/main_window_state.h"
+#include "document/photo_failure.h"
 
 namespace kov {
 

@@ -1,4 +1,4 @@
-#include "pipeline/photo_place.h"
+#include "photo/photo_place.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/reduce_high_quality.h"
 #include "platform/jpeg_codec.h"
@@ -48,7 +48,7 @@ class PhotoPlaceTest : public ::testing::Test {
     copyPixels(picture, part.left, part.top, part.width, part.height, cut);
     MainWindowState other;
     other.controls.sharpen = state.controls.sharpen;
-    EXPECT_EQ(reduceHighQuality(other, host, cut, th, tw), ReduceResult::Ok);
+    EXPECT_EQ(reduceHighQuality(reductionWorkOf(other, host), cut, th, tw), ReduceResult::Ok);
     return cut;
   }
   WorkImage stretched(const WorkImage& picture, const PhotoPart& part, int tw, int th) {

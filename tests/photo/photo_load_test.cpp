@@ -1,4 +1,4 @@
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -173,7 +173,7 @@ TEST_F(PhotoLoadTest, ThePreviewIsAveragedOrReducedAsAsked) {
     WorkImage expected = state.pictures.photoBitmap;
     if (highQuality) {
       MainWindowState other;
-      ASSERT_EQ(reduceHighQuality(other, host, expected, 15, 20), ReduceResult::Ok);
+      ASSERT_EQ(reduceHighQuality(reductionWorkOf(other, host), expected, 15, 20), ReduceResult::Ok);
     } else {
       expected.reset(20, 15);
       ASSERT_TRUE(shrinkByArea(state.pictures.photoBitmap, expected, 20, 15));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/dialog_values.h"
-#include "pipeline/photo_direct.h"
+#include "photo/photo_direct.h"
 #include "platform/work_image.h"
 
 namespace kov {

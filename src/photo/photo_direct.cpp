@@ -1,4 +1,4 @@
-#include "pipeline/photo_direct.h"
+#include "photo/photo_direct.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,8 +8,8 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "pipeline/photo_load.h"
-#include "pipeline/photo_place.h"
+#include "photo/photo_load.h"
+#include "photo/photo_place.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
 #include "platform/host.h"
@@ -91,7 +91,7 @@ class DirectReader final : public JpegRowReader {
       layout.top = std::min(topLeft.row, rowEnd.row);
       layout.width = layout.transposed ? part.height : part.width;
       layout.height = layout.transposed ? part.width : part.height;
-      m_reduction.emplace(state, m_session.host, layout, th, tw);
+      m_reduction.emplace(reductionWorkOf(state, m_session.host), layout, th, tw);
       if (m_reduction->checked() == ReduceResult::Ok && !m_reduction->sameSize()) {
         m_layout = layout;
         return {layout.left, layout.top, layout.width, layout.height};

@@ -2,7 +2,7 @@
 // through its EXIF orientation and the quarter turn) must give exactly what loading it whole
 // and placing it gives.
 
-#include "pipeline/photo_direct.h"
+#include "photo/photo_direct.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,8 +10,8 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "pipeline/compose.h"
-#include "pipeline/photo_place.h"
+#include "photo/compose.h"
+#include "photo/photo_place.h"
 #include "platform/file_util.h"
 #include "platform/jpeg_codec.h"
 

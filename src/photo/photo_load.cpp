@@ -1,4 +1,4 @@
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -35,7 +35,7 @@ void makePreview(MainWindowState& state, Host& host) {
   const PictureSize size = previewPhotoSize(state, state.pictures.photoBitmap.width(),
                                             state.pictures.photoBitmap.height());
   if (state.controls.highQualityPreview &&
-      reduceHighQuality(state, host, state.pictures.photoBitmap, state.pictures.photoPreviewBitmap,
+      reduceHighQuality(reductionWorkOf(state, host), state.pictures.photoBitmap, state.pictures.photoPreviewBitmap,
                         size.height, size.width) == ReduceResult::Ok)
     return;
   state.pictures.photoPreviewBitmap.reset(size.width, size.height);

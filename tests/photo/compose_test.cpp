@@ -1,4 +1,4 @@
-#include "pipeline/compose.h"
+#include "photo/compose.h"
 
 #include <filesystem>
 #include <functional>
@@ -8,7 +8,7 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "frame/frame_preview.h"
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 #include "platform/file_util.h"
 
 #include "support/framed_window.h"

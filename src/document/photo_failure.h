@@ -8,6 +8,9 @@
 
 namespace kov {
 
+inline constexpr std::string_view kOutOfWorkMemoryMessage =
+    "作業用のメモリが足りません。メモリを増設して下さい。";
+
 enum class FailureKind {
   None,
   Missing,            // no file of the photo's name

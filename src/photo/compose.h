@@ -4,8 +4,9 @@
 // preview size; and writing it.
 
 #include <string>
+#include <string_view>
 
-#include "pipeline/photo_place.h"
+#include "photo/photo_place.h"
 
 namespace kov {
 
@@ -13,6 +14,8 @@ class Host;
 struct Session;
 class WorkImage;
 struct DialogValues;
+class SettingsValues;
+struct FontHolder;
 struct MainWindowState;
 
 // What went wrong with the photo or its output is kept in state.photos.failure (kind None
@@ -32,6 +35,11 @@ enum class ComposeResult {
 // replaced only when state.overwriteConfirmed, else kept: whoever runs the photos asks first.
 [[nodiscard]] ComposeResult composePhoto(Session& session, const std::string& path, bool show,
                                          bool preview, PhotoUse use = PhotoUse::Held);
+
+// The caption at (x, y) of `target`, with the main window's caption layer and line spacing and
+// the blur pattern the settings hold now.
+void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
+                 int y, int angle, std::string_view text, const FontHolder& font);
 
 // Composes the current photo at preview size and shows it.
 void refreshPreview(Session& session);

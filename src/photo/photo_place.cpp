@@ -1,4 +1,4 @@
-#include "pipeline/photo_place.h"
+#include "photo/photo_place.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "pipeline/photo_direct.h"
-#include "pipeline/photo_load.h"
+#include "photo/photo_direct.h"
+#include "photo/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/reduce_high_quality.h"
 #include "platform/file_util.h"
@@ -117,7 +117,7 @@ PlaceResult placePhoto(Session& session, const WorkImage& source, bool preview) 
   ReduceResult r = ReduceResult::NotSmaller;
   if (state.controls.highQualityReduction) {
     // Read where it lies in the photo, without cutting it out first.
-    PartReduction reduction(state, host, {part.left, part.top, part.width, part.height}, th, tw);
+    PartReduction reduction(reductionWorkOf(state, host), {part.left, part.top, part.width, part.height}, th, tw);
     r = reduction.checked();
     if (r == ReduceResult::Ok && reduction.sameSize()) {
       topLeftOfPart();

@@ -1,4 +1,4 @@
-#include "pipeline/compose.h"
+#include "photo/compose.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,15 +7,15 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/messages.h"
-#include "app/photo_failure.h"
 #include "app/preview_geometry.h"
 #include "app/session.h"
 #include "captions/caption_draw.h"
 #include "captions/caption_preview.h"
+#include "document/photo_failure.h"
+#include "photo/photo_load.h"
+#include "photo/photo_place.h"
 #include "pipeline/alpha_blend.h"
 #include "pipeline/draw_picture.h"
-#include "pipeline/photo_load.h"
-#include "pipeline/photo_place.h"
 #include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
@@ -186,6 +186,12 @@ ComposeResult composePhoto(Session& session, const std::string& path, bool show,
   state.pictures.composeBitmap.transparent = false;
   if (show) showFitted(state, host, state.pictures.composeBitmap);
   return result;
+}
+
+void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
+                 int y, int angle, std::string_view text, const FontHolder& font) {
+  drawCaptionOn(target, window.pictures.captionBitmap, x, y, angle, text, font,
+                window.lineSpacingFactor, settings.blurPattern().position());
 }
 
 void refreshPreview(Session& session) {
