@@ -15,12 +15,12 @@
 #include <thread>
 #include <utility>
 
-#include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
 #include "batch/memory_budget.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
+#include "photo/recipe.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"
 
@@ -60,40 +60,11 @@ class WorkerHost final : public Host {
   const std::string* m_photo = nullptr;
 };
 
-// DialogValues refers to its window, so a worker's copy is built field by field around the
-// worker's own window.
-void copyDialogValues(const DialogValues& from, DialogValues& to) {
-  to.captionStore = from.captionStore;
-  to.trimmingReference = from.trimmingReference;
-  to.temporaryCaptionTexts = from.temporaryCaptionTexts;
-  const SettingsValues& s = from.settings;
-  to.settings.setJpegQuality(s.jpegQuality().position());
-  to.settings.setLineSpacing(s.lineSpacing().position());
-  to.settings.setInactiveTransparency(s.inactiveTransparency().position());
-  to.settings.setBlurPattern(s.blurPattern().position());
-  to.settings.setWindowAlpha(s.windowAlpha());
-}
-
-// The window's state without its pictures (the photo held, the previews: a worker makes its
-// own), reading the frame image and its alpha from `from` instead of a copy.
-void copyWithoutPictures(MainWindowState& from, MainWindowState& to) {
-  WorkingPictures pictures = std::move(from.pictures);
-  from.pictures = WorkingPictures();
-  try {
-    to = from;
-  } catch (...) {
-    from.pictures = std::move(pictures);
-    throw;
-  }
-  from.pictures = std::move(pictures);
-  to.pictures.runFrame = &from.pictures.outputFrame();
-  to.pictures.runFrameAlpha = &from.pictures.outputFrameAlpha();
-}
-
+// A worker's own session, made from the run's recipe alone.
 struct Worker {
-  Worker(Session& setup, const std::atomic<bool>& abandon) : host(setup.host, abandon) {
-    copyWithoutPictures(setup.state, session.state);
-    copyDialogValues(setup.dialogs, session.dialogs);
+  Worker(const Recipe& recipe, Host& setupHost, const std::atomic<bool>& abandon)
+      : host(setupHost, abandon) {
+    applyRecipe(recipe, session);
     host.watch(session.state.abortRequested);
   }
   WorkerHost host;
@@ -226,12 +197,13 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
   RunEnd end;
   if (order.empty()) return end;
   Shared shared(photos, settings);
+  const Recipe recipe = recipeOf(setup);
   const std::size_t wanted = std::min({std::size_t(std::max(settings.workers, 1)), order.size(),
                                        std::size_t(kMaxWorkers)});
   std::vector<std::unique_ptr<Worker>> workers;
   try {
     while (workers.size() < wanted)
-      workers.push_back(std::make_unique<Worker>(setup, shared.abandon));
+      workers.push_back(std::make_unique<Worker>(recipe, setup.host, shared.abandon));
   } catch (const std::bad_alloc&) {
     // Fewer workers share the photos; with none, none can be made.
     if (workers.empty()) throw;

@@ -71,8 +71,8 @@ struct RunEnd {
 int workersForThisMachine();
 
 // Makes the photos `order` names (indices into `photos`), each as composePhoto makes a photo
-// used once. `setup` must not change while the run lasts: the workers copy it at the start and
-// share its frame image instead of copying it.
+// used once, by workers whose sessions are made from the recipe of `setup` alone. The workers
+// share its frame image instead of copying it: it must not change while the run lasts.
 RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
                  const std::vector<std::size_t>& order, const RunSettings& settings,
                  RunSink& sink);

@@ -57,9 +57,10 @@ std::optional<std::pair<std::int64_t, std::int64_t>> fileStamp(const std::string
 bool framePortrait(const MainWindowState& state) { return state.frame.width < state.frame.height; }
 
 // The photo decoded into scratchBitmap as stored, made the photo held: upright, turned to the
-// frame's orientation, with its preview.
+// frame's orientation, with its preview when it is to be shown.
 void holdPhoto(MainWindowState& state, Host& host, const std::string& path, int orientation,
-               const std::optional<std::pair<std::int64_t, std::int64_t>>& stamp) {
+               const std::optional<std::pair<std::int64_t, std::int64_t>>& stamp,
+               bool withPreview) {
   WorkImage& scratch = state.pictures.scratchBitmap;
   // Upright before anything looks at its orientation: a phone's portrait photo
   // is often stored sideways with a tag saying so.
@@ -84,7 +85,12 @@ void holdPhoto(MainWindowState& state, Host& host, const std::string& path, int 
   } else {
     copyPixels(scratch, state.pictures.photoBitmap);
   }
-  makePreview(state, host);
+  if (withPreview) {
+    makePreview(state, host);
+  } else {
+    state.pictures.photoPreviewBitmap.reset(1, 1);
+    state.pictures.photoPreviewBitmap.fill(kWhite);
+  }
 }
 
 LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
@@ -95,15 +101,15 @@ LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string&
     state.photos.loadFailure = jpegFailureText(decoded, info);
     return LoadResult::DecodeFailed;
   }
-  holdPhoto(state, host, path, info.orientation, stamp);
+  holdPhoto(state, host, path, info.orientation, stamp, true);
   return LoadResult::Ok;
 }
 
 }  // namespace
 
 void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path,
-                      int orientation) {
-  holdPhoto(state, host, path, orientation, fileStamp(path));
+                      int orientation, bool withPreview) {
+  holdPhoto(state, host, path, orientation, fileStamp(path), withPreview);
 }
 
 std::string photoSizeText(const std::string& path) {

@@ -27,8 +27,10 @@ enum class LoadResult {
 [[nodiscard]] LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path);
 
 // For loaders that decode by themselves: the photo at `path`, decoded as stored into
-// scratchBitmap, becomes the photo held as loadPhoto leaves it (its EXIF orientation applied).
-void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path, int orientation);
+// scratchBitmap, becomes the photo held as loadPhoto leaves it (its EXIF orientation applied);
+// without `withPreview` its preview is a white pixel (a photo used once is never shown).
+void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path, int orientation,
+                      bool withPreview = true);
 
 // "(幅 W 高さ H)": a photo's size as its file gives it, to say why it did not fit the memory;
 // empty when the file gives none.

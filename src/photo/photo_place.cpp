@@ -38,8 +38,9 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
     if (!fileExists(path)) return failed(state, FailureKind::Missing, path);
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
-    if (use == PhotoUse::Once && path != state.photos.loadedPath) {
-      switch (placeFromFile(session, path, preview ? nullptr : into)) {
+    // Straight from the file only at full size: a photo used once has no preview.
+    if (use == PhotoUse::Once && !preview && path != state.photos.loadedPath) {
+      switch (placeFromFile(session, path, into)) {
         case DirectResult::Placed:
           return PrepareResult::Ok;
         case DirectResult::Aborted:
