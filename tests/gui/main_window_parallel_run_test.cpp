@@ -23,7 +23,7 @@
 #include "gui/preview_area.h"
 #include "gui/qt_convert.h"
 #include "gui_fixture.h"
-#include "pipeline/photo_load.h"
+#include "photo/photo_load.h"
 #include "platform/jpeg_codec.h"
 #include "ui_main_window.h"
 
