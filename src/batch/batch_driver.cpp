@@ -277,7 +277,10 @@ RunCounts wholeFolderRun(Session& session) {
     }
     host.setBusyCursor(false);
     counts = run.counts();
-    if (s.abortRequested && !run.stoppedHere() && !noWorker) inform(s, host, "中断しました。");
+    // Said when "中断" left photos untouched; an abort during the last photos is told by the
+    // outcome alone, as when they were made one at a time.
+    if (s.abortRequested && end.stopped && !run.stoppedHere() && !noWorker)
+      inform(s, host, "中断しました。");
     // Photos skipped or failed at the end of the list show no progress of their own.
     if (!end.stopped && !run.stoppedHere()) setProgress(s, host, 100);
 
