@@ -75,8 +75,8 @@ struct PhotoList {
   std::int64_t loadedFileSize = -1;
   std::int64_t loadedFileTime = -1;
   bool loadedForPortraitFrame = false;
-  // Why the last photo could not be loaded, in words for the person at the screen.
-  std::string loadFailure;
+  // Why the last photo could not be loaded (kind Unreadable); kind None after a load that worked.
+  PhotoFailure loadFailure;
   // Why the photo in hand could not be placed (missing, unreadable) or run out of memory; None
   // while nothing of that went wrong.
   PhotoFailure failure;

@@ -222,7 +222,7 @@ LoadResult loadFirstPhoto(Session& session) {
   } else if (result == LoadResult::DecodeFailed) {
     // The processing buttons stay off: the user is told which photo and why.
     host.message(withPathAndReason(kFirstPhotoUnreadableMessage, state.photos.paths.front(),
-                                   state.photos.loadFailure),
+                                   state.photos.loadFailure.reason),
                  state.windowCaption, Buttons::Ok, Icon::None);
   }
   return result;

@@ -1,5 +1,10 @@
 #include "document/photo_failure.h"
 
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/file_util.h"
+
 namespace kov {
 
 std::string_view failureStatement(FailureKind kind) {
@@ -30,6 +35,42 @@ std::string_view failureStatement(FailureKind kind) {
       break;
   }
   return {};
+}
+
+std::string jpegFailureText(JpegResult result, const JpegInfo& info) {
+  char size[96];
+  std::snprintf(size, sizeof size, "(幅 %d 高さ %d)", info.width, info.height);
+  switch (result) {
+    case JpegResult::Ok:
+      return {};
+    case JpegResult::CannotOpen:
+      return info.error ? readErrorText(info.error) : "開けません。";
+    case JpegResult::Damaged:
+      return "JPEG形式ではないか、壊れています。";
+    case JpegResult::Truncated:
+      return "ファイルが途中で終わっています。";
+    case JpegResult::TooLarge:
+      return std::string("画像が大きすぎます。") + size;
+    case JpegResult::OutOfMemory:
+      return std::string("画像を置くメモリが足りません。") + size;
+    case JpegResult::DiskFull:
+      return "ディスクの空きが足りません。";
+    case JpegResult::AlreadyThere:
+      return "同名のファイルがあります。";
+    case JpegResult::WriteFailed:
+    case JpegResult::EmptyPicture:
+      break;
+  }
+  return "書き込めません。";
+}
+
+PhotoFailure undecodablePhoto(const std::string& path, JpegResult decoded, const JpegInfo& info) {
+  return {FailureKind::Unreadable, path, jpegFailureText(decoded, info), decoded, info.error};
+}
+
+PhotoFailure photoBeyondMemory(const std::string& path, const std::string& sizeText) {
+  return {FailureKind::Unreadable, path, std::string(kOutOfWorkMemoryMessage) + sizeText,
+          JpegResult::OutOfMemory, ENOMEM};
 }
 
 std::string failureMessage(const PhotoFailure& failure) {

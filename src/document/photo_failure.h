@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/jpeg_codec.h"
+
 namespace kov {
 
 inline constexpr std::string_view kOutOfWorkMemoryMessage =
@@ -30,7 +32,18 @@ struct PhotoFailure {
   FailureKind kind = FailureKind::None;
   std::string path;    // the photo, the output or its folder, as the kind says
   std::string reason;  // empty when the kind says it all
+  JpegResult decoded = JpegResult::Ok;  // what the decoder or encoder said, where one was at work
+  int systemError = 0;                  // the system's error number, where one was given
 };
+
+// Why a JPEG file could not be decoded or written, in words for the person at the screen:
+// "JPEG形式ではないか、壊れています。".
+std::string jpegFailureText(JpegResult result, const JpegInfo& info);
+
+// A photo that could not be decoded, with the decoder's result and the system's error number.
+PhotoFailure undecodablePhoto(const std::string& path, JpegResult decoded, const JpegInfo& info);
+// A photo whose decoding found too little working memory; `sizeText` "(幅 W 高さ H)" or empty.
+PhotoFailure photoBeyondMemory(const std::string& path, const std::string& sizeText);
 
 // What happened, one sentence: "JPEGファイルを読み込めませんでした。".
 std::string_view failureStatement(FailureKind kind);

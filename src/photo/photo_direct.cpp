@@ -166,7 +166,7 @@ class DirectReader final : public JpegRowReader {
 DirectResult placeFromFile(Session& session, const std::string& path, PlaceInto* into) {
   MainWindowState& state = session.state;
   state.photos.loadedPath.clear();
-  state.photos.loadFailure.clear();
+  state.photos.loadFailure = {};
   try {
     DirectReader reader(session);
     JpegInfo info;
@@ -193,10 +193,10 @@ DirectResult placeFromFile(Session& session, const std::string& path, PlaceInto*
       state.pictures.scratchBitmap.fill(kWhite);
       return DirectResult::Aborted;
     }
-    state.photos.loadFailure = jpegFailureText(decoded, info);
+    state.photos.loadFailure = undecodablePhoto(path, decoded, info);
   } catch (const std::bad_alloc&) {
     // As good as unreadable.
-    state.photos.loadFailure = photoMemoryFailure(path);
+    state.photos.loadFailure = photoBeyondMemory(path, photoSizeText(path));
   }
   state.photos.loadedPath.clear();
   state.pictures.scratchBitmap.reset(1, 1);

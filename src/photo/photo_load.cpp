@@ -98,7 +98,7 @@ LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string&
   JpegInfo info;
   const JpegResult decoded = decodeJpegFile(path, state.pictures.scratchBitmap, &info);
   if (decoded != JpegResult::Ok) {
-    state.photos.loadFailure = jpegFailureText(decoded, info);
+    state.photos.loadFailure = undecodablePhoto(path, decoded, info);
     return LoadResult::DecodeFailed;
   }
   holdPhoto(state, host, path, info.orientation, stamp, true);
@@ -119,10 +119,6 @@ std::string photoSizeText(const std::string& path) {
   return "(幅 " + std::to_string(width) + " 高さ " + std::to_string(height) + ")";
 }
 
-std::string photoMemoryFailure(const std::string& path) {
-  return std::string(kOutOfWorkMemoryMessage) + photoSizeText(path);
-}
-
 LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
   // An empty path is never the photo held, even while nothing is held.
   if (path.empty()) return LoadResult::EmptyPath;
@@ -138,13 +134,13 @@ LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path
   if (!fileExists(path)) return LoadResult::NoFile;
 
   state.photos.loadedPath.clear();
-  state.photos.loadFailure.clear();
+  state.photos.loadFailure = {};
   LoadResult result = LoadResult::DecodeFailed;
   try {
     result = decodeAndPlace(state, host, path);
   } catch (const std::bad_alloc&) {
     result = LoadResult::DecodeFailed;  // the photo cannot be held: as good as unreadable
-    state.photos.loadFailure = photoMemoryFailure(path);
+    state.photos.loadFailure = photoBeyondMemory(path, photoSizeText(path));
   }
   if (result != LoadResult::Ok) {
     state.photos.loadedPath.clear();

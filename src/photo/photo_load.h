@@ -35,9 +35,6 @@ void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& pat
 // "(幅 W 高さ H)": a photo's size as its file gives it, to say why it did not fit the memory;
 // empty when the file gives none.
 std::string photoSizeText(const std::string& path);
-// Why a photo could not be held: the working memory ran short, with the photo's size.
-std::string photoMemoryFailure(const std::string& path);
-
 enum class ReloadResult {
   Full = 0,
   Preview = 1,

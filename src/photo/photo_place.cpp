@@ -1,6 +1,7 @@
 #include "photo/photo_place.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
@@ -18,9 +19,14 @@ namespace kov {
 namespace {
 
 // The failure is kept with the photo; whoever runs the photos asks what to do about it.
-PrepareResult failed(MainWindowState& state, FailureKind kind, const std::string& path,
-                     std::string_view reason = {}) {
-  state.photos.failure = {kind, path, std::string(reason)};
+PrepareResult missing(MainWindowState& state, const std::string& path) {
+  state.photos.failure = {FailureKind::Missing, path, {}, JpegResult::CannotOpen, ENOENT};
+  return PrepareResult::Failed;
+}
+
+// The photo could not be loaded: its load failure is the photo's failure.
+PrepareResult failedToLoad(MainWindowState& state) {
+  state.photos.failure = state.photos.loadFailure;
   return PrepareResult::Failed;
 }
 
@@ -35,7 +41,7 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
                            PlaceInto* into) {
   auto& [state, dialogs, host] = session;
   if (!path.empty()) {
-    if (!fileExists(path)) return failed(state, FailureKind::Missing, path);
+    if (!fileExists(path)) return missing(state, path);
     state.pictures.scratchBitmap.reset(1, 1);
     state.pictures.scratchBitmap.fill(kWhite);
     // Straight from the file only at full size: a photo used once has no preview.
@@ -47,12 +53,12 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
           clearProgressPanel(state, host);
           return PrepareResult::Stop;
         case DirectResult::DecodeFailed:
-          return failed(state, FailureKind::Unreadable, path, state.photos.loadFailure);
+          return failedToLoad(state);
         case DirectResult::Loaded:
           break;  // held as loadPhoto holds it: placed as usual
       }
     } else if (loadPhoto(state, host, path) != LoadResult::Ok)
-      return failed(state, FailureKind::Unreadable, path, state.photos.loadFailure);
+      return failedToLoad(state);
     if (tooSmallToPlace(state.pictures.scratchBitmap.width(),
                         state.pictures.scratchBitmap.height()))
       return PrepareResult::Skip;

@@ -13,9 +13,12 @@ PhotoFailure saveJpeg(const std::string& path, const WorkImage& picture, int qua
   if (path.size() <= 2) return {FailureKind::NoOutputFolder, {}, {}};
   const std::string folder = folderOf(path);
   if (!folder.empty() && !folderExists(folder)) {
-    if (!createFolders(folder)) return {FailureKind::FolderNotMade, folder, fileErrorText(errno)};
+    if (!createFolders(folder)) {
+      const int error = errno;
+      return {FailureKind::FolderNotMade, folder, fileErrorText(error), JpegResult::Ok, error};
+    }
     if (!folderExists(folder))
-      return {FailureKind::FolderNotMade, folder, fileErrorText(ENOTDIR)};
+      return {FailureKind::FolderNotMade, folder, fileErrorText(ENOTDIR), JpegResult::Ok, ENOTDIR};
   }
   const JpegResult written = writeJpegFile(path, picture, quality, existing);
   const int error = errno;
@@ -23,16 +26,17 @@ PhotoFailure saveJpeg(const std::string& path, const WorkImage& picture, int qua
     case JpegResult::Ok:
       return {};
     case JpegResult::AlreadyThere:
-      return {FailureKind::OutputKept, path, {}};
+      return {FailureKind::OutputKept, path, {}, written, EEXIST};
     case JpegResult::DiskFull:
-      return {FailureKind::DiskFull, path, fileErrorText(error)};
+      return {FailureKind::DiskFull, path, fileErrorText(error), written, error};
     case JpegResult::WriteFailed:
       // Making the file in the folder is what needs the folder's permission.
       if (error == EACCES || error == EPERM || error == EROFS)
-        return {FailureKind::FolderNotWritable, folder.empty() ? "." : folder, fileErrorText(error)};
-      return {FailureKind::CannotWrite, path, fileErrorText(error)};
+        return {FailureKind::FolderNotWritable, folder.empty() ? "." : folder, fileErrorText(error),
+                written, error};
+      return {FailureKind::CannotWrite, path, fileErrorText(error), written, error};
     default:
-      return {FailureKind::CannotWrite, path, "JPEGに変換出来ませんでした。"};
+      return {FailureKind::CannotWrite, path, "JPEGに変換出来ませんでした。", written, 0};
   }
 }
 

@@ -32,9 +32,6 @@ struct JpegInfo {
   int error = 0;        // the errno of CannotOpen and WriteFailed
 };
 
-// Why a file could not be read or written, in words for the person at the screen.
-std::string jpegFailureText(JpegResult result, const JpegInfo& info);
-
 // The size a JPEG file's header gives, read without decoding; false when there is none.
 bool readJpegSize(const std::string& path, int& width, int& height);
 

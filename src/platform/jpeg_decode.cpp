@@ -365,31 +365,4 @@ bool readJpegSize(const std::string& path, int& width, int& height) {
   return true;
 }
 
-std::string jpegFailureText(JpegResult result, const JpegInfo& info) {
-  char size[96];
-  std::snprintf(size, sizeof size, "(幅 %d 高さ %d)", info.width, info.height);
-  switch (result) {
-    case JpegResult::Ok:
-      return {};
-    case JpegResult::CannotOpen:
-      return info.error ? readErrorText(info.error) : "開けません。";
-    case JpegResult::Damaged:
-      return "JPEG形式ではないか、壊れています。";
-    case JpegResult::Truncated:
-      return "ファイルが途中で終わっています。";
-    case JpegResult::TooLarge:
-      return std::string("画像が大きすぎます。") + size;
-    case JpegResult::OutOfMemory:
-      return std::string("画像を置くメモリが足りません。") + size;
-    case JpegResult::DiskFull:
-      return "ディスクの空きが足りません。";
-    case JpegResult::AlreadyThere:
-      return "同名のファイルがあります。";
-    case JpegResult::WriteFailed:
-    case JpegResult::EmptyPicture:
-      break;
-  }
-  return "書き込めません。";
-}
-
 }  // namespace kov

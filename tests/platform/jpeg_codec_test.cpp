@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/photo_failure.h"
 #include "platform/file_util.h"
 
 #include "support/file_size_limit.h"
