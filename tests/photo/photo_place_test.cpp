@@ -1,6 +1,7 @@
 #include "photo/photo_place.h"
 
 #include <cstdint>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -189,17 +190,22 @@ TEST_F(PhotoPlaceTest, MissingOrUnreadablePhotosFailWithTheirReason) {
   dir.write("cut.jpg", bytes.substr(0, bytes.size() / 2));
   struct Case {
     std::string name, question, reason;
+    JpegResult decoded;
+    int systemError;
   } cases[] = {
-      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", ""},
+      {"gone.jpg", "JPEGファイルが存在しません。中断しますか？\n\n", "", JpegResult::CannotOpen,
+       ENOENT},
       {"bad.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n",
-       "\nJPEG形式ではないか、壊れています。"},
+       "\nJPEG形式ではないか、壊れています。", JpegResult::Damaged, 0},
       {"cut.jpg", "JPEGファイルを読み込めませんでした。中断しますか？\n\n",
-       "\nファイルが途中で終わっています。"},
+       "\nファイルが途中で終わっています。", JpegResult::Truncated, 0},
   };
   for (const Case& c : cases) {
     const std::string path = dir.file(c.name);
     EXPECT_EQ(preparePhoto(session, path, false), PrepareResult::Failed);
     EXPECT_EQ(state.photos.failure.path, path);
+    EXPECT_EQ(state.photos.failure.decoded, c.decoded) << c.name;
+    EXPECT_EQ(state.photos.failure.systemError, c.systemError) << c.name;
     EXPECT_EQ(stopQuestion(state.photos.failure), c.question + path + c.reason);
     EXPECT_FALSE(state.abortRequested);
   }
