@@ -89,7 +89,7 @@ ComposeResult composeRunPhoto(Session& session, const std::string& path, bool sh
   } catch (const std::bad_alloc&) {
     releasePhotoPictures(s);
     s.pictures.composeBitmap.transparent = false;
-    s.photos.failure = {FailureKind::OutOfMemory, path, "画像の大きさ" + photoSizeText(path)};
+    s.photos.failure = photoWorkOutOfMemory(path, photoSizeText(path));
     r = ComposeResult::Error;
   }
   if (r == ComposeResult::Failed) {

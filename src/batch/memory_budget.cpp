@@ -1,6 +1,5 @@
 #include "batch/memory_budget.h"
 
-#include <cstdio>
 
 #include "platform/memory_info.h"
 
@@ -52,16 +51,6 @@ std::int64_t runMemoryBudget(int megabytes) {
 
 std::int64_t photoMemoryCost(int width, int height, std::int64_t fileBytes) {
   return std::int64_t(width) * height * kBytesPerPixel + fileBytes;
-}
-
-std::string tooLargeForMemoryText(int width, int height, std::int64_t cost, std::int64_t budget) {
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "画像が大きすぎて作業用のメモリに収まりません。(幅 %d 高さ %d、必要 %lld MB、"
-                "使えるメモリ %lld MB)",
-                width, height, static_cast<long long>((cost + kMegabyte - 1) / kMegabyte),
-                static_cast<long long>(budget / kMegabyte));
-  return text;
 }
 
 }  // namespace kov

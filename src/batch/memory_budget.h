@@ -37,7 +37,4 @@ std::int64_t runMemoryBudget(int megabytes);
 // What working on a photo of `width` x `height` pixels, in a file of `fileBytes`, costs at most.
 std::int64_t photoMemoryCost(int width, int height, std::int64_t fileBytes);
 
-// "...(幅 W 高さ H)..." for a photo that can never fit.
-std::string tooLargeForMemoryText(int width, int height, std::int64_t cost, std::int64_t budget);
-
 }  // namespace kov

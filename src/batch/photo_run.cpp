@@ -128,8 +128,7 @@ bool withinBudget(Worker& worker, Shared& shared, const std::string& photo, Phot
     shared.budget.release(worker.held);
     worker.held = 0;
     if (!shared.budget.acquire(cost)) {
-      result.failure = {FailureKind::Unreadable, photo,
-                        tooLargeForMemoryText(width, height, cost, shared.budget.bytes())};
+      result.failure = photoBeyondBudget(photo, width, height, cost, shared.budget.bytes());
       return false;
     }
     worker.held = cost;
@@ -156,7 +155,7 @@ PhotoResult makePhoto(Worker& worker, Shared& shared, const Job& job) {
     releasePhotoPictures(state);
     state.pictures.composeBitmap.transparent = false;
     result.outcome = PhotoOutcome::Failed;
-    result.failure = {FailureKind::OutOfMemory, photo, "画像の大きさ" + photoSizeText(photo)};
+    result.failure = photoWorkOutOfMemory(photo, photoSizeText(photo));
   }
   worker.host.beginPhoto(nullptr);
   return result;

@@ -68,6 +68,26 @@ PhotoFailure undecodablePhoto(const std::string& path, JpegResult decoded, const
   return {FailureKind::Unreadable, path, jpegFailureText(decoded, info), decoded, info.error};
 }
 
+std::string photoSizeText(int width, int height) {
+  return "(幅 " + std::to_string(width) + " 高さ " + std::to_string(height) + ")";
+}
+
+PhotoFailure photoBeyondBudget(const std::string& path, int width, int height, std::int64_t cost,
+                               std::int64_t budget) {
+  constexpr std::int64_t kMegabyte = 1024 * 1024;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "画像が大きすぎて作業用のメモリに収まりません。(幅 %d 高さ %d、必要 %lld MB、"
+                "使えるメモリ %lld MB)",
+                width, height, static_cast<long long>((cost + kMegabyte - 1) / kMegabyte),
+                static_cast<long long>(budget / kMegabyte));
+  return {FailureKind::Unreadable, path, text, JpegResult::Ok, ENOMEM};
+}
+
+PhotoFailure photoWorkOutOfMemory(const std::string& path, const std::string& sizeText) {
+  return {FailureKind::OutOfMemory, path, "画像の大きさ" + sizeText, JpegResult::Ok, ENOMEM};
+}
+
 PhotoFailure photoBeyondMemory(const std::string& path, const std::string& sizeText) {
   return {FailureKind::Unreadable, path, std::string(kOutOfWorkMemoryMessage) + sizeText,
           JpegResult::OutOfMemory, ENOMEM};

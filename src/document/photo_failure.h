@@ -3,6 +3,7 @@
 // reason in words. The texts the person at the screen reads are made from it here and nowhere
 // else, so that a program reporting a failure never has to read a message's text back.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,15 @@ std::string jpegFailureText(JpegResult result, const JpegInfo& info);
 
 // A photo that could not be decoded, with the decoder's result and the system's error number.
 PhotoFailure undecodablePhoto(const std::string& path, JpegResult decoded, const JpegInfo& info);
-// A photo whose decoding found too little working memory; `sizeText` "(幅 W 高さ H)" or empty.
+// "(幅 W 高さ H)": a photo's size, to say why it did not fit the memory.
+std::string photoSizeText(int width, int height);
+// A photo whose decoding found too little working memory; `sizeText` photoSizeText() or empty.
 PhotoFailure photoBeyondMemory(const std::string& path, const std::string& sizeText);
+// A photo whose work (`cost` bytes) can never fit the run's memory budget: it is not read.
+PhotoFailure photoBeyondBudget(const std::string& path, int width, int height, std::int64_t cost,
+                               std::int64_t budget);
+// Memory that ran short in a photo's work after it was read; `sizeText` photoSizeText() or empty.
+PhotoFailure photoWorkOutOfMemory(const std::string& path, const std::string& sizeText);
 
 // What happened, one sentence: "JPEGファイルを読み込めませんでした。".
 std::string_view failureStatement(FailureKind kind);

@@ -116,7 +116,7 @@ std::string photoSizeText(const std::string& path) {
   int width = 0;
   int height = 0;
   if (!readJpegSize(path, width, height)) return {};
-  return "(幅 " + std::to_string(width) + " 高さ " + std::to_string(height) + ")";
+  return photoSizeText(width, height);
 }
 
 LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path) {
