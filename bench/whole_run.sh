@@ -73,6 +73,24 @@ best() {
   echo "$result"
 }
 
+# The same for several commands (each one string of words without spaces in them), taken in
+# turn round by round, so that a change of the machine's load weighs on them alike: the
+# ratios between them hold on a shared machine. One line per command.
+best_each() {
+  local results=() line i k command
+  for ((i = 0; i < runs; i++)); do
+    k=0
+    for command in "$@"; do
+      line=$(measure $command)
+      if [[ -z ${results[k]:-} ]] || awk -v a="${line%% *}" -v b="${results[k]%% *}" 'BEGIN { exit !(a < b) }'; then
+        results[k]=$line
+      fi
+      k=$((k + 1))
+    done
+  done
+  printf '%s\n' "${results[@]}"
+}
+
 # Peak resident memory in KB of a process.
 peak() {
   /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1
@@ -85,7 +103,12 @@ batch_run() {  # jobs output-folder
 }
 
 # The floor: decode every photo, encode one output-sized picture per photo.
-batch_run 1 "$work/probe" >/dev/null 2>&1
+batch_run 1 "$work/probe" >"$work/log" 2>&1 || true
+grep -q "保存ファイル数:$(printf '%4d' "$count") エラー:0" "$work/log" || {
+  echo "kovanta-batch did not save every photo:" >&2
+  cat "$work/log" >&2
+  exit 2
+}
 outputs=("$work"/probe/*.jpg)
 djpeg -outfile "$work/output.ppm" "${outputs[0]}"
 floor_run() {
@@ -135,16 +158,13 @@ magick_run() {
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-read -r j1_wall j1_cpu < <(best batch_run 1 "$work/out1")
-grep -q "保存ファイル数:$(printf '%4d' "$count") エラー:0" "$work/log" || {
-  echo "kovanta-batch did not save every photo:" >&2
-  cat "$work/log" >&2
-  exit 2
-}
-read -r j2_wall j2_cpu _ < <(best batch_run 2 "$work/out2")
+{
+  read -r j1_wall j1_cpu
+  read -r j2_wall j2_cpu
+  read -r floor1_wall floor1_cpu
+  read -r floor2_wall floor2_cpu
+} < <(best_each "batch_run 1 $work/out1" "batch_run 2 $work/out2" "floor_jobs 1" "floor_jobs 2")
 read -r floor_wall floor_cpu _ < <(best floor_run)
-read -r floor1_wall floor1_cpu _ < <(best floor_jobs 1)
-read -r floor2_wall floor2_cpu _ < <(best floor_jobs 2)
 read -r startup_wall _ < <(best "$batch" --frame "$frame" "$work/tiny" "$work/tiny-out")
 read -r im_wall im_cpu < <(runs=1 best magick_run)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
