@@ -97,7 +97,7 @@ for f in "$work"/desktop/* "$work"/batch/*; do
   name=${f##*/}
   cmp -s "$work/desktop/$name" "$work/batch/$name" || different+=("$name")
 done
-written=$(ls "$work/desktop" | wc -l)
+written=$(find "$work/desktop" -type f | wc -l)
 
 megapixels=$(printf '%s\n' "${photos[@]##*/}" | awk -F'[x_]' '{ mp += $1 * $2 } END { printf "%.0f", mp / 1e6 }')
 echo "$count photos ($megapixels megapixels in all, 8 to 24 each) into a 2480x3508 frame with"

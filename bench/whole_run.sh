@@ -81,6 +81,7 @@ best_each() {
   for ((i = 0; i < runs; i++)); do
     k=0
     for command in "$@"; do
+      # shellcheck disable=SC2086  # split into its words on purpose
       line=$(measure $command)
       if [[ -z ${results[k]:-} ]] || awk -v a="${line%% *}" -v b="${results[k]%% *}" 'BEGIN { exit !(a < b) }'; then
         results[k]=$line
@@ -123,6 +124,7 @@ floor_run() {
 # to one or two parallel streams.
 largest_first=$(stat -c '%s %n' "${photos[@]}" | sort -k1,1nr | cut -d' ' -f2-)
 floor_jobs() {  # streams
+  # shellcheck disable=SC2016  # expanded by sh, one photo at a time
   xargs -d '\n' -n 1 -P "$1" sh -c \
     'djpeg -outfile /dev/null "$1" && cjpeg -quality 90 -outfile /dev/null "$0"' \
     "$work/output.ppm" <<<"$largest_first"
