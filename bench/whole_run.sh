@@ -7,7 +7,9 @@
 #   ImageMagick doing a comparable job: quarter turn where ours turns, crop to the window's
 #              proportions, box-filter resize, frame overlay, three texts, quality 90.
 # Prints the time per photo of each, the ratios against the targets, and the peak memory of
-# -j 1 and -j 2 (whose largest photos are 24 megapixels).
+# -j 1 and -j 2 (whose largest photos are 24 megapixels). The floor's jobs (a photo's djpeg
+# plus a cjpeg) are also timed one at a time and two at once: -j 2's speed-up over -j 1 is
+# set against that gain, which is what two cores give libjpeg-turbo itself.
 #
 #   bench/whole_run.sh [BUILD_FOLDER]        default: build
 #
@@ -71,6 +73,25 @@ best() {
   echo "$result"
 }
 
+# The same for several commands (each one string of words without spaces in them), taken in
+# turn round by round, so that a change of the machine's load weighs on them alike: the
+# ratios between them hold on a shared machine. One line per command.
+best_each() {
+  local results=() line i k command
+  for ((i = 0; i < runs; i++)); do
+    k=0
+    for command in "$@"; do
+      # shellcheck disable=SC2086  # split into its words on purpose
+      line=$(measure $command)
+      if [[ -z ${results[k]:-} ]] || awk -v a="${line%% *}" -v b="${results[k]%% *}" 'BEGIN { exit !(a < b) }'; then
+        results[k]=$line
+      fi
+      k=$((k + 1))
+    done
+  done
+  printf '%s\n' "${results[@]}"
+}
+
 # Peak resident memory in KB of a process.
 peak() {
   /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1
@@ -83,7 +104,12 @@ batch_run() {  # jobs output-folder
 }
 
 # The floor: decode every photo, encode one output-sized picture per photo.
-batch_run 1 "$work/probe" >/dev/null 2>&1
+batch_run 1 "$work/probe" >"$work/log" 2>&1 || true
+grep -q "保存ファイル数:$(printf '%4d' "$count") エラー:0" "$work/log" || {
+  echo "kovanta-batch did not save every photo:" >&2
+  cat "$work/log" >&2
+  exit 2
+}
 outputs=("$work"/probe/*.jpg)
 djpeg -outfile "$work/output.ppm" "${outputs[0]}"
 floor_run() {
@@ -91,6 +117,17 @@ floor_run() {
     djpeg -outfile /dev/null "$p"
     cjpeg -quality 90 -outfile /dev/null "$work/output.ppm"
   done
+}
+
+# The floor's own gain from two jobs at a time: one job is a photo's djpeg plus the cjpeg of
+# the output-sized picture; the jobs handed out largest photo first, as kovanta-batch does,
+# to one or two parallel streams.
+largest_first=$(stat -c '%s %n' "${photos[@]}" | sort -k1,1nr | cut -d' ' -f2-)
+floor_jobs() {  # streams
+  # shellcheck disable=SC2016  # expanded by sh, one photo at a time
+  xargs -d '\n' -n 1 -P "$1" sh -c \
+    'djpeg -outfile /dev/null "$1" && cjpeg -quality 90 -outfile /dev/null "$0"' \
+    "$work/output.ppm" <<<"$largest_first"
 }
 
 # ImageMagick: the frame with its black made see-through once beforehand (not timed).
@@ -123,13 +160,12 @@ magick_run() {
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-read -r j1_wall j1_cpu < <(best batch_run 1 "$work/out1")
-grep -q "保存ファイル数:$(printf '%4d' "$count") エラー:0" "$work/log" || {
-  echo "kovanta-batch did not save every photo:" >&2
-  cat "$work/log" >&2
-  exit 2
-}
-read -r j2_wall j2_cpu _ < <(best batch_run 2 "$work/out2")
+{
+  read -r j1_wall j1_cpu
+  read -r j2_wall j2_cpu
+  read -r floor1_wall floor1_cpu
+  read -r floor2_wall floor2_cpu
+} < <(best_each "batch_run 1 $work/out1" "batch_run 2 $work/out2" "floor_jobs 1" "floor_jobs 2")
 read -r floor_wall floor_cpu _ < <(best floor_run)
 read -r startup_wall _ < <(best "$batch" --frame "$frame" "$work/tiny" "$work/tiny-out")
 read -r im_wall im_cpu < <(runs=1 best magick_run)
@@ -154,11 +190,19 @@ row "kovanta-batch -j 1" "$j1_wall" "$j1_cpu" "$j1_peak"
 row "kovanta-batch -j 2" "$j2_wall" "$j2_cpu" "$j2_peak"
 row "floor (djpeg + cjpeg)" "$floor_wall" "$floor_cpu"
 row "ImageMagick" "$im_wall" "$im_cpu" "$im_peak"
+row "floor, one job at a time" "$floor1_wall" "$floor1_cpu"
+row "floor, two jobs at once" "$floor2_wall" "$floor2_cpu"
 echo
 verdict() { awk -v v="$2" -v t="$3" -v op="$4" -v n="$1" \
   'BEGIN { ok = op == "<=" ? v <= t : op == "<" ? v < t : v >= t; printf "%-44s %6.2f  (target %s %s) %s\n", n, v, op, t, ok ? "met" : "MISSED" }'; }
 verdict "-j 1 per photo / floor" "$(awk -v a="$j1_wall" -v b="$floor_wall" 'BEGIN { print a / b }')" 1.3 "<="
-verdict "-j 2 speed-up over -j 1" "$(awk -v a="$j1_wall" -v b="$j2_wall" 'BEGIN { print a / b }')" 1.75 ">="
+j2_speedup=$(awk -v a="$j1_wall" -v b="$j2_wall" 'BEGIN { print a / b }')
+floor_gain=$(awk -v a="$floor1_wall" -v b="$floor2_wall" 'BEGIN { print a / b }')
+verdict "-j 2 speed-up over -j 1" "$j2_speedup" 1.75 ">="
+# What two cores give to the decoding and encoding alone: -j 2 should keep nearly all of it.
+awk -v g="$floor_gain" -v s="$j2_speedup" 'BEGIN {
+  printf "floor two jobs at once: %.2f x faster than one at a time; -j 2 over -j 1: %.2f x\n", g, s }'
+verdict "-j 2 speed-up / floor's two-at-once gain" "$(awk -v s="$j2_speedup" -v g="$floor_gain" 'BEGIN { print s / g }')" 0.97 ">="
 verdict "ImageMagick per photo / -j 1 per photo" "$(awk -v a="$im_wall" -v b="$j1_wall" 'BEGIN { print a / b }')" 10 ">="
 verdict "peak memory of -j 1 (MB, 24-megapixel photos)" "$(awk -v m="$j1_peak" 'BEGIN { print m / 1024 }')" 180 "<="
 echo "peak memory of -j 2: $(awk -v m="$j2_peak" 'BEGIN { printf "%.0f", m / 1024 }') MB (24-megapixel photos)"
