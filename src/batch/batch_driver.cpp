@@ -261,6 +261,7 @@ RunCounts wholeFolderRun(Session& session) {
     settings.workers = s.runWorkers > 0 ? s.runWorkers : workersForThisMachine();
     settings.memoryBudget = runMemoryBudget(0);
     settings.stopAbandonsPhotosInProgress = true;
+    settings.waitMilliseconds = 10;  // the window's events run between results
     settings.shownWidth = s.preview.width;
     settings.shownHeight = s.preview.height;
     WindowRun run(session);

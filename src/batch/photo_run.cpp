@@ -29,8 +29,9 @@ namespace kov {
 namespace {
 
 constexpr int kMaxWorkers = 256;
-// How long the calling thread waits for a result before it lets its own events run.
-constexpr std::chrono::milliseconds kWaitSlice{10};
+// A caller that waits this long between its events has none that must run while a photo is
+// made (a terminal).
+constexpr int kNoEventsMilliseconds = 50;
 // Results wait to be told in the order their photos were handed out; a slow photo lets the
 // workers go this many photos a worker beyond it, not more, so few results wait at a time.
 constexpr std::size_t kAheadPerWorker = 4;
@@ -225,9 +226,12 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
     Shared& shared;
     std::vector<std::thread> threads;
   } crew(shared);
+  // One worker whose caller has no events to run works on the calling thread itself.
+  const bool alone = wanted == 1 && settings.waitMilliseconds >= kNoEventsMilliseconds;
   crew.threads.reserve(workers.size());
   try {
-    for (const auto& w : workers) crew.threads.emplace_back([&shared, &w] { work(*w, shared); });
+    if (!alone)
+      for (const auto& w : workers) crew.threads.emplace_back([&shared, &w] { work(*w, shared); });
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the ones there are share the photos.
   }
@@ -263,7 +267,8 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
     {
       std::unique_lock lock(shared.mutex);
       const std::size_t before = shared.completed;
-      shared.resultReady.wait_for(lock, kWaitSlice, [&] { return shared.completed != before; });
+      shared.resultReady.wait_for(lock, std::chrono::milliseconds(settings.waitMilliseconds),
+                                  [&] { return shared.completed != before; });
     }
     deliverReady();
     sink.waiting();
@@ -296,6 +301,7 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
     shared.jobReady.notify_one();
   }
   end.stopped = end.taken < order.size();
+  deliverReady();
   while (delivered < handedOut) {
     (void)stopping();  // a stop asked for now still abandons the photos in progress
     waitOnce();

@@ -57,6 +57,10 @@ struct RunSettings {
   std::int64_t memoryBudget = 0;
   // A stop abandons the photos in their reduction (the desktop's "中断"), else they finish.
   bool stopAbandonsPhotosInProgress = false;
+  // How long the calling thread waits for a result before it lets its events run (a window
+  // stays responsive) and asks whether to stop. From 50 on, a run of one worker makes its photos
+  // on the calling thread, which then has nothing else to do.
+  int waitMilliseconds = 50;
   // Above 0: every saved photo's result carries its output fitted into this size.
   int shownWidth = 0;
   int shownHeight = 0;
