@@ -22,7 +22,6 @@
 #include "cli/terminal_host.h"
 #include "cli/window_setup.h"
 #include "document/photo_failure.h"
-#include "frame/frame_preview.h"
 #include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 
@@ -112,8 +111,6 @@ int runBatchCommand(const BatchOptions& o) {
   const std::string frame = o.framePath.empty() ? defaultFramePath(window) : o.framePath;
   if (!loadFrame(session, frame)) return kExitUsage;
   takeCaptions(o, window, dialogs);
-  // The caption images on the preview are what the captions are placed by.
-  drawFramePreview(session);
 
   window.controls.photoFolder = o.photoFolder;
   window.controls.outputFolder = o.outputFolder;

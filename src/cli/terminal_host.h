@@ -17,6 +17,7 @@ class TerminalHost final : public Host {
 
   Answer message(std::string_view text, std::string_view caption, Buttons buttons,
                  Icon icon) override;
+  bool showsPictures() const override { return false; }
 
   // A line of our own, worded and prefixed as the core's messages are.
   void report(std::string_view text);

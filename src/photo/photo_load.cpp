@@ -214,6 +214,7 @@ void fitPicture(const WorkImage& picture, WorkImage& display, int controlWidth, 
 
 void showFitted(MainWindowState& state, Host& host, const WorkImage& picture, int controlWidth,
                 int controlHeight) {
+  if (!host.showsPictures()) return;  // nobody would see it
   if (&picture == &state.pictures.displayBitmap) {  // showing the display picture itself
     const WorkImage copy = picture;
     showFitted(state, host, copy, controlWidth, controlHeight);

@@ -48,6 +48,9 @@ class Host {
   virtual void setStatusText(int /*panel*/, std::string_view /*text*/) {}
   virtual void setProgress(int /*percent*/) {}
   virtual void showPicture(PictureTarget /*target*/, const WorkImage& /*picture*/) {}
+  // Whether pictures handed to showPicture() are seen: where they are not (a terminal), they
+  // need not be made.
+  virtual bool showsPictures() const { return true; }
 
   // The folder browser (starting at `start` where that is a folder, else at the home
   // folder) and the file dialogs; nothing when the user cancels.
