@@ -146,7 +146,9 @@ PhotoResult makePhoto(Worker& worker, Shared& shared, const Job& job) {
   state.overwriteConfirmed = job.replacing;
   worker.host.beginPhoto(&photo);
   try {
-    result.outcome = outcomeOf(composePhoto(worker.session, photo, false, false, PhotoUse::Once));
+    ComposeResult composed = composeOutput(worker.session, photo, PhotoUse::Once);
+    if (composed == ComposeResult::Ok) composed = writeOutput(worker.session, photo);
+    result.outcome = outcomeOf(composed);
     result.failure = state.photos.failure;
     if (result.outcome == PhotoOutcome::Saved && shared.settings.shownWidth > 0)
       fitPicture(state.pictures.composeBitmap, result.shown, shared.settings.shownWidth,

@@ -159,8 +159,11 @@ ComposeResult composeResultOf(PrepareResult prepared) {
 
 }  // namespace
 
-ComposeResult composePhoto(Session& session, const std::string& path, bool show, bool preview,
-                           PhotoUse use) {
+namespace {
+
+// Everything before the writing: the photo placed, the frame over it and, at full size, the
+// captions, in composeBitmap.
+ComposeResult composeInto(Session& session, const std::string& path, bool preview, PhotoUse use) {
   auto& [state, dialogs, host] = session;
   state.photos.failure = {};
   if (missingInput(state, host, path, preview)) return ComposeResult::Stop;
@@ -178,13 +181,27 @@ ComposeResult composePhoto(Session& session, const std::string& path, bool show,
   if (prepared != PrepareResult::Ok) return composeResultOf(prepared);
 
   composeFrame(state, preview, into.placed);
-  ComposeResult result = ComposeResult::Ok;
-  if (!preview) {
-    drawCaptions(state, dialogs);
-    if (!path.empty()) result = writeResult(state, dialogs, path);
-  }
+  if (!preview) drawCaptions(state, dialogs);
   state.pictures.composeBitmap.transparent = false;
-  if (show) showFitted(state, host, state.pictures.composeBitmap);
+  return ComposeResult::Ok;
+}
+
+}  // namespace
+
+ComposeResult composeOutput(Session& session, const std::string& photo, PhotoUse use) {
+  return composeInto(session, photo, false, use);
+}
+
+ComposeResult writeOutput(Session& session, const std::string& photo) {
+  return writeResult(session.state, session.dialogs, photo);
+}
+
+ComposeResult composePhoto(Session& session, const std::string& path, bool show, bool preview,
+                           PhotoUse use) {
+  ComposeResult result = composeInto(session, path, preview, use);
+  if (result != ComposeResult::Ok) return result;
+  if (!preview && !path.empty()) result = writeOutput(session, path);
+  if (show) showFitted(session.state, session.host, session.state.pictures.composeBitmap);
   return result;
 }
 

@@ -36,6 +36,12 @@ enum class ComposeResult {
 [[nodiscard]] ComposeResult composePhoto(Session& session, const std::string& path, bool show,
                                          bool preview, PhotoUse use = PhotoUse::Held);
 
+// The two steps of an output on their own: `photo` composed at full size into composeBitmap
+// (nothing written), then that picture written as the photo's output.
+[[nodiscard]] ComposeResult composeOutput(Session& session, const std::string& photo,
+                                          PhotoUse use);
+[[nodiscard]] ComposeResult writeOutput(Session& session, const std::string& photo);
+
 // The caption at (x, y) of `target`, with the main window's caption layer and line spacing and
 // the blur pattern the settings hold now.
 void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
