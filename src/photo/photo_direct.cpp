@@ -19,34 +19,6 @@ namespace kov {
 
 namespace {
 
-struct StoredPixel {
-  int column = 0;
-  int row = 0;
-};
-
-// Where pixel (x, y) of the upright photo lies as stored, for EXIF orientation 1 to 8 (anything
-// else counts as 1), with w x h the stored size.
-StoredPixel storedOfUpright(int x, int y, int w, int h, int orientation) {
-  switch (orientation) {
-    case 2:
-      return {w - 1 - x, y};
-    case 3:
-      return {w - 1 - x, h - 1 - y};
-    case 4:
-      return {x, h - 1 - y};
-    case 5:
-      return {y, x};
-    case 6:
-      return {y, h - 1 - x};
-    case 7:
-      return {w - 1 - y, h - 1 - x};
-    case 8:
-      return {w - 1 - y, x};
-    default:
-      return {x, y};
-  }
-}
-
 // Reads the part of the window from the decoder's rows into the reduction, keeping only the
 // rows that target lines still to make need; or, for a photo that does not suit, takes the
 // whole photo into scratchBitmap.

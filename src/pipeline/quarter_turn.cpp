@@ -108,6 +108,27 @@ void turnQuarter(const WorkImage& source, WorkImage& target) {
     }
 }
 
+StoredPixel storedOfUpright(int x, int y, int w, int h, int orientation) {
+  switch (orientation) {
+    case 2:
+      return {w - 1 - x, y};
+    case 3:
+      return {w - 1 - x, h - 1 - y};
+    case 4:
+      return {x, h - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {y, h - 1 - x};
+    case 7:
+      return {w - 1 - y, h - 1 - x};
+    case 8:
+      return {w - 1 - y, x};
+    default:
+      return {x, y};
+  }
+}
+
 void applyExifOrientation(const WorkImage& stored, WorkImage& upright, int orientation) {
   if (&stored == &upright) {
     const WorkImage copy = stored;

@@ -21,4 +21,14 @@ constexpr bool orientationSwapsSides(int orientation) {
   return orientation >= 5 && orientation <= 8;
 }
 
+// The same orientations pixel by pixel, for readers that take a photo as stored without
+// turning it first: where pixel (x, y) of the upright photo lies as stored, with w x h the
+// stored size. Agrees with applyExifOrientation (both live here, and a test holds them together).
+struct StoredPixel {
+  int column = 0;
+  int row = 0;
+  bool operator==(const StoredPixel&) const = default;
+};
+StoredPixel storedOfUpright(int x, int y, int w, int h, int orientation);
+
 }  // namespace kov

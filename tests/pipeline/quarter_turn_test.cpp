@@ -50,7 +50,7 @@ TEST(QuarterTurnTest, ATargetOfAnotherSizeIsBlackWhereNoSourcePixelFalls) {
     }
 }
 
-TEST(QuarterTurnTest, ExifOrientationsStandThePictureUpright) {
+TEST(QuarterTurnTest, ExifOrientationsStandThePictureUprightWholeOrPixelByPixel) {
   // For each orientation, where upright pixel (x, y) is found in the stored
   // w x h picture (EXIF: 2 mirrored, 3 half turn, 4 upside-down mirror,
   // 5 transposed, 6 stored a quarter turn anticlockwise, 7 transverse, 8 stored
@@ -97,6 +97,9 @@ TEST(QuarterTurnTest, ExifOrientationsStandThePictureUpright) {
       for (int y = 0; y < upright.height(); ++y)
         for (int x = 0; x < upright.width(); ++x) {
           const auto [sx, sy] = map(x, y, w, h);
+          // The pixel-by-pixel reading of a stored photo finds the same pixel.
+          ASSERT_EQ(storedOfUpright(x, y, w, h, orientation), (StoredPixel{sx, sy}))
+              << "orientation " << orientation << " at " << x << "," << y;
           ASSERT_EQ(upright.pixel(x, y), stored.pixel(sx, sy))
               << "orientation " << orientation << " " << w << "x" << h << " at " << x << "," << y;
         }
