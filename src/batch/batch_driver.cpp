@@ -100,7 +100,7 @@ ComposeResult composeRunPhoto(Session& session, const std::string& path, bool sh
     }
     return ComposeResult::Skipped;
   }
-  if (s.photos.failure.kind != FailureKind::None) inform(s, host, failureMessage(s.photos.failure));
+  if (failureIsTold(s.photos.failure.kind)) inform(s, host, failureMessage(s.photos.failure));
   return r;
 }
 
@@ -191,7 +191,7 @@ class WindowRun final : public RunSink {
         m_stoppedHere = true;
         return;
     }
-    if (result.failure.kind != FailureKind::None) inform(s, host, failureMessage(result.failure));
+    if (failureIsTold(result.failure.kind)) inform(s, host, failureMessage(result.failure));
   }
 
   bool stopRequested() override { return m_session.state.abortRequested; }

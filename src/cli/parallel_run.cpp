@@ -79,6 +79,8 @@ class TerminalRun final : public RunSink {
     std::string text;
     switch (failure.kind) {
       case FailureKind::None:
+      case FailureKind::TooSmall:
+      case FailureKind::Aborted:
         break;
       // About the photo itself, which the line names already.
       case FailureKind::Missing:

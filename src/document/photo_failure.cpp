@@ -31,6 +31,10 @@ std::string_view failureStatement(FailureKind kind) {
       return "出力フォルダが写真フォルダと同じです。";
     case FailureKind::OutOfMemory:
       return kOutOfWorkMemoryMessage;
+    case FailureKind::TooSmall:
+      return "写真が小さすぎるので処理しませんでした。";
+    case FailureKind::Aborted:
+      return "中断しました。";
     case FailureKind::None:
       break;
   }

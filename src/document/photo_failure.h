@@ -27,6 +27,8 @@ enum class FailureKind {
   OutputIsPhoto,      // the output would replace the photo itself
   OutputIsPhotoFolder,
   OutOfMemory,  // the photo's work ran out of working memory
+  TooSmall,     // 320 x 240 or less: skipped, and nothing is said about it
+  Aborted,      // its reduction was stopped: abandoned, and nothing is said about it
 };
 
 struct PhotoFailure {
@@ -52,6 +54,12 @@ PhotoFailure photoBeyondBudget(const std::string& path, int width, int height, s
                                std::int64_t budget);
 // Memory that ran short in a photo's work after it was read; `sizeText` photoSizeText() or empty.
 PhotoFailure photoWorkOutOfMemory(const std::string& path, const std::string& sizeText);
+
+// Whether a run tells the person at the screen about a failure of this kind as it happens (a
+// photo skipped for its size or abandoned by a stop is only counted).
+constexpr bool failureIsTold(FailureKind kind) {
+  return kind != FailureKind::None && kind != FailureKind::TooSmall && kind != FailureKind::Aborted;
+}
 
 // What happened, one sentence: "JPEGファイルを読み込めませんでした。".
 std::string_view failureStatement(FailureKind kind);

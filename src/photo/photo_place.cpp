@@ -51,6 +51,7 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
           return PrepareResult::Ok;
         case DirectResult::Aborted:
           clearProgressPanel(state, host);
+          state.photos.failure = {FailureKind::Aborted, path, {}};
           return PrepareResult::Stop;
         case DirectResult::DecodeFailed:
           return failedToLoad(state);
@@ -60,15 +61,18 @@ PrepareResult preparePhoto(Session& session, const std::string& path, bool previ
     } else if (loadPhoto(state, host, path) != LoadResult::Ok)
       return failedToLoad(state);
     if (tooSmallToPlace(state.pictures.scratchBitmap.width(),
-                        state.pictures.scratchBitmap.height()))
+                        state.pictures.scratchBitmap.height())) {
+      state.photos.failure = {FailureKind::TooSmall, path, {}};
       return PrepareResult::Skip;
+    }
   } else if (reloadScratch(state, preview) == ReloadResult::TooSmall) {
     return PrepareResult::NothingHeld;
   }
   const WorkImage& source =
       preview ? state.pictures.photoPreviewBitmap : state.pictures.photoBitmap;
-  return placePhoto(session, source, preview) == PlaceResult::Ok ? PrepareResult::Ok
-                                                                 : PrepareResult::Stop;
+  if (placePhoto(session, source, preview) == PlaceResult::Ok) return PrepareResult::Ok;
+  state.photos.failure = {FailureKind::Aborted, path, {}};
+  return PrepareResult::Stop;
 }
 
 PhotoPart photoPart(int sw, int sh, int tw, int th, TrimmingReference reference) {

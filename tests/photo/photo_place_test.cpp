@@ -157,6 +157,7 @@ TEST_F(PhotoPlaceTest, AnAbortedReductionStopsAndClearsTheFirstStatusPanel) {
   const std::string path = photo("a.jpg", picture);
   state.abortRequested = true;
   EXPECT_EQ(preparePhoto(session, path, false), PrepareResult::Stop);
+  EXPECT_EQ(state.photos.failure.kind, FailureKind::Aborted);
 }
 
 TEST_F(PhotoPlaceTest, PhotosOf320By240OrLessAreSkipped) {
@@ -172,7 +173,12 @@ TEST_F(PhotoPlaceTest, PhotosOf320By240OrLessAreSkipped) {
   for (const Case& c : cases) {
     const std::string path =
         photo(std::to_string(c.w) + "x" + std::to_string(c.h) + ".jpg", noise(c.w, c.h, 5));
+    state.photos.failure = {};
     EXPECT_EQ(preparePhoto(session, path, false), c.result) << c.w << "x" << c.h;
+    // A skipped photo says why in the failure value; no run tells it.
+    EXPECT_EQ(state.photos.failure.kind,
+              c.result == PrepareResult::Skip ? FailureKind::TooSmall : FailureKind::None);
+    EXPECT_FALSE(failureIsTold(state.photos.failure.kind));
     if (c.result == PrepareResult::Ok) {
       EXPECT_EQ(state.pictures.scratchBitmap.width(), 150);
       EXPECT_EQ(state.pictures.scratchBitmap.height(), 100);
