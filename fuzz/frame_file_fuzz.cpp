@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/frame_check.h"
-#include "frame/frame_file.h"
+#include "document/frame_check.h"
+#include "document/frame_file.h"
 #include "platform/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

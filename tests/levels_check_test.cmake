@@ -3,9 +3,9 @@
 #   cmake -DCHECK=<check_levels.cmake> -DWORK=<scratch folder> -P levels_check_test.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/src/platform/up.cpp"
-  "#include \"platform/file_util.h\"\n\n#include \"frame/frame_file.h\"\n")
+  "#include \"platform/file_util.h\"\n\n#include \"frame/frame_load.h\"\n")
 file(WRITE "${WORK}/src/captions/qt.h" "#pragma once\n#  include <QtCore/QString>\n")
-file(WRITE "${WORK}/src/pipeline/relative.cpp" "#include \"../frame/frame_file.h\"\n")
+file(WRITE "${WORK}/src/pipeline/relative.cpp" "#include \"../frame/frame_load.h\"\n")
 file(WRITE "${WORK}/src/cli/other_front_end.cpp" "#include \"gui/main_window.h\"\n")
 # The pixel and caption steps never see the window's state.
 file(WRITE "${WORK}/src/pipeline/window.cpp" "#include \"app/main_window_state.h\"\n")
@@ -21,9 +21,9 @@ if(result EQUAL 0 OR EXISTS "${WORK}/stamp")
   message(FATAL_ERROR "the check passed a tree with wrong includes:\n${output}")
 endif()
 foreach(expected
-    "src/platform/up.cpp:3: #include \"frame/frame_file.h\": frame/ is a higher level than platform/"
+    "src/platform/up.cpp:3: #include \"frame/frame_load.h\": frame/ is a higher level than platform/"
     "src/captions/qt.h:2: #  include <QtCore/QString>: Qt belongs in gui/ only"
-    "src/pipeline/relative.cpp:1: #include \"../frame/frame_file.h\""
+    "src/pipeline/relative.cpp:1: #include \"../frame/frame_load.h\""
     "src/cli/other_front_end.cpp:1: #include \"gui/main_window.h\""
     "src/pipeline/window.cpp:1: #include \"app/main_window_state.h\": app/ is a higher level than pipeline/"
     "src/captions/session.h:2: #include \"app/session.h\": app/ is a higher level than captions/"

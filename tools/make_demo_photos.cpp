@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/font_size.h"
-#include "frame/frame_file.h"
+#include "document/frame_file.h"
 #include "platform/bmp_codec.h"
 #include "platform/file_util.h"
 #include "platform/jpeg_codec.h"

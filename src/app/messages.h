@@ -1,8 +1,9 @@
 #pragma once
 // Message texts that several commands show for the same missing input.
 
-#include <string>
 #include <string_view>
+
+#include "document/path_message.h"
 
 namespace kov {
 
@@ -21,18 +22,5 @@ inline constexpr std::string_view kCannotKeepSettingsMessage = "設定を保存�
 // Asked once per run before the first existing output is replaced.
 inline constexpr std::string_view kOverwriteQuestion =
     "既に同名のファイルが存在します。\n上書きして宜しいですか？";
-
-// A message about a file: its text, then the file and the reason, each on a line of its own.
-inline std::string withPathAndReason(std::string_view text, std::string_view path,
-                                     std::string_view reason = {}) {
-  std::string message(text);
-  if (!message.empty() && message.back() != '\n') message += '\n';
-  message += path;
-  if (!reason.empty()) {
-    message += '\n';
-    message += reason;
-  }
-  return message;
-}
 
 }  // namespace kov

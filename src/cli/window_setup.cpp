@@ -11,7 +11,7 @@
 #include "app/session.h"
 #include "batch/window_commands.h"
 #include "cli/terminal.h"
-#include "frame/frame_file.h"
+#include "document/frame_file.h"
 #include "frame/frame_load.h"
 #include "platform/file_util.h"
 #include "platform/host.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "document/frame_check.h"
+
 namespace kov {
 
 class Host;
@@ -23,8 +25,6 @@ enum class FrameLoadResult {
 
 inline constexpr std::string_view kNotTgaOrBmpMessage =
     "枠画像はTGAもしくはBMPファイル形式で保存して下さい。";
-inline constexpr std::string_view kFrameImageUnreadableMessage =
-    "枠画像ファイルを読み込めませんでした。\n";
 
 // An empty path, or one naming no file, opens the selection dialog.
 [[nodiscard]] FrameLoadResult loadFrameIntoWindow(Session& session, const std::string& path);

@@ -30,7 +30,7 @@
 #include "app/session.h"
 #include "batch/batch_driver.h"
 #include "batch/folder_scan.h"
-#include "frame/frame_file.h"
+#include "document/frame_file.h"
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
 #include "platform/bmp_codec.h"

@@ -1,4 +1,4 @@
-#include "frame/frame_check.h"
+#include "document/frame_check.h"
 
 #include <cerrno>
 #include <functional>

@@ -1,11 +1,12 @@
-#include "frame/frame_file.h"
+#include "document/frame_file.h"
 
 #include <gtest/gtest.h>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
-#include "frame/frame_check.h"
-#include "frame/frame_image_path.h"
+#include "document/frame_check.h"
+#include "document/frame_image_path.h"
+#include "frame/frame_holders.h"
 #include "platform/cp932.h"
 
 #include "support/file_size_limit.h"

@@ -1,12 +1,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/dialog_values.h"
-#include "app/main_window_state.h"
-#include "app/messages.h"
 #include "document/font_size.h"
-#include "frame/frame_file.h"
-#include "frame/frame_image_path.h"
+#include "document/frame_file.h"
+#include "document/frame_image_path.h"
+#include "document/path_message.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
 #include "platform/profile.h"
@@ -107,28 +105,6 @@ FrameReadResult readFrameFile(const std::string& path, FrameContext context, Hos
   result.status = FrameReadStatus::Ok;
   result.definition = std::move(*frame);
   return result;
-}
-
-void handFrameToHolders(const FrameDefinition& frame, FrameContext context, DialogValues& values,
-                        MainWindowState& window) {
-  values.trimmingReference = frame.referencePosition;
-  if (context == FrameContext::MainWindowLoad) {
-    values.settings.setLineSpacing(frame.lineSpacing);
-    window.lineSpacingFactor = lineSpacingFactorFor(frame.lineSpacing);
-  } else {
-    values.captionStore.lineSpacing.setPosition(frame.lineSpacing);
-  }
-  CaptionStore& store = values.captionStore;
-  for (int i = 0; i < 3; ++i) {
-    const CaptionItem& item = frame.captions[i];
-    CaptionSettings& held = store.captions[i];
-    held.text = item.text;
-    held.font = item.font;
-    held.angleText = std::to_string(item.angle);
-    values.temporaryCaptionTexts[i] = item.text;
-  }
-  store.titleVertical = frame[CaptionKind::Title].vertical;
-  store.dateOtherVertical = frame[CaptionKind::Other].vertical;
 }
 
 }  // namespace kov

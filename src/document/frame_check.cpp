@@ -1,9 +1,8 @@
-#include "frame/frame_check.h"
+#include "document/frame_check.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "frame/frame_load.h"
 #include "platform/file_util.h"
 
 namespace kov {

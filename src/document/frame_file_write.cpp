@@ -1,5 +1,5 @@
 #include "document/font_size.h"
-#include "frame/frame_file.h"
+#include "document/frame_file.h"
 #include "platform/file_util.h"
 #include "platform/integer_text.h"
 #include "platform/path_names.h"

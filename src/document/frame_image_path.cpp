@@ -1,4 +1,4 @@
-#include "frame/frame_image_path.h"
+#include "document/frame_image_path.h"
 
 #include <algorithm>
 #include <cerrno>

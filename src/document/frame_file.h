@@ -13,8 +13,6 @@ namespace kov {
 
 class Host;
 class Profile;
-struct MainWindowState;
-struct DialogValues;
 
 inline constexpr std::string_view kZeroFrameSizeMessage =
     "フレームサイズが０です。(フレーム選択)\n無効な値なので読込を中止しました。";
@@ -36,13 +34,6 @@ FrameReadResult readFrameFile(const std::string& path, FrameContext context, Hos
 // Returns nothing on the main window's zero-size stop (no message here).
 std::optional<FrameDefinition> frameFromProfile(const Profile& file, const std::string& framePath,
                                                 FrameContext context);
-
-// Hands what a frame file says about captions, trimming and line spacing to the
-// places that hold them, before the check decides on the file: the main window
-// moves the settings' line spacing (and its factor), the editor the caption
-// dialog's; both fill the temporary caption texts.
-void handFrameToHolders(const FrameDefinition& frame, FrameContext context, DialogValues& values,
-                        MainWindowState& window);
 
 // What the editor writes. The eight sizes are the texts of its pixel fields, in
 // the written order Framewidth, Frameheight, Photowidth, Photoheight, Leftwidth,
