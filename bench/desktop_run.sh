@@ -27,16 +27,7 @@ fi
 runs=${RUNS:-3}
 jobs=${JOBS:-$(getconf _NPROCESSORS_ONLN)}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for size in 3456x2304 4928x3264 6000x4000; do  # 8.0, 16.1 and 24.0 megapixels
-  "$make_photos" "$work/photos" 3 "$size"
-done
-"$make_photos" --a4-frame "$work/frame"
-"$make_photos" "$work/tiny" 1 100x80  # too small: skipped, so a run of it is the start-up alone
-frame=$work/frame/a4.ini
-photos=("$work"/photos/*.jpg)
-count=${#photos[@]}
+make_bench_photos
 settings=(--quality 90 --blur B)  # the desktop's defaults without a kov.ini
 
 # Prints "wall-seconds cpu-seconds" (children included) of a command; its output goes to

@@ -35,16 +35,7 @@ if ((${#missing[@]})); then
   apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for size in 3456x2304 4928x3264 6000x4000; do  # 8.0, 16.1 and 24.0 megapixels
-  "$make_photos" "$work/photos" 3 "$size"
-done
-"$make_photos" --a4-frame "$work/frame"
-"$make_photos" "$work/tiny" 1 100x80  # too small: skipped, so a run of it is the start-up alone
-frame=$work/frame/a4.ini
-photos=("$work"/photos/*.jpg)
-count=${#photos[@]}
+make_bench_photos
 # The frame's geometry, as make_demo_photos writes it.
 frame_w=2480 frame_h=3508 win_x=140 win_y=140 win_w=2200 win_h=2600
 title="卒業記念 2025" date="2025年3月14日" other="第42回卒業生 一同"
