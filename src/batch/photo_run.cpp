@@ -28,7 +28,6 @@ namespace kov {
 
 namespace {
 
-constexpr int kMaxWorkers = 256;
 // A caller that waits this long between its events has none that must run while a photo is
 // made (a terminal).
 constexpr int kNoEventsMilliseconds = 50;

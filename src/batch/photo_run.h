@@ -71,7 +71,10 @@ struct RunEnd {
   bool stopped = false;   // photos were left because a stop was asked for or the disk is full
 };
 
-// One worker per core (at least one, at most 256).
+// The most workers a run takes.
+inline constexpr int kMaxWorkers = 256;
+
+// One worker per core (at least one, at most kMaxWorkers).
 int workersForThisMachine();
 
 // Makes the photos `order` names (indices into `photos`), each as composePhoto makes a photo

@@ -1,10 +1,8 @@
 #include "cli/batch_command.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
-#include <thread>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
@@ -14,6 +12,7 @@
 #include "batch/folder_scan.h"
 #include "batch/memory_budget.h"
 #include "batch/output_folder.h"
+#include "batch/photo_run.h"
 #include "batch/window_commands.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
@@ -78,11 +77,7 @@ bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
   return true;
 }
 
-int jobCount(const BatchOptions& o) {
-  if (o.jobs > 0) return o.jobs;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : int(std::min(cores, unsigned(kMaxJobs)));
-}
+int jobCount(const BatchOptions& o) { return o.jobs > 0 ? o.jobs : workersForThisMachine(); }
 
 void printOutcome(const RunResult& result) {
   const std::string text = outcomeText(result.interrupted, result.counts) + "\n";

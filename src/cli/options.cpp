@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "batch/photo_run.h"
+
 namespace kov {
 
 namespace {
@@ -133,7 +135,7 @@ class Parser {
       text(o.captions[2]);
     } else if (name == "-j" || name == "--jobs") {
       std::optional<int> jobs;
-      number(jobs, 1, kMaxJobs, "1から256までの数です (a number from 1 to 256)");
+      number(jobs, 1, kMaxWorkers, "1から256までの数です (a number from 1 to 256)");
       if (jobs) o.jobs = *jobs;
     } else if (name == "--memory") {
       std::optional<int> megabytes;

@@ -13,8 +13,6 @@ constexpr int kExitFailed =
     1;                         // a photo failed, the run was interrupted, or the frame was rejected
 constexpr int kExitUsage = 2;  // a usage, folder or frame problem: nothing was processed
 
-constexpr int kMaxJobs = 256;
-
 struct BatchOptions {
   std::string photoFolder;
   std::string outputFolder;
