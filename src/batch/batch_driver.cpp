@@ -76,25 +76,27 @@ bool mayWriteOutput(MainWindowState& s, Host& host, const std::string& path) {
   return true;
 }
 
-// One photo of a run. A photo that cannot be placed is asked about (Yes: stop the run, No: skip
-// it); what went wrong with its output is said. Memory that runs short in its work is that
-// photo's error, said with its name and size; what it held is given back so that the run can go
-// on with the next one.
-ComposeResult composeRunPhoto(Session& session, const std::string& path, bool show) {
+// The question about a photo that cannot be placed: true when the answer is to stop the run.
+bool answeredStop(const MainWindowState& s, Host& host, const PhotoFailure& failure) {
+  return host.message(stopQuestion(failure), s.windowCaption, Buttons::YesNo, Icon::None) ==
+         Answer::Yes;
+}
+
+// "１枚実行"'s photo. A photo that cannot be placed is asked about (Yes: stop, No: skip it);
+// what went wrong with its output is said. Memory that runs short in its work is that photo's
+// error, said with its name and size.
+ComposeResult composeOnePhoto(Session& session, const std::string& path) {
   auto& [s, dialogs, host] = session;
   if (!mayWriteOutput(s, host, path)) return ComposeResult::Skipped;
   ComposeResult r;
   try {
-    r = composePhoto(session, path, show, false);
+    r = composePhoto(session, path, false, false);
   } catch (const std::bad_alloc&) {
-    releasePhotoPictures(s);
-    s.pictures.composeBitmap.transparent = false;
-    s.photos.failure = photoWorkOutOfMemory(path, photoSizeText(path));
+    keepMemoryFailure(s, path);
     r = ComposeResult::Error;
   }
   if (r == ComposeResult::Failed) {
-    if (host.message(stopQuestion(s.photos.failure), s.windowCaption, Buttons::YesNo,
-                     Icon::None) == Answer::Yes) {
+    if (answeredStop(s, host, s.photos.failure)) {
       s.abortRequested = true;
       return ComposeResult::Stop;
     }
@@ -167,9 +169,7 @@ class WindowRun final : public RunSink {
         if (result.failure.kind == FailureKind::Missing ||
             result.failure.kind == FailureKind::Unreadable) {
           // Asked as long as the run goes on: Yes stops it, No skips the photo.
-          if (!s.abortRequested &&
-              host.message(stopQuestion(result.failure), s.windowCaption, Buttons::YesNo,
-                           Icon::None) == Answer::Yes) {
+          if (!s.abortRequested && answeredStop(s, host, result.failure)) {
             s.abortRequested = true;
             m_stoppedHere = true;
             return;
@@ -322,7 +322,7 @@ void onePhotoCommand(Session& session) {
     unlock(s, host);
     return;
   }
-  const ComposeResult r = composeRunPhoto(session, path, false);
+  const ComposeResult r = composeOnePhoto(session, path);
   host.pumpEvents();
   if (r == ComposeResult::Ok || r == ComposeResult::Skipped) {
     ++s.photos.index;

@@ -153,11 +153,9 @@ PhotoResult makePhoto(Worker& worker, Shared& shared, const Job& job) {
       fitPicture(state.pictures.composeBitmap, result.shown, shared.settings.shownWidth,
                  shared.settings.shownHeight);
   } catch (const std::bad_alloc&) {
-    // That photo's error; what it held is given back so that the next one can go on.
-    releasePhotoPictures(state);
-    state.pictures.composeBitmap.transparent = false;
+    keepMemoryFailure(state, photo);  // that photo's error; the next one goes on
     result.outcome = PhotoOutcome::Failed;
-    result.failure = photoWorkOutOfMemory(photo, photoSizeText(photo));
+    result.failure = state.photos.failure;
   }
   worker.host.beginPhoto(nullptr);
   return result;

@@ -77,20 +77,12 @@ class TerminalRun final : public RunSink {
     const std::string& photo = m_photos[result.index];
     const PhotoFailure& failure = result.failure;
     std::string text;
-    switch (failure.kind) {
-      case FailureKind::None:
-      case FailureKind::TooSmall:
-      case FailureKind::Aborted:
-        break;
-      // About the photo itself, which the line names already.
-      case FailureKind::Missing:
-      case FailureKind::Unreadable:
-      case FailureKind::OutOfMemory:
-        text = failureReport(failure);
-        break;
-      default:  // about the output or its folder, named on a line of its own
-        text = failureMessage(failure);
-        break;
+    if (failureIsTold(failure.kind)) {
+      const bool aboutThePhoto = failure.kind == FailureKind::Missing ||
+                                 failure.kind == FailureKind::Unreadable ||
+                                 failure.kind == FailureKind::OutOfMemory;
+      // The line names the photo already; an output or its folder is named on a line of its own.
+      text = aboutThePhoto ? failureReport(failure) : failureMessage(failure);
     }
     (void)told(photo, result.outcome, text);
   }

@@ -144,7 +144,7 @@ DirectResult placeFromFile(Session& session, const std::string& path, PlaceInto*
     JpegInfo info;
     const JpegResult decoded = decodeJpegFile(path, reader, &info);
     if (decoded == JpegResult::Ok && reader.whole()) {
-      holdDecodedPhoto(state, session.host, path, info.orientation, false);
+      holdDecodedPhoto(state, session.host, path, info.orientation);
       return DirectResult::Loaded;
     }
     if (decoded == JpegResult::Ok) {

@@ -108,8 +108,8 @@ LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string&
 }  // namespace
 
 void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path,
-                      int orientation, bool withPreview) {
-  holdPhoto(state, host, path, orientation, fileStamp(path), withPreview);
+                      int orientation) {
+  holdPhoto(state, host, path, orientation, fileStamp(path), false);
 }
 
 std::string photoSizeText(const std::string& path) {
@@ -117,6 +117,12 @@ std::string photoSizeText(const std::string& path) {
   int height = 0;
   if (!readJpegSize(path, width, height)) return {};
   return photoSizeText(width, height);
+}
+
+void keepMemoryFailure(MainWindowState& state, const std::string& path) {
+  releasePhotoPictures(state);
+  state.pictures.composeBitmap.transparent = false;
+  state.photos.failure = photoWorkOutOfMemory(path, photoSizeText(path));
 }
 
 LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path) {

@@ -27,14 +27,17 @@ enum class LoadResult {
 [[nodiscard]] LoadResult loadPhoto(MainWindowState& state, Host& host, const std::string& path);
 
 // For loaders that decode by themselves: the photo at `path`, decoded as stored into
-// scratchBitmap, becomes the photo held as loadPhoto leaves it (its EXIF orientation applied);
-// without `withPreview` its preview is a white pixel (a photo used once is never shown).
-void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path, int orientation,
-                      bool withPreview = true);
+// scratchBitmap, becomes the photo held as loadPhoto leaves it (its EXIF orientation applied),
+// with a white pixel for its preview: such a photo is used once and never shown.
+void holdDecodedPhoto(MainWindowState& state, Host& host, const std::string& path, int orientation);
 
 // "(幅 W 高さ H)": a photo's size as its file gives it, to say why it did not fit the memory;
 // empty when the file gives none.
 std::string photoSizeText(const std::string& path);
+
+// Memory ran short in the work on the photo at `path`: what that work held is given back, so
+// that the next photo can go on, and the failure is kept with the photo, naming its size.
+void keepMemoryFailure(MainWindowState& state, const std::string& path);
 enum class ReloadResult {
   Full = 0,
   Preview = 1,
