@@ -30,18 +30,6 @@ jobs=${JOBS:-$(getconf _NPROCESSORS_ONLN)}
 make_bench_photos
 settings=(--quality 90 --blur B)  # the desktop's defaults without a kov.ini
 
-# Prints "wall-seconds cpu-seconds" (children included) of a command; its output goes to
-# $work/log.
-measure() {
-  local times
-  times=$({ TIMEFORMAT='%R %U %S'; time "$@" >"$work/log" 2>&1; } 2>&1) || {
-    echo "failed: $*" >&2
-    tail -5 "$work/log" >&2
-    exit 2
-  }
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$times"
-}
-
 # Of two "wall-seconds cpu-seconds" lines (the first may be empty), the one of lower wall time.
 lower() {
   awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); print a == "" || y[1] < x[1] ? b : a }'
@@ -101,8 +89,7 @@ row() { awk -v n="$1" -v w="$2" -v c="$3" -v k="$count" \
 row "desktop, click to outcome" "$desktop_wall" "$desktop_cpu"
 row "kovanta-batch -j $jobs, whole process" "$batch_wall" "$batch_cpu"
 echo
-awk -v v="$(awk -v a="$desktop_wall" -v b="$batch_wall" 'BEGIN { print a / b }')" -v j="$jobs" 'BEGIN {
-  printf "%-44s %6.2f  (target <= 1.1) %s\n", "desktop / kovanta-batch -j " j, v, v <= 1.1 ? "met" : "MISSED" }'
+verdict "desktop / kovanta-batch -j $jobs" "$(awk -v a="$desktop_wall" -v b="$batch_wall" 'BEGIN { print a / b }')" 1.1 "<="
 awk -v s="$startup_wall" -v a="$desktop_wall" -v b="$batch_wall" 'BEGIN {
   printf "start-up of kovanta-batch (frame loaded, nothing processed): %.3f s; without it the ratio is %.2f\n",
     s, a / (b - s) }'

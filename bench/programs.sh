@@ -31,3 +31,19 @@ make_bench_photos() {
   photos=("$work"/photos/*.jpg)
   count=${#photos[@]}
 }
+
+# Runs a command (or function), prints "wall-seconds cpu-seconds" (children included); its
+# output goes to $work/log.
+measure() {
+  local times
+  times=$({ TIMEFORMAT='%R %U %S'; time "$@" >"$work/log" 2>&1; } 2>&1) || {
+    echo "failed: $*" >&2
+    tail -5 "$work/log" >&2
+    exit 2
+  }
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$times"
+}
+
+# A figure against its target: name, value, target, and the comparison (<=, < or >=) it must meet.
+verdict() { awk -v v="$2" -v t="$3" -v op="$4" -v n="$1" \
+  'BEGIN { ok = op == "<=" ? v <= t : op == "<" ? v < t : v >= t; printf "%-44s %6.2f  (target %s %s) %s\n", n, v, op, t, ok ? "met" : "MISSED" }'; }

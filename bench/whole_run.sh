@@ -40,18 +40,6 @@ make_bench_photos
 frame_w=2480 frame_h=3508 win_x=140 win_y=140 win_w=2200 win_h=2600
 title="卒業記念 2025" date="2025年3月14日" other="第42回卒業生 一同"
 
-# Runs a command (or function), prints "wall-seconds cpu-seconds" (children included); its
-# output goes to $work/log.
-measure() {
-  local times
-  times=$({ TIMEFORMAT='%R %U %S'; time "$@" >"$work/log" 2>&1; } 2>&1) || {
-    echo "failed: $*" >&2
-    tail -5 "$work/log" >&2
-    exit 2
-  }
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$times"
-}
-
 # The run with the lowest wall time of $runs runs.
 best() {
   local result="" line i
@@ -184,8 +172,6 @@ row "ImageMagick" "$im_wall" "$im_cpu" "$im_peak"
 row "floor, one job at a time" "$floor1_wall" "$floor1_cpu"
 row "floor, two jobs at once" "$floor2_wall" "$floor2_cpu"
 echo
-verdict() { awk -v v="$2" -v t="$3" -v op="$4" -v n="$1" \
-  'BEGIN { ok = op == "<=" ? v <= t : op == "<" ? v < t : v >= t; printf "%-44s %6.2f  (target %s %s) %s\n", n, v, op, t, ok ? "met" : "MISSED" }'; }
 verdict "-j 1 per photo / floor" "$(awk -v a="$j1_wall" -v b="$floor_wall" 'BEGIN { print a / b }')" 1.3 "<="
 j2_speedup=$(awk -v a="$j1_wall" -v b="$j2_wall" 'BEGIN { print a / b }')
 floor_gain=$(awk -v a="$floor1_wall" -v b="$floor2_wall" 'BEGIN { print a / b }')
