@@ -41,9 +41,11 @@ std::string_view failureStatement(FailureKind kind) {
   return {};
 }
 
+std::string photoSizeText(int width, int height) {
+  return "(幅 " + std::to_string(width) + " 高さ " + std::to_string(height) + ")";
+}
+
 std::string jpegFailureText(JpegResult result, const JpegInfo& info) {
-  char size[96];
-  std::snprintf(size, sizeof size, "(幅 %d 高さ %d)", info.width, info.height);
   switch (result) {
     case JpegResult::Ok:
       return {};
@@ -54,9 +56,9 @@ std::string jpegFailureText(JpegResult result, const JpegInfo& info) {
     case JpegResult::Truncated:
       return "ファイルが途中で終わっています。";
     case JpegResult::TooLarge:
-      return std::string("画像が大きすぎます。") + size;
+      return "画像が大きすぎます。" + photoSizeText(info.width, info.height);
     case JpegResult::OutOfMemory:
-      return std::string("画像を置くメモリが足りません。") + size;
+      return "画像を置くメモリが足りません。" + photoSizeText(info.width, info.height);
     case JpegResult::DiskFull:
       return "ディスクの空きが足りません。";
     case JpegResult::AlreadyThere:
@@ -70,10 +72,6 @@ std::string jpegFailureText(JpegResult result, const JpegInfo& info) {
 
 PhotoFailure undecodablePhoto(const std::string& path, JpegResult decoded, const JpegInfo& info) {
   return {FailureKind::Unreadable, path, jpegFailureText(decoded, info), decoded, info.error};
-}
-
-std::string photoSizeText(int width, int height) {
-  return "(幅 " + std::to_string(width) + " 高さ " + std::to_string(height) + ")";
 }
 
 PhotoFailure photoBeyondBudget(const std::string& path, int width, int height, std::int64_t cost,
