@@ -30,11 +30,22 @@ cat >"$work/.config/openbox/rc.xml" <<'EOF'
   <margins><top>40</top><bottom>0</bottom><left>0</left><right>0</right></margins>
 </openbox_config>
 EOF
-openbox --config-file "$work/.config/openbox/rc.xml" >"$work/openbox.log" 2>&1 &
-wm=$!
 # Read whole, not through grep -q: with pipefail, xprop cut off by grep's early exit fails.
 wm_up() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id #"* ]]; }
-for _ in $(seq 300); do wm_up && break; sleep 0.1; done
+# A window manager that ended before taking the screen (refused by a server still settling)
+# is started again, a few times.
+for attempt in 1 2 3; do
+  openbox --config-file "$work/.config/openbox/rc.xml" >>"$work/openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 300); do
+    wm_up && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  wm_up && break
+  echo "openbox start $attempt did not take the screen" >>"$work/openbox.log"
+  sleep 1
+done
 wm_up || {
   cat "$work/openbox.log" >&2
   kill -0 "$xvfb" 2>/dev/null || echo "Xvfb has ended" >&2

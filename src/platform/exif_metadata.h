@@ -1,0 +1,46 @@
+#pragma once
+// A photo's EXIF block, read for what the colour step needs and rewritten for its output, on
+// exiv2.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kov {
+
+// `app1` below is the contents of an APP1 marker after its length field: "Exif\0\0" and a
+// TIFF header follow. Nothing is ever read outside the bytes given.
+
+struct ExifColourFacts {
+  // ColorSpace 0xFFFF (uncalibrated) with the interoperability index "R03": Adobe RGB (1998)
+  bool adobeRgb = false;
+  bool damaged = false;  // an EXIF block that cannot be read
+};
+ExifColourFacts exifColourFacts(const std::uint8_t* app1, std::size_t size);
+
+enum class MetadataPolicy {
+  KeepWithoutPosition,  // the photo's EXIF without its GPS position (the default)
+  KeepWithPosition,     // with it
+  DropAll,              // no EXIF at all
+};
+
+struct OutputExifSettings {
+  int width = 0;  // the output's pixels
+  int height = 0;
+  bool convertedToSrgb = false;  // its photo's colours were converted to sRGB
+  MetadataPolicy policy = MetadataPolicy::KeepWithoutPosition;
+};
+
+struct OutputExif {
+  std::vector<std::uint8_t> app1;  // what the output's APP1 holds; empty: no APP1
+  bool damaged = false;            // the photo's EXIF could not be read and is left out
+};
+
+// The output's EXIF from its photo's: everything kept (date taken, camera, lens, exposure, maker
+// notes, ...) but the orientation set to 1, the pixel size the output's, ColorSpace sRGB (and
+// the interoperability index "R98") when converted, the resolution 300 dpi as the output's JFIF
+// says, no thumbnail, and no GPS position unless kept. Empty when the photo has none, the
+// policy drops all, the block is damaged, or the result would not fit one APP1 marker.
+OutputExif outputExif(const std::uint8_t* app1, std::size_t size, const OutputExifSettings& settings);
+
+}  // namespace kov
