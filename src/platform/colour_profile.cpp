@@ -1,19 +1,24 @@
 // Colour conversions on LittleCMS. Matrix-shaper RGB profiles (nearly every camera's and
-// phone's) get a conversion of our own from the profile's curves and colorants: LittleCMS's
-// cmsDoTransform costs some 30 ns a pixel, too much for every output's photo. Everything
-// else goes through LittleCMS's transforms.
+// phone's) get a conversion of our own from the profile's curves and colorants, about six
+// times faster than LittleCMS's cmsDoTransform (bench/colour_bench.cpp), which would cost
+// more than a tenth of an output's whole work. Everything else goes through LittleCMS.
 
 #include "platform/colour_profile.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <lcms2.h>
 #include <list>
 #include <mutex>
 #include <new>
-#include <string_view>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace kov {
 
@@ -142,14 +147,52 @@ class MatrixShaperConversion final : public ColourConversion {
     const Contribution* tb = t[0].data();
     const Contribution* tg = t[1].data();
     const Contribution* tr = t[2].data();
-    for (std::size_t i = 0; i < count; ++i, p += 3) {
+    std::size_t i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Two pixels' sums in one register, packed into 16-bit values (saturated, so no sum wraps)
+    // and clamped together; four pixels read before any is written.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi16(kOutputSize - 1);
+    const auto row = [](const Contribution* table, std::uint8_t v) {
+      return _mm_load_si128(reinterpret_cast<const __m128i*>(table + v));
+    };
+    const auto sums = [&](const std::uint8_t* q) {
+      const __m128i a = _mm_add_epi32(_mm_add_epi32(row(tb, q[0]), row(tg, q[1])), row(tr, q[2]));
+      const __m128i b = _mm_add_epi32(_mm_add_epi32(row(tb, q[3]), row(tg, q[4])), row(tr, q[5]));
+      const __m128i w =
+          _mm_packs_epi32(_mm_srai_epi32(a, kExtraBits), _mm_srai_epi32(b, kExtraBits));
+      return _mm_min_epi16(_mm_max_epi16(w, zero), top);
+    };
+    const auto put = [encode](std::uint8_t* q, std::uint64_t words) {
+      q[0] = encode[words & 0xFFFF];
+      q[1] = encode[(words >> 16) & 0xFFFF];
+      q[2] = encode[(words >> 32) & 0xFFFF];
+    };
+    for (; i + 4 <= count; i += 4, p += 12) {
+      const __m128i first = sums(p);
+      const __m128i second = sums(p + 6);
+      put(p, std::uint64_t(_mm_cvtsi128_si64(first)));
+      put(p + 3, std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(first, first))));
+      put(p + 6, std::uint64_t(_mm_cvtsi128_si64(second)));
+      put(p + 9, std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(second, second))));
+    }
+#endif
+    // The rest, or everything without SSE2. A pixel is read whole before it is written: the
+    // compiler must assume the pixel bytes may alias the tables.
+    const auto encoded = [encode](std::int32_t sum) {
+      return encode[std::clamp(sum >> kExtraBits, 0, kOutputSize - 1)];
+    };
+    for (; i < count; ++i, p += 3) {
       const Contribution& b = tb[p[0]];
       const Contribution& g = tg[p[1]];
       const Contribution& r = tr[p[2]];
-      for (int c = 0; c < 3; ++c) {
-        const std::int32_t sum = (b.out[c] + g.out[c] + r.out[c]) >> kExtraBits;
-        p[c] = encode[std::clamp(sum, 0, kOutputSize - 1)];
-      }
+      const std::int32_t s0 = b.out[0] + g.out[0] + r.out[0];
+      const std::int32_t s1 = b.out[1] + g.out[1] + r.out[1];
+      const std::int32_t s2 = b.out[2] + g.out[2] + r.out[2];
+      const std::uint8_t o0 = encoded(s0), o1 = encoded(s1), o2 = encoded(s2);
+      p[0] = o0;
+      p[1] = o1;
+      p[2] = o2;
     }
   }
 };
@@ -319,6 +362,13 @@ bool usableAsSource(cmsHPROFILE profile) {
   }
 }
 
+// LittleCMS prefers a profile's tables to its matrix and curves when it has both.
+bool hasTables(cmsHPROFILE profile) {
+  for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigDToB0Tag, cmsSigDToB1Tag})
+    if (cmsIsTag(profile, tag)) return true;
+  return false;
+}
+
 PhotoColour unusableColour() {
   PhotoColour colour;
   colour.unusable = true;
@@ -337,7 +387,7 @@ PhotoColour makeColour(cmsHPROFILE profile, DecodedPixels pixels) {
   PhotoColour colour;
   switch (pixels) {
     case DecodedPixels::Rgb: {
-      if (cmsIsMatrixShaper(profile))
+      if (cmsIsMatrixShaper(profile) && !hasTables(profile))
         colour.conversion = matrixShaperConversion(profile, srgb.get());
       if (!colour.conversion) {
         Transform t(
@@ -479,7 +529,7 @@ PhotoColour adobeRgbColour(DecodedPixels pixels) {
 }
 
 const std::vector<std::uint8_t>& compactSrgbProfile() {
-  static const std::vector<std::uint8_t> bytes = [] {
+  static const std::vector<std::uint8_t> bytes = []() -> std::vector<std::uint8_t> {
     silenceLittleCms();
     std::vector<std::uint8_t> out;
     const Profile srgb(cmsCreate_sRGBProfile());
@@ -494,6 +544,7 @@ const std::vector<std::uint8_t>& compactSrgbProfile() {
     static constexpr std::uint8_t kDate[12] = {0x07, 0xD0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
     std::memcpy(out.data() + 24, kDate, sizeof kDate);
     std::fill(out.begin() + 84, out.begin() + 100, std::uint8_t(0));
+    if (!Profile(cmsOpenProfileFromMem(out.data(), cmsUInt32Number(out.size())))) return {};
     return out;
   }();
   return bytes;

@@ -35,10 +35,11 @@ enum class DecodedPixels { Gray, Rgb, Cmyk };
 class ColourConversion {
  public:
   virtual ~ColourConversion() = default;
-  // `count` BGR pixels, in place (conversions of gray and RGB profiles).
+  // `count` BGR pixels, in place (conversions of gray and RGB profiles; a gray one reads
+  // the middle channel). Does nothing on a CMYK profile's conversion.
   virtual void convertBgr(std::uint8_t* pixels, std::size_t count) const = 0;
   // `count` CMYK pixels (4 bytes each; 255 means no ink when `inverted`, as Adobe stores it)
-  // into `count` BGR pixels (conversions of CMYK profiles).
+  // into `count` BGR pixels (conversions of CMYK profiles). Does nothing on others.
   virtual void convertCmyk(const std::uint8_t* cmyk, std::uint8_t* bgr, std::size_t count,
                            bool inverted) const = 0;
 };
@@ -51,16 +52,20 @@ struct PhotoColour {
   bool unusable = false;
 };
 
-// The conversion of a profile's bytes for pixels of that kind. Profiles seen before are not
-// made again.
+// The conversion of a profile's bytes for pixels of that kind. Unusable: no bytes, bytes
+// LittleCMS cannot open, a colour space other than the pixels' (RGB, gray, CMYK), a device
+// link, abstract or named-colour profile, or no transform to be made. An RGB or gray profile
+// that moves no value by more than one (sRGB in effect) gives no conversion. The last eight
+// profiles and kinds asked for are remembered and not made again.
 PhotoColour colourFromProfile(const std::vector<std::uint8_t>& icc, DecodedPixels pixels);
 
 // Adobe RGB (1998), made from its primaries, white point and gamma (no profile file), for
 // RGB pixels; nothing for others.
 PhotoColour adobeRgbColour(DecodedPixels pixels);
 
-// The ICC profile an output carries when its photo was converted: LittleCMS's own sRGB, the
-// same bytes on every run and in every program.
+// The ICC profile an output carries when its photo was converted: LittleCMS's own sRGB
+// (588 bytes with LittleCMS 2.14), the same bytes on every run and in every program (its
+// header's date is always 2000-01-01). Empty only if LittleCMS failed to make it.
 const std::vector<std::uint8_t>& compactSrgbProfile();
 
 }  // namespace kov

@@ -349,7 +349,9 @@ TEST(ColourProfileConversion, MatrixShapersAgreeWithLittleCms) {
     EXPECT_FALSE(colour.unusable);
     const Bytes grid = colourGrid();
     Bytes ours = grid, theirs(grid.size());
-    colour.conversion->convertBgr(ours.data(), ours.size() / 3);
+    // In runs of 7 pixels: whole blocks of four and the rest one by one.
+    for (std::size_t at = 0; at < ours.size(); at += 3 * 7)
+      colour.conversion->convertBgr(&ours[at], std::min<std::size_t>(7, (ours.size() - at) / 3));
     cmsDoTransform(referenceTransform(*icc, TYPE_BGR_8).get(), grid.data(), theirs.data(),
                    cmsUInt32Number(grid.size() / 3));
     EXPECT_LE(largestDifference(ours, theirs), 1) << (icc == &adobeRgb() ? "Adobe RGB" : "P3");
