@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one target with libFuzzer under ASan + UBSan, in build-fuzz/.
 #   scripts/fuzz.sh TARGET [RUNS]          (RUNS default 1000000)
-# TARGET: bmp_read tga_read jpeg_decode jpeg_region frame_file profile frame_compose
+# TARGET: bmp_read tga_read jpeg_decode jpeg_region frame_file profile frame_compose exif_metadata
 # The corpus grows in build-fuzz/corpus/TARGET, started from the test data and the shipped
 # frame files; a finding is written to build-fuzz/findings/TARGET and ends the run with
 # exit 1. The JPEG targets decode pictures up to KOVANTA_FUZZ_MAX_PIXELS (default 100000,
@@ -23,12 +23,29 @@ corpus=build-fuzz/corpus/$target
 findings=build-fuzz/findings/$target
 mkdir -p "$seeds" "$corpus" "$findings"
 small_jpegs() { find "$testdata/photos" -iname '*.jp*g' -size -40k; }
+# The payload of a JPEG file's EXIF APP1 marker (after its length field), if it has one.
+exif_app1() {
+  local at=2 ff marker hi lo
+  while read -r ff marker hi lo < <(od -An -tu1 -j "$at" -N4 "$1") && [ "${ff:-0}" = 255 ]; do
+    [ "$marker" = 218 ] && return 1
+    if [ "$marker" = 225 ] && [ "$(tail -c +$((at + 5)) "$1" | head -c 4)" = Exif ]; then
+      tail -c +$((at + 5)) "$1" | head -c $((hi * 256 + lo - 2))
+      return 0
+    fi
+    at=$((at + 2 + hi * 256 + lo))
+  done
+  return 1
+}
 case $target in
   bmp_read) cp "$testdata"/bmp/*/*.bmp "$seeds"/ ;;
   tga_read) cp "$testdata"/tga/*.tga "$seeds"/ ;;
   frame_file | profile) cp Frame/*.ini fuzz/corpus/profile/* "$seeds"/ ;;
   frame_compose) cp fuzz/corpus/frame_compose/* "$seeds"/ ;;
   jpeg_decode) small_jpegs | while read -r f; do cp "$f" "$seeds"/; done ;;
+  exif_metadata)
+    find "$testdata/photos" -iname '*.jp*g' | while read -r f; do
+      exif_app1 "$f" >"$seeds/$(basename "$f").app1" || rm "$seeds/$(basename "$f").app1"
+    done ;;
   # The first four bytes choose the part decoded.
   jpeg_region)
     n=0
@@ -42,6 +59,7 @@ case $target in
 esac
 
 max_len=16384
+case $target in exif_metadata) max_len=65533 ;; esac
 case $target in jpeg_*) max_len=65536; export KOVANTA_FUZZ_MAX_PIXELS=${KOVANTA_FUZZ_MAX_PIXELS:-100000} ;; esac
 exec "build-fuzz/fuzz/${target}_fuzz" -runs="$runs" -max_len="$max_len" -timeout=20 \
   -rss_limit_mb=4000 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds"

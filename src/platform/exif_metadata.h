@@ -8,8 +8,15 @@
 
 namespace kov {
 
-// `app1` below is the contents of an APP1 marker after its length field: "Exif\0\0" and a
-// TIFF header follow. Nothing is ever read outside the bytes given.
+// `app1` below is the contents of an APP1 marker after its length field: "Exif\0\0" (or
+// "Exif\0\xFF", as some writers put it) and a TIFF header follow. Anything else is not EXIF
+// (an XMP APP1, say) and gives nothing, not damage. Nothing is ever read outside the bytes
+// given, nothing is thrown, and any number of threads may call these at once.
+//
+// A block is damaged when its own directories (IFD0, Exif, GPS, interoperability, IFD1) are
+// not whole: the TIFF header or a directory outside the block, a directory read twice (a
+// loop), a value outside the block, more entries than exiv2 reads, or nothing exiv2 can read.
+// A maker note exiv2 cannot read is no damage: it alone is left out.
 
 struct ExifColourFacts {
   // ColorSpace 0xFFFF (uncalibrated) with the interoperability index "R03": Adobe RGB (1998)
@@ -39,8 +46,11 @@ struct OutputExif {
 // The output's EXIF from its photo's: everything kept (date taken, camera, lens, exposure, maker
 // notes, ...) but the orientation set to 1, the pixel size the output's, ColorSpace sRGB (and
 // the interoperability index "R98") when converted, the resolution 300 dpi as the output's JFIF
-// says, no thumbnail, and no GPS position unless kept. Empty when the photo has none, the
-// policy drops all, the block is damaged, or the result would not fit one APP1 marker.
+// says, no thumbnail, and no GPS position unless kept; in the photo's byte order, the same
+// bytes for the same photo. The maker note is left out when exiv2 cannot read it whole or
+// cannot read back what it wrote of it, or when the block would not fit one APP1 marker with
+// it. Empty when the photo has none, the policy drops all, the block is damaged (or exiv2
+// cannot write it), or the result would not fit one APP1 marker even so.
 OutputExif outputExif(const std::uint8_t* app1, std::size_t size, const OutputExifSettings& settings);
 
 }  // namespace kov
