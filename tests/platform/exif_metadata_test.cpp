@@ -242,20 +242,16 @@ TEST(ExifOutput, TooLargeForOneMarkerLosesTheMakerNoteFirstThenEverything) {
   EXPECT_FALSE(none.damaged);
 }
 
-// Offsets into a little-endian block (after "Exif\0\0") that the damage below aims at.
-struct Layout {
-  std::size_t ifd0 = 0;
-  std::size_t ifd0Next = 0;  // where IFD0's pointer to the next directory sits
-  std::size_t entry(std::uint16_t tag, const Bytes& tiff) const {
-    const std::size_t count = tiff[ifd0] | tiff[ifd0 + 1] << 8;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t at = ifd0 + 2 + 12 * i;
-      if ((tiff[at] | tiff[at + 1] << 8) == tag) return at;
-    }
-    ADD_FAILURE() << "no tag " << tag;
-    return 0;
-  }
-};
+std::uint32_t get16(const Bytes& bytes, std::size_t at) { return bytes[at] | bytes[at + 1] << 8; }
+
+// Where the entry of `tag` sits in IFD0 of a little-endian TIFF block.
+std::size_t entryOf(const Bytes& tiff, std::uint16_t tag) {
+  const std::size_t ifd0 = get16(tiff, 4);
+  for (std::size_t i = 0; i < get16(tiff, ifd0); ++i)
+    if (get16(tiff, ifd0 + 2 + 12 * i) == tag) return ifd0 + 2 + 12 * i;
+  ADD_FAILURE() << "no tag " << tag;
+  return 0;
+}
 
 void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> 8 * i);
@@ -265,13 +261,12 @@ TEST(ExifDamage, ABlockExiv2CannotReadIsReportedAndLeftOut) {
   Exiv2::ExifData source = cameraExif();
   Exiv2::ExifThumb(source).erase();  // IFD0 is then the only directory in the chain
   const Bytes whole = app1Of(source);
-  Bytes tiff(whole.begin() + 6, whole.end());
-  Layout layout;
-  layout.ifd0 = tiff[4] | tiff[5] << 8;
-  layout.ifd0Next = layout.ifd0 + 2 + 12 * (tiff[layout.ifd0] | tiff[layout.ifd0 + 1] << 8);
-  const std::size_t exifPointer = layout.entry(0x8769, tiff);
-  const std::size_t gpsPointer = layout.entry(0x8825, tiff);
-  const std::size_t model = layout.entry(0x0110, tiff);
+  const Bytes tiff(whole.begin() + 6, whole.end());
+  const std::size_t ifd0 = get16(tiff, 4);
+  const std::size_t ifd0Next = ifd0 + 2 + 12 * get16(tiff, ifd0);  // the successor's offset
+  const std::size_t exifPointer = entryOf(tiff, 0x8769);
+  const std::size_t gpsPointer = entryOf(tiff, 0x8825);
+  const std::size_t model = entryOf(tiff, 0x0110);
 
   std::mt19937 rng(12);
   Bytes noise(400);
@@ -287,10 +282,10 @@ TEST(ExifDamage, ABlockExiv2CannotReadIsReportedAndLeftOut) {
       {"the TIFF header without IFD0", [](Bytes& t) { t.resize(8); }},
       {"not TIFF's magic number", [](Bytes& t) { t[2] = 43; }},
       {"IFD0 beyond the block", [](Bytes& t) { put32(t, 4, std::uint32_t(t.size() + 100)); }},
-      {"IFD0 cut short", [&](Bytes& t) { t.resize(layout.ifd0 + 40); }},
-      {"IFD0 claims 0xFFFF entries", [&](Bytes& t) { t[layout.ifd0] = t[layout.ifd0 + 1] = 0xFF; }},
-      {"IFD0 is its own successor", [&](Bytes& t) { put32(t, layout.ifd0Next, layout.ifd0); }},
-      {"the Exif directory is IFD0", [&](Bytes& t) { put32(t, exifPointer + 8, layout.ifd0); }},
+      {"IFD0 cut short", [&](Bytes& t) { t.resize(ifd0 + 40); }},
+      {"IFD0 claims 0xFFFF entries", [&](Bytes& t) { t[ifd0] = t[ifd0 + 1] = 0xFF; }},
+      {"IFD0 is its own successor", [&](Bytes& t) { put32(t, ifd0Next, ifd0); }},
+      {"the Exif directory is IFD0", [&](Bytes& t) { put32(t, exifPointer + 8, ifd0); }},
       {"the Exif directory beyond the block",
        [&](Bytes& t) { put32(t, exifPointer + 8, 0xFFFFFF00u); }},
       {"the GPS directory is the Exif one",
@@ -341,7 +336,9 @@ TEST(ExifDamage, AMakerNoteExiv2CannotReadWholeCostsOnlyTheMakerNote) {
     data["Exif.Photo.MakerNote"].setValue(&makerNote);
     const Bytes photo = app1Of(data);
 
+    testing::internal::CaptureStderr();
     const OutputExif out = outputOf(photo, kOutput);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // what exiv2 says is not shown
     EXPECT_FALSE(out.damaged);
     EXPECT_EQ(exiv2Faults(out.app1), 0);
     const Exiv2::ExifData written = readBack(out.app1);
