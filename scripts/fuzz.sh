@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes one target with libFuzzer under ASan + UBSan, in build-fuzz/.
 #   scripts/fuzz.sh TARGET [RUNS]          (RUNS default 1000000)
-# TARGET: bmp_read tga_read jpeg_decode jpeg_region frame_file profile frame_compose exif_metadata
+# TARGET: bmp_read tga_read jpeg_decode jpeg_region jpeg_metadata frame_file profile frame_compose
+#         exif_metadata
 # The corpus grows in build-fuzz/corpus/TARGET, started from the test data and the shipped
 # frame files; a finding is written to build-fuzz/findings/TARGET and ends the run with
 # exit 1. The JPEG targets decode pictures up to KOVANTA_FUZZ_MAX_PIXELS (default 100000,
@@ -41,7 +42,7 @@ case $target in
   tga_read) cp "$testdata"/tga/*.tga "$seeds"/ ;;
   frame_file | profile) cp Frame/*.ini fuzz/corpus/profile/* "$seeds"/ ;;
   frame_compose) cp fuzz/corpus/frame_compose/* "$seeds"/ ;;
-  jpeg_decode) small_jpegs | while read -r f; do cp "$f" "$seeds"/; done ;;
+  jpeg_decode | jpeg_metadata) small_jpegs | while read -r f; do cp "$f" "$seeds"/; done ;;
   exif_metadata)
     find "$testdata/photos" -iname '*.jp*g' | while read -r f; do
       exif_app1 "$f" >"$seeds/$(basename "$f").app1" || rm "$seeds/$(basename "$f").app1"

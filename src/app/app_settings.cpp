@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 #include "app/dialog_values.h"
@@ -46,6 +47,9 @@ std::optional<AppSettings> readAppSettings(const std::string& path, int* readErr
   s.windowWidth = file.readInteger(kSection, "WindowWidth", kDesignWindowWidth);
   s.windowHeight = file.readInteger(kSection, "WindowHeight", kDesignWindowHeight);
   s.preSaveFolderName = file.readString(kSection, "PreSaveFolderName", "TA");
+  s.keepGpsPosition = file.readInteger(kSection, "KeepGpsPosition", 0) != 0;
+  s.dropMetadata = file.readInteger(kSection, "DropMetadata", 0) != 0;
+  s.allJpegNames = file.readInteger(kSection, "AllJpegNames", 0) != 0;
   return s;
 }
 
@@ -106,6 +110,9 @@ void applyAppSettings(const std::optional<AppSettings>& settings, const ScreenAr
   values.setWindowAlpha(windowAlphaForTransparency(settings->inactiveTransparency));
   window.inactiveTransparency = settings->inactiveTransparency;
   values.setBlurPattern(settings->blurPattern);
+  values.setKeepGpsPosition(settings->keepGpsPosition);
+  values.setDropMetadata(settings->dropMetadata);
+  values.setAllJpegNames(settings->allJpegNames);
   window.outputFolderPrefix = settings->preSaveFolderName;
 }
 
@@ -125,6 +132,13 @@ bool writeAppSettings(const std::string& path, const SettingsValues& values,
   file.writeInteger(kSection, "WindowPosY", window.controls.windowTop);
   file.writeInteger(kSection, "WindowWidth", window.controls.windowWidth);
   file.writeInteger(kSection, "WindowHeight", window.controls.windowHeight);
+  // Keys of our own, after the eight: written once they say more than their absence does.
+  const auto writeOwn = [&](std::string_view key, bool on) {
+    if (on || file.value(kSection, key)) file.writeInteger(kSection, key, on);
+  };
+  writeOwn("KeepGpsPosition", values.keepGpsPosition());
+  writeOwn("DropMetadata", values.dropMetadata());
+  writeOwn("AllJpegNames", values.allJpegNames());
   return file.save(path);
 }
 

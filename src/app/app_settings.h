@@ -26,6 +26,11 @@ struct AppSettings {
   int windowWidth = 946;
   int windowHeight = 745;
   std::string preSaveFolderName = "TA";
+  // What of a photo's EXIF its output keeps, and whether *.jpeg and *.jpe are photos: keys of
+  // their own, which older versions pass over.
+  bool keepGpsPosition = false;
+  bool dropMetadata = false;
+  bool allJpegNames = false;
 };
 
 // Nothing when there is no file; a file that exists but cannot be read reads

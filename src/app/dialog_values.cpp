@@ -40,4 +40,8 @@ void SettingsValues::setInactiveTransparency(int position) {
   m_ownAlphaBlend = true;
 }
 
+bool SettingsValues::allJpegNames() const { return m_window.controls.allJpegNames; }
+
+void SettingsValues::setAllJpegNames(bool all) { m_window.controls.allJpegNames = all; }
+
 }  // namespace kov

@@ -10,6 +10,7 @@
 #include "document/caption_font.h"
 #include "document/caption_kind.h"
 #include "document/trimming.h"
+#include "platform/exif_metadata.h"
 
 namespace kov {
 
@@ -74,6 +75,25 @@ class SettingsValues {
   void setInactiveTransparency(int position);
   void setBlurPattern(int position) { m_blurPattern.setPosition(position); }
 
+  // What of a photo's EXIF its output keeps: the two check boxes, dropping all above keeping
+  // the position.
+  MetadataPolicy metadataPolicy() const {
+    return m_dropMetadata      ? MetadataPolicy::DropAll
+           : m_keepGpsPosition ? MetadataPolicy::KeepWithPosition
+                               : MetadataPolicy::KeepWithoutPosition;
+  }
+  void setMetadataPolicy(MetadataPolicy policy) {
+    m_dropMetadata = policy == MetadataPolicy::DropAll;
+    m_keepGpsPosition = policy == MetadataPolicy::KeepWithPosition;
+  }
+  bool keepGpsPosition() const { return m_keepGpsPosition; }
+  void setKeepGpsPosition(bool keep) { m_keepGpsPosition = keep; }
+  bool dropMetadata() const { return m_dropMetadata; }
+  void setDropMetadata(bool drop) { m_dropMetadata = drop; }
+  // Whether files ending in ".jpeg" or ".jpe" are taken as photos too, not only ".jpg".
+  bool allJpegNames() const;
+  void setAllJpegNames(bool all);
+
   // The opacity value given to the main window, this dialog, the frame editor,
   // the caption dialog and the multi-line input.
   int windowAlpha() const { return m_windowAlpha; }
@@ -91,6 +111,8 @@ class SettingsValues {
   ::kov::TrackBar m_lineSpacing{0, 100, 10};
   ::kov::TrackBar m_transparency{1, 90, 2};
   ::kov::TrackBar m_blurPattern{0, 3, 1};
+  bool m_keepGpsPosition = false;
+  bool m_dropMetadata = false;
   int m_windowAlpha = 255;
   bool m_ownAlphaBlend = false;
 };

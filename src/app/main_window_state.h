@@ -80,9 +80,13 @@ struct PhotoList {
   // Why the photo in hand could not be placed (missing, unreadable) or run out of memory; None
   // while nothing of that went wrong.
   PhotoFailure failure;
+  // What the photo in hand carries for its output: its EXIF, the colour conversion still to be
+  // done on its placed pixels, and whether they become sRGB.
+  PhotoMetadata metadata;
   int subfolderCount = 0;
   int fileCount = 0;
   int jpegCount = 0;
+  int passedOverCount = 0;  // files named *.jpeg or *.jpe that the list leaves out
 };
 
 // The eight working bitmaps and the scratch planes.
@@ -121,6 +125,8 @@ struct WindowControls {
   std::string frameImagePath;
   // On the form: CheckBox1
   bool searchSubfolders = false;
+  // Files named *.jpeg and *.jpe are photos too (the settings dialog's check box).
+  bool allJpegNames = false;
   // On the form: CheckBox2
   bool sharpen = false;
   // On the form: CheckBox3

@@ -19,6 +19,10 @@ inline constexpr std::string_view kCannotReadFrameFolderMessage = "枠フォル�
 inline constexpr std::string_view kShippedFramesInUseMessage = "付属の枠を読み取り専用で使います。";
 inline constexpr std::string_view kCannotKeepSettingsMessage = "設定を保存できません。";
 
+// After the count of files named *.jpeg or *.jpe that a run passed over.
+inline constexpr std::string_view kHowToTakeOtherJpegNames =
+    "(「設定」で .jpeg と .jpe も処理するようにできます)";
+
 // Asked once per run before the first existing output is replaced.
 inline constexpr std::string_view kOverwriteQuestion =
     "既に同名のファイルが存在します。\n上書きして宜しいですか？";

@@ -102,7 +102,15 @@ ComposeResult composeOnePhoto(Session& session, const std::string& path) {
     }
     return ComposeResult::Skipped;
   }
-  if (failureIsTold(s.photos.failure.kind)) inform(s, host, failureMessage(s.photos.failure));
+  const FailureKind kind = s.photos.failure.kind;
+  if (failureIsTold(kind)) {
+    inform(s, host, failureMessage(s.photos.failure));
+  } else if (r == ComposeResult::Skipped && kind != FailureKind::None) {
+    setStatus(s, host, 1, path + "　" + std::string(failureStatement(kind)));
+  } else if (r == ComposeResult::Ok) {
+    for (const PhotoNotice notice : noticesOf(s.photos.metadata))
+      setStatus(s, host, 1, path + "　" + std::string(noticeText(notice)));
+  }
   return r;
 }
 
@@ -142,6 +150,7 @@ class WindowRun final : public RunSink {
     }
     if (!mayWriteOutput(s, m_session.host, path)) {  // declined: this one is skipped
       ++m_counts.skipped;
+      m_reasons.add(FailureKind::OutputExists);
       advance(index);
       return Admission::Skip;
     }
@@ -160,10 +169,17 @@ class WindowRun final : public RunSink {
         s.pictures.displayBitmap = std::move(result.shown);
         host.showPicture(PictureTarget::FramePreview, s.pictures.displayBitmap);
         showProgress(result.index, path);
+        for (const PhotoNotice notice : result.notices) {
+          m_reasons.add(notice);
+          setStatus(s, host, 1, path + "　" + std::string(noticeText(notice)));
+        }
         return;
       case PhotoOutcome::Skipped:
         ++m_counts.skipped;
+        m_reasons.add(result.failure.kind);
         advance(result.index);
+        if (!failureIsTold(result.failure.kind) && result.failure.kind != FailureKind::None)
+          setStatus(s, host, 1, path + "　" + std::string(failureStatement(result.failure.kind)));
         break;
       case PhotoOutcome::Failed:
         if (result.failure.kind == FailureKind::Missing ||
@@ -198,6 +214,7 @@ class WindowRun final : public RunSink {
   void waiting() override { m_session.host.pumpEvents(); }
 
   const RunCounts& counts() const { return m_counts; }
+  const RunReasons& reasons() const { return m_reasons; }
   // Stopped at a photo of its own (a Yes to the stop question, a full disk, a photo abandoned)
   // rather than by "中断" between photos.
   bool stoppedHere() const { return m_stoppedHere; }
@@ -221,6 +238,7 @@ class WindowRun final : public RunSink {
   Session& m_session;
   const int m_count;
   RunCounts m_counts;
+  RunReasons m_reasons;
   bool m_stoppedHere = false;
   bool m_diskFull = false;
 };
@@ -286,7 +304,10 @@ RunCounts wholeFolderRun(Session& session) {
     if (!end.stopped && !run.stoppedHere()) setProgress(s, host, 100);
 
     const std::string outcome = outcomeText(s.abortRequested, counts);
-    inform(s, host, outcome);
+    RunReasons reasons = run.reasons();
+    reasons.passedOver = s.photos.passedOverCount;
+    const std::string why = reasonsText(reasons, kHowToTakeOtherJpegNames);
+    inform(s, host, why.empty() ? outcome : outcome + "\n\n" + why);
     setStatus(s, host, 0, outcome);
   }
   s.overwriteConfirmed = false;

@@ -74,11 +74,22 @@ std::u16string collationKey(std::string_view name) {
   return key;
 }
 
-bool isJpegName(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view ext = name.substr(name.size() - 4);
-  const auto is = [](char c, char lower) { return c == lower || c == lower - 32; };
-  return ext[0] == '.' && is(ext[1], 'j') && is(ext[2], 'p') && is(ext[3], 'g');
+// Whether `name` ends in `ext` (lower-case ASCII), in any case.
+bool endsWith(std::string_view name, std::string_view ext) {
+  if (name.size() < ext.size()) return false;
+  const std::string_view end = name.substr(name.size() - ext.size());
+  for (std::size_t i = 0; i < ext.size(); ++i) {
+    const char c = end[i];
+    if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != ext[i]) return false;
+  }
+  return true;
+}
+
+bool isJpgName(std::string_view name) { return endsWith(name, ".jpg"); }
+
+// The other names JPEG files go by, taken only when asked for.
+bool isOtherJpegName(std::string_view name) {
+  return endsWith(name, ".jpeg") || endsWith(name, ".jpe");
 }
 
 struct Entry {
@@ -131,9 +142,12 @@ void listFolder(MainWindowState& state, const std::string& folder, std::vector<s
       if (state.controls.searchSubfolders) listFolder(state, prefix + e.name, list, visited);
     } else {
       ++state.photos.fileCount;
-      if (isJpegName(e.name)) {
+      const bool other = isOtherJpegName(e.name);
+      if (isJpgName(e.name) || (other && state.controls.allJpegNames)) {
         list.push_back(prefix + e.name);
         ++state.photos.jpegCount;
+      } else if (other) {
+        ++state.photos.passedOverCount;
       }
     }
   }
@@ -143,6 +157,7 @@ void resetCounts(MainWindowState& state) {
   state.photos.subfolderCount = 0;
   state.photos.fileCount = 0;
   state.photos.jpegCount = 0;
+  state.photos.passedOverCount = 0;
 }
 
 void showMessage(MainWindowState& state, Host& host, std::string_view text) {

@@ -18,7 +18,8 @@ struct MainWindowState;
 
 inline constexpr std::string_view kNoJpegMessage = "写真フォルダにJPEGファイルが存在しません。";
 
-// Appends to `list` the files of `folder` whose names end in ".jpg" in any case
+// Appends to `list` the files of `folder` whose names end in ".jpg" in any case, and
+// ".jpeg" or ".jpe" when state.controls.allJpegNames (else they are counted as passed over)
 // (hidden ones too), in the order Windows lists a folder (fileNameLess). With
 // searchSubfolders every sub-folder is searched at its place in that order, depth
 // first; a folder reached again through a link is not searched twice. Adds every

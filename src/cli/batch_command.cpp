@@ -39,6 +39,9 @@ void takeOptions(const BatchOptions& o, MainWindowState& state, DialogValues& di
   if (o.sharpen) state.controls.sharpen = true;
   if (o.quality) dialogs.settings.setJpegQuality(*o.quality);
   if (o.blur) dialogs.settings.setBlurPattern(*o.blur);
+  if (o.keepGpsPosition) dialogs.settings.setKeepGpsPosition(true);
+  if (o.noMetadata) dialogs.settings.setDropMetadata(true);
+  if (o.allJpegNames) dialogs.settings.setAllJpegNames(true);
 }
 
 // The temporary caption change: these texts instead of the frame file's, for this run.
@@ -111,6 +114,9 @@ int runBatchCommand(const BatchOptions& o) {
   window.controls.outputFolder = o.outputFolder;
   std::vector<std::string> photos;  // kept out of the window, which every worker copies
   listJpegFiles(window, window.controls.photoFolder, photos);
+  if (window.photos.passedOverCount > 0)
+    terminal.message(passedOverText(window.photos.passedOverCount,
+                                    "(--all-jpeg で処理します / --all-jpeg takes them)"));
   if (photos.empty()) {
     terminal.message(kNoJpegMessage);
     printOutcome({});

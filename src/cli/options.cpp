@@ -120,6 +120,12 @@ class Parser {
       flag(o.sharpen);
     } else if (name == "--overwrite") {
       flag(o.overwrite);
+    } else if (name == "--keep-gps") {
+      flag(o.keepGpsPosition);
+    } else if (name == "--no-metadata") {
+      flag(o.noMetadata);
+    } else if (name == "--all-jpeg") {
+      flag(o.allJpegNames);
     } else if (name == "--quality") {
       number(o.quality, 0, 100, "画質は0から100です (quality is 0 to 100)");
     } else if (name == "--blur") {

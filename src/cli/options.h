@@ -24,6 +24,9 @@ struct BatchOptions {
   std::optional<int> blur;                             // 0..3 for A..D
   std::array<std::optional<std::string>, 3> captions;  // Title, Date, Other
   bool overwrite = false;
+  bool keepGpsPosition = false;  // the photos' GPS position stays in the outputs' EXIF
+  bool noMetadata = false;       // the outputs carry no EXIF at all
+  bool allJpegNames = false;     // *.jpeg and *.jpe are photos too
   int jobs = 0;  // 0: one per core
   int memoryMegabytes = 0;  // for the photos in progress together; 0: from the available memory
   std::optional<std::string> checkFrame;

@@ -68,7 +68,9 @@ class TerminalRun final : public RunSink {
       if (sameFile(output, photo))
         return told(photo, PhotoOutcome::Failed,
                     failureMessage({FailureKind::OutputIsPhoto, output, {}}));
-      if (!m_overwrite) return told(photo, PhotoOutcome::Skipped, {});
+      if (!m_overwrite)
+        return told(photo, PhotoOutcome::Skipped,
+                    std::string(failureStatement(FailureKind::OutputExists)));
     }
     return m_overwrite ? Admission::MakeReplacing : Admission::Make;
   }
@@ -83,6 +85,12 @@ class TerminalRun final : public RunSink {
                                  failure.kind == FailureKind::OutOfMemory;
       // The line names the photo already; an output or its folder is named on a line of its own.
       text = aboutThePhoto ? failureReport(failure) : failureMessage(failure);
+    } else if (result.outcome == PhotoOutcome::Skipped && failure.kind != FailureKind::None) {
+      text = failureStatement(failure.kind);  // why it was skipped, on the photo's line
+    }
+    for (const PhotoNotice notice : result.notices) {
+      m_host.beginPhoto(photo);
+      m_host.report(noticeText(notice));
     }
     (void)told(photo, result.outcome, text);
   }

@@ -8,9 +8,14 @@ std::string usageText() {
 Usage:  kovanta-batch [options] PHOTO_FOLDER OUTPUT_FOLDER
 
 写真フォルダのJPEGファイル (*.jpg) を枠に入れて文字を書き込み、同じ名前で出力フォルダに
-保存します (一括実行)。
+保存します (一括実行)。写真の色プロファイル (埋め込みのICCプロファイル、EXIFの Adobe RGB) に
+従って色を sRGB に変換し、写真のEXIF (撮影日時、カメラ、露出など) を引き継ぎます (向きは 1、
+サムネイルと撮影位置 (GPS) は除きます)。
 Puts every JPEG file (*.jpg) of PHOTO_FOLDER into the frame, writes the captions on it and
 saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-folder run does.
+A photo's colours are converted to sRGB as its colour profile says (an embedded ICC profile,
+or Adobe RGB named by its EXIF), and its EXIF (date taken, camera, exposure, ...) is kept,
+with orientation 1 and without the thumbnail and the GPS position.
 
   --frame FILE        枠ファイル (既定: 枠フォルダの frame001.ini)
                       frame file (default: frame001.ini in the frame folder)
@@ -34,6 +39,15 @@ saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-fol
                       その写真はスキップします。
                       replace existing output files; without it they are kept and the
                       photo counts as skipped
+  --keep-gps          写真の撮影位置 (GPS) を出力のEXIFに残す
+                      keep the photos' GPS position in the outputs' EXIF
+  --no-metadata       出力にEXIFを一切書かない / write no EXIF into the outputs
+                      (既定値は kov.ini の KeepGpsPosition と DropMetadata /
+                      defaults from KeepGpsPosition and DropMetadata in kov.ini)
+  --all-jpeg          拡張子 .jpeg と .jpe のファイルも処理する (既定は .jpg だけで、
+                      ほかは数を表示します)
+                      take files ending in .jpeg and .jpe too (by default only .jpg;
+                      how many others were passed over is said)
   -j N, --jobs N      並列に処理する写真の数 (既定: CPUのコア数)。結果は N によりません。
                       photos processed in parallel (default: the number of cores); the
                       results do not depend on N
@@ -49,9 +63,11 @@ saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-fol
   -h, --help          この説明 / this help
   --version           バージョンを表示 / print the version
 
-実行中は標準エラー出力に進み具合を、終わると標準出力に結果を表示します。Ctrl-C で、処理中の
+実行中は標準エラー出力に進み具合と、スキップ・エラーになった写真ごとにその理由を 1 行で、
+終わると標準出力に結果を表示します。Ctrl-C で、処理中の
 写真を仕上げてから中断します。もう一度押すと、すぐに終了します。
-Progress goes to standard error, the outcome to standard output. Ctrl-C stops after the
+Progress goes to standard error, with one line for each photo skipped or failed saying
+why; the outcome goes to standard output. Ctrl-C stops after the
 photos in progress, a second Ctrl-C at once; no half-written file is left either way.
 
 設定と枠の場所 / where settings and frames are:

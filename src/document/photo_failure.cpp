@@ -25,6 +25,8 @@ std::string_view failureStatement(FailureKind kind) {
       return "保存先ファイルを書き込めません。";
     case FailureKind::OutputKept:
       return "同名のファイルが作られていたため、保存しませんでした。";
+    case FailureKind::OutputExists:
+      return "同名のファイルが保存先にあるため、保存しませんでした。";
     case FailureKind::OutputIsPhoto:
       return "出力ファイルが写真そのものなので保存しません。";
     case FailureKind::OutputIsPhotoFolder:
@@ -113,6 +115,55 @@ std::string stopQuestion(const PhotoFailure& failure) {
 std::string failureReport(const PhotoFailure& failure) {
   std::string text(failureStatement(failure.kind));
   if (!failure.reason.empty()) text += "\n" + failure.reason;
+  return text;
+}
+
+std::string_view noticeText(PhotoNotice notice) {
+  switch (notice) {
+    case PhotoNotice::ProfileIgnored:
+      return "色プロファイルが壊れているか使えないため、sRGBとして処理しました。";
+    case PhotoNotice::ExifIgnored:
+      return "EXIF情報が壊れているため、引き継ぎませんでした。";
+  }
+  return {};
+}
+
+std::vector<PhotoNotice> noticesOf(const PhotoMetadata& metadata) {
+  std::vector<PhotoNotice> notices;
+  if (metadata.profileIgnored) notices.push_back(PhotoNotice::ProfileIgnored);
+  if (metadata.exifDamaged) notices.push_back(PhotoNotice::ExifIgnored);
+  return notices;
+}
+
+std::string passedOverText(int count, std::string_view howToTake) {
+  return "拡張子が .jpeg または .jpe のファイル " + std::to_string(count) +
+         " 個は対象にしていません。" + std::string(howToTake);
+}
+
+void RunReasons::add(FailureKind kind) {
+  if (kind == FailureKind::TooSmall) ++tooSmall;
+  if (kind == FailureKind::OutputExists) ++outputExists;
+}
+
+void RunReasons::add(PhotoNotice notice) {
+  ++(notice == PhotoNotice::ProfileIgnored ? profileIgnored : exifIgnored);
+}
+
+std::string reasonsText(const RunReasons& reasons, std::string_view howToTake) {
+  std::string text;
+  auto line = [&](std::string_view reason, int count) {
+    if (count <= 0) return;
+    if (!text.empty()) text += "\n";
+    text += std::string(reason) + " " + std::to_string(count) + " 枚";
+  };
+  line(failureStatement(FailureKind::TooSmall), reasons.tooSmall);
+  line(failureStatement(FailureKind::OutputExists), reasons.outputExists);
+  line(noticeText(PhotoNotice::ProfileIgnored), reasons.profileIgnored);
+  line(noticeText(PhotoNotice::ExifIgnored), reasons.exifIgnored);
+  if (reasons.passedOver > 0) {
+    if (!text.empty()) text += "\n";
+    text += passedOverText(reasons.passedOver, howToTake);
+  }
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/jpeg_codec.h"
 
@@ -24,6 +25,7 @@ enum class FailureKind {
   DiskFull,           // no room where the output goes
   CannotWrite,        // the output cannot be written (or encoded)
   OutputKept,         // a file of the output's name appeared and is kept
+  OutputExists,       // a file of the output's name was there and is kept (not replacing)
   OutputIsPhoto,      // the output would replace the photo itself
   OutputIsPhotoFolder,
   OutOfMemory,  // the photo's work ran out of working memory
@@ -55,11 +57,40 @@ PhotoFailure photoBeyondBudget(const std::string& path, int width, int height, s
 // Memory that ran short in a photo's work after it was read; `sizeText` photoSizeText() or empty.
 PhotoFailure photoWorkOutOfMemory(const std::string& path, const std::string& sizeText);
 
-// Whether a run tells the person at the screen about a failure of this kind as it happens (a
-// photo skipped for its size or abandoned by a stop is only counted).
+// Whether a run tells the person at the screen about a failure of this kind as it happens in a
+// message (a photo skipped for its size or an existing output, or abandoned by a stop, is only
+// counted and given its reason in the run's report).
 constexpr bool failureIsTold(FailureKind kind) {
-  return kind != FailureKind::None && kind != FailureKind::TooSmall && kind != FailureKind::Aborted;
+  return kind != FailureKind::None && kind != FailureKind::TooSmall &&
+         kind != FailureKind::Aborted && kind != FailureKind::OutputExists;
 }
+
+// What an output was made despite: said beside the photo, never a failure.
+enum class PhotoNotice {
+  ProfileIgnored,  // its colour profile is damaged or unusable: taken as sRGB
+  ExifIgnored,     // its EXIF is damaged: the output carries none
+};
+std::string_view noticeText(PhotoNotice notice);
+std::vector<PhotoNotice> noticesOf(const PhotoMetadata& metadata);
+
+// How many photos of a run were skipped for a reason no message tells, and what it noticed,
+// for the lines after its outcome.
+struct RunReasons {
+  int tooSmall = 0;
+  int outputExists = 0;
+  int profileIgnored = 0;
+  int exifIgnored = 0;
+  int passedOver = 0;  // files named *.jpeg or *.jpe left out of the list
+  // Counts a skipped photo's failure, when it is one of the untold kinds above.
+  void add(FailureKind kind);
+  void add(PhotoNotice notice);
+};
+// One line per reason that occurred ("写真が小さすぎるので処理しませんでした。 2 枚"), the
+// notices, and the files passed over with `howToTake` saying how to take them; empty when there
+// is nothing to say.
+std::string reasonsText(const RunReasons& reasons, std::string_view howToTake);
+// "拡張子が .jpeg または .jpe のファイル N 個は対象にしていません。" and how to take them.
+std::string passedOverText(int count, std::string_view howToTake);
 
 // What happened, one sentence: "JPEGファイルを読み込めませんでした。".
 std::string_view failureStatement(FailureKind kind);

@@ -1,6 +1,7 @@
 #include "gui/program_dialogs.h"
 
 #include "app/session.h"
+#include "batch/folder_commands.h"
 #include "frame/editor_commands.h"
 #include "gui/caption_lines_dialog.h"
 #include "gui/caption_settings_dialog.h"
@@ -34,7 +35,11 @@ ProgramDialogs::ProgramDialogs(QWidget& window, const QWidget& preview, Session&
   FrameEditorDialog* editor = m_frameEditor.get();
   QObject::connect(
       &actions, &MainWindowActions::frameSettingsRequested, editor, [&session, &commands, editor] {
+        const bool allJpegNames = session.dialogs.settings.allJpegNames();
         commands.runCommand([&] { frameSettingsCommand(session, [editor] { editor->exec(); }); });
+        // *.jpeg and *.jpe taken or left from now on: the list follows at once.
+        if (session.dialogs.settings.allJpegNames() != allJpegNames)
+          commands.runCommand([&] { photoFolderFieldLeft(session); });
       });
   QObject::connect(editor, &FrameEditorDialog::otherSettingsRequested, m_settings.get(),
                    &QDialog::exec);

@@ -1,5 +1,6 @@
 #include "gui/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -14,7 +15,7 @@ namespace kov::gui {
 namespace {
 
 constexpr int kClientWidth = 324;
-constexpr int kClientHeight = 370;
+constexpr int kClientHeight = 444;
 
 // The horizontal centre of the slider's handle at `value`, in the slider's coordinates.
 int handleCentre(const QSlider& slider, int value) {
@@ -56,6 +57,14 @@ SettingsDialog::SettingsDialog(SettingsValues& settings, QWidget* parent)
           [this](int v) { m_settings.setBlurPattern(v); });
   connect(m_ui->lineSpacingSlider, &QSlider::valueChanged, this,
           [this](int v) { m_settings.setLineSpacing(v); });
+  connect(m_ui->keepGpsCheckBox, &QCheckBox::toggled, this,
+          [this](bool on) { m_settings.setKeepGpsPosition(on); });
+  connect(m_ui->dropMetadataCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+    m_settings.setDropMetadata(on);
+    m_ui->keepGpsCheckBox->setEnabled(!on);  // nothing of the EXIF stays, the position neither
+  });
+  connect(m_ui->allJpegNamesCheckBox, &QCheckBox::toggled, this,
+          [this](bool on) { m_settings.setAllJpegNames(on); });
   connect(m_ui->closeButton, &QPushButton::clicked, this, [this] {
     becomeOpaque();
     accept();
@@ -107,6 +116,19 @@ void SettingsDialog::showModel() {
     const QSignalBlocker quiet(b.slider);
     b.slider->setValue(b.bar.position());
   }
+  const struct {
+    QCheckBox* box;
+    bool checked;
+  } boxes[] = {
+      {m_ui->keepGpsCheckBox, m_settings.keepGpsPosition()},
+      {m_ui->dropMetadataCheckBox, m_settings.dropMetadata()},
+      {m_ui->allJpegNamesCheckBox, m_settings.allJpegNames()},
+  };
+  for (const auto& b : boxes) {
+    const QSignalBlocker quiet(b.box);
+    b.box->setChecked(b.checked);
+  }
+  m_ui->keepGpsCheckBox->setEnabled(!m_settings.dropMetadata());
 }
 
 void SettingsDialog::showOwnTranslucency() {

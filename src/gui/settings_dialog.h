@@ -1,8 +1,9 @@
 #pragma once
 // The settings dialog ("設定"): JPEG quality, the transparency of the windows
 // while the program is in the background, the blur pattern of the captions and
-// the line spacing of multi-line captions, each on a track bar. Moving a bar sets
-// the value at once; the transparency shows on the dialog itself meanwhile.
+// the line spacing of multi-line captions, each on a track bar; below them, what of a photo's
+// EXIF its output keeps and whether *.jpeg and *.jpe files are photos. Moving a bar or ticking a
+// box sets the value at once; the transparency shows on the dialog itself meanwhile.
 
 #include <QDialog>
 #include <memory>

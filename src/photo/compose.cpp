@@ -1,6 +1,8 @@
 #include "photo/compose.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,8 +19,10 @@
 #include "pipeline/alpha_blend.h"
 #include "pipeline/draw_picture.h"
 #include "pipeline/save_jpeg.h"
+#include "platform/exif_metadata.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
+#include "platform/jpeg_codec.h"
 
 namespace kov {
 
@@ -55,6 +59,21 @@ bool missingInput(MainWindowState& s, Host& host, const std::string& path, bool 
   return false;
 }
 
+// The placed photo's colours into sRGB, where its profile says they are others: after the
+// reduction, on the window's pixels alone (a fraction of the photo's), before the frame and the
+// captions, which are sRGB already.
+void convertToSrgb(const PhotoMetadata& metadata, WorkImage& picture, int left, int top, int width,
+                   int height) {
+  if (!metadata.colour) return;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  width = std::min(width, picture.width() - left);
+  height = std::min(height, picture.height() - top);
+  if (width <= 0) return;
+  for (int y = top; y < top + height; ++y)
+    metadata.colour->convertBgr(picture.row(y) + 3 * std::size_t(left), std::size_t(width));
+}
+
 // The frame over the placed photo on a red canvas, at full or preview size. `photoInPlace`:
 // the placed photo is in the canvas already, not in scratchBitmap.
 void composeFrame(MainWindowState& s, bool preview, bool photoInPlace) {
@@ -69,6 +88,11 @@ void composeFrame(MainWindowState& s, bool preview, bool photoInPlace) {
   canvas.reset(width, height);  // the same size: a photo in place stays
   const int photoWidth = s.frame.photoWidth;
   const int photoHeight = s.frame.photoHeight;
+  if (photoInPlace)
+    convertToSrgb(s.photos.metadata, canvas, left, top, photoWidth, photoHeight);
+  else
+    convertToSrgb(s.photos.metadata, s.pictures.scratchBitmap, 0, 0,
+                  s.pictures.scratchBitmap.width(), s.pictures.scratchBitmap.height());
   if (!s.frame.hasAlpha) {
     if (photoInPlace)
       drawFrameAroundPhoto(canvas, kBackground, left, top, photoWidth, photoHeight, frame, kBlack);
@@ -118,6 +142,21 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
   }
 }
 
+// The photo's EXIF as its output carries it, and the sRGB profile where its colours were
+// converted (kept with every policy: it says what the pixels mean and tells nothing of the photo).
+JpegMarkers outputMarkers(const PhotoMetadata& metadata, const WorkImage& output,
+                          MetadataPolicy policy) {
+  JpegMarkers markers;
+  OutputExifSettings settings;
+  settings.width = output.width();
+  settings.height = output.height();
+  settings.convertedToSrgb = metadata.convertedToSrgb;
+  settings.policy = policy;
+  markers.exif = outputExif(metadata.exif.data(), metadata.exif.size(), settings).app1;
+  markers.srgbProfile = metadata.convertedToSrgb;
+  return markers;
+}
+
 // Writes the result. The photo itself is never replaced, whichever way the folders reach it; an
 // existing file of the output's name only once replacing was agreed to.
 ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, const std::string& path) {
@@ -127,7 +166,9 @@ ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, const
     return ComposeResult::Error;
   }
   s.photos.failure = saveJpeg(out, s.pictures.composeBitmap, dialogs.settings.jpegQuality().position(),
-                              s.overwriteConfirmed ? Existing::Replace : Existing::Keep);
+                              s.overwriteConfirmed ? Existing::Replace : Existing::Keep,
+                              outputMarkers(s.photos.metadata, s.pictures.composeBitmap,
+                                            dialogs.settings.metadataPolicy()));
   switch (s.photos.failure.kind) {
     case FailureKind::None:
       return ComposeResult::Ok;

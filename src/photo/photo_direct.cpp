@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/main_window_state.h"
@@ -139,10 +140,12 @@ DirectResult placeFromFile(Session& session, const std::string& path, PlaceInto*
   MainWindowState& state = session.state;
   state.photos.loadedPath.clear();
   state.photos.loadFailure = {};
+  state.photos.metadata = {};
   try {
     DirectReader reader(session);
     JpegInfo info;
     const JpegResult decoded = decodeJpegFile(path, reader, &info);
+    if (decoded == JpegResult::Ok) state.photos.metadata = std::move(info.metadata);
     if (decoded == JpegResult::Ok && reader.whole()) {
       holdDecodedPhoto(state, session.host, path, info.orientation);
       return DirectResult::Loaded;

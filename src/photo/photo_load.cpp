@@ -96,12 +96,14 @@ void holdPhoto(MainWindowState& state, Host& host, const std::string& path, int 
 LoadResult decodeAndPlace(MainWindowState& state, Host& host, const std::string& path) {
   const auto stamp = fileStamp(path);
   JpegInfo info;
+  state.photos.metadata = {};
   const JpegResult decoded = decodeJpegFile(path, state.pictures.scratchBitmap, &info);
   if (decoded != JpegResult::Ok) {
     state.photos.loadFailure = undecodablePhoto(path, decoded, info);
     return LoadResult::DecodeFailed;
   }
   holdPhoto(state, host, path, info.orientation, stamp, true);
+  state.photos.metadata = std::move(info.metadata);
   return LoadResult::Ok;
 }
 

@@ -18,6 +18,7 @@ Recipe recipeOf(const Session& session) {
   recipe.trimming = dialogs.trimmingReference;
   recipe.jpegQuality = dialogs.settings.jpegQuality().position();
   recipe.blurPattern = dialogs.settings.blurPattern().position();
+  recipe.metadata = dialogs.settings.metadataPolicy();
   recipe.lineSpacing = state.lineSpacingFactor;
   recipe.highQualityReduction = state.controls.highQualityReduction;
   recipe.sharpen = state.controls.sharpen;
@@ -39,6 +40,7 @@ void applyRecipe(const Recipe& recipe, Session& worker) {
   dialogs.trimmingReference = recipe.trimming;
   dialogs.settings.setJpegQuality(recipe.jpegQuality);
   dialogs.settings.setBlurPattern(recipe.blurPattern);
+  dialogs.settings.setMetadataPolicy(recipe.metadata);
   state.lineSpacingFactor = recipe.lineSpacing;
   state.controls.highQualityReduction = recipe.highQualityReduction;
   state.controls.sharpen = recipe.sharpen;

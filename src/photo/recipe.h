@@ -1,8 +1,8 @@
 #pragma once
 // Everything a photo's output depends on besides the photo, taken once from the window (or the
 // command line's window) for a run: the frame, its image and alpha (shared, not copied, and left
-// unchanged while the run lasts), the three captions, the trimming, the JPEG quality, the
-// reduction and sharpening, the blur pattern, the line spacing and the two folders. A worker's
+// unchanged while the run lasts), the three captions, the trimming, the JPEG quality and
+// metadata, the reduction and sharpening, the blur pattern, the line spacing and the two folders. A worker's
 // session made from it alone writes what the window would write.
 
 #include <array>
@@ -26,6 +26,7 @@ struct Recipe {
   TrimmingReference trimming = TrimmingReference::Top;
   int jpegQuality = 90;
   int blurPattern = 1;
+  MetadataPolicy metadata = MetadataPolicy::KeepWithoutPosition;  // what of the photo's EXIF stays
   float lineSpacing = 1.1f;  // the factor the captions' lines are set apart by
   bool highQualityReduction = true;
   bool sharpen = false;

@@ -9,7 +9,7 @@
 namespace kov {
 
 PhotoFailure saveJpeg(const std::string& path, const WorkImage& picture, int quality,
-                      Existing existing) {
+                      Existing existing, const JpegMarkers& markers) {
   if (path.size() <= 2) return {FailureKind::NoOutputFolder, {}, {}};
   const std::string folder = folderOf(path);
   if (!folder.empty() && !folderExists(folder)) {
@@ -20,7 +20,7 @@ PhotoFailure saveJpeg(const std::string& path, const WorkImage& picture, int qua
     if (!folderExists(folder))
       return {FailureKind::FolderNotMade, folder, fileErrorText(ENOTDIR), JpegResult::Ok, ENOTDIR};
   }
-  const JpegResult written = writeJpegFile(path, picture, quality, existing);
+  const JpegResult written = writeJpegFile(path, picture, quality, existing, markers);
   const int error = errno;
   switch (written) {
     case JpegResult::Ok:

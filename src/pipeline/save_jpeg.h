@@ -17,9 +17,10 @@ class WorkImage;
 // full, the file not written, or (with Keep) a file of that name there, which stays; it names
 // the folder or file with the reason. The old file of that name stays whole when writing fails;
 // with Keep, a file of that name is never replaced, also one that another program put there a
-// moment ago. Nothing half-written is left.
+// moment ago. Nothing half-written is left. `markers` go into the file after its JFIF marker.
 [[nodiscard]] PhotoFailure saveJpeg(const std::string& path, const WorkImage& picture, int quality,
-                                    Existing existing = Existing::Replace);
+                                    Existing existing = Existing::Replace,
+                                    const JpegMarkers& markers = {});
 
 // The output file of a photo: the photo's own name in the output folder; a photo
 // inside a sub-folder of the photo folder keeps that sub-folder under it, so

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/colour_profile.h"
 #include "platform/file_util.h"
 #include "platform/work_image.h"
 
@@ -24,12 +26,30 @@ enum class JpegResult {
   AlreadyThere = -9,  // a file of that name is there and was to be kept
 };
 
+// What a photo carries besides its pixels, as far as its output needs it.
+struct PhotoMetadata {
+  std::vector<std::uint8_t> exif;  // the EXIF APP1 marker's contents ("Exif\0\0" and TIFF), if any
+  // What turns the decoded pixels into sRGB, still to be done (null: nothing, or done in the
+  // decoding, as for CMYK).
+  std::shared_ptr<const ColourConversion> colour;
+  bool convertedToSrgb = false;  // the pixels were, or are to be, converted into sRGB
+  bool profileIgnored = false;   // a colour profile was there but could not be used
+  bool exifDamaged = false;      // an EXIF block was there but could not be read
+};
+
 struct JpegInfo {
   int orientation = 1;  // EXIF orientation 1..8, 1 when absent or invalid; not applied
   bool warned = false;  // the data was damaged but libjpeg could still decode it
   int width = 0;        // the size the header gives, also when decoding fails later
   int height = 0;
   int error = 0;        // the errno of CannotOpen and WriteFailed
+  PhotoMetadata metadata;  // filled on success
+};
+
+// What an output carries besides its pixels.
+struct JpegMarkers {
+  std::vector<std::uint8_t> exif;  // the APP1 marker's contents; empty: none
+  bool srgbProfile = false;        // the compact sRGB ICC profile in APP2
 };
 
 // The size a JPEG file's header gives, read without decoding; false when there is none.
@@ -79,13 +99,15 @@ constexpr int kJpegRowsAhead = 16;
                                         JpegInfo* info = nullptr,
                                         std::int64_t maxPixels = kMaxPicturePixels);
 
-// Baseline colour JPEG at 300 dots per inch. Quality is clamped to 1..100 (0 means 1).
+// Baseline colour JPEG at 300 dots per inch, with the markers given after its JFIF marker. Quality is clamped to 1..100 (0 means 1).
 // On failure `bytes` is left empty.
-[[nodiscard]] JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes);
+[[nodiscard]] JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes,
+                                    const JpegMarkers& markers = {});
 // Replaces `path` atomically, or puts it there only where no file of that name is (Keep): on
 // failure an existing file is untouched and errno tells why. DiskFull when the file system has
 // no room (or the file may grow no larger).
 [[nodiscard]] JpegResult writeJpegFile(const std::string& path, const WorkImage& image,
-                                       int quality, Existing existing = Existing::Replace);
+                                       int quality, Existing existing = Existing::Replace,
+                                       const JpegMarkers& markers = {});
 
 }  // namespace kov

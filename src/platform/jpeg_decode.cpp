@@ -13,8 +13,12 @@
 #include <new>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
+#include "platform/colour_profile.h"
+#include "platform/exif_metadata.h"
 #include "platform/exif_orientation.h"
 #include "platform/file_util.h"
 #include "platform/jpeg_codec.h"
@@ -96,6 +100,11 @@ struct Decoder {
   ErrorManager err;
   jpeg_progress_mgr progress{};
   int orientation = 1;
+  std::vector<std::uint8_t> exif;
+  PhotoColour colour;
+  bool exifDamaged = false;
+  // The decoding itself turns CMYK into sRGB: the conversion then applies to no later step.
+  bool colourInDecoding = false;
 };
 
 // A file's bytes handed to `decode`. The errno of a file that cannot be opened goes into `info`.
@@ -114,12 +123,48 @@ JpegResult decodeFileBytes(const std::string& path, JpegInfo* info, const Decode
   return decode(file->data.get(), file->size);
 }
 
+bool isExif(const jpeg_marker_struct& m) {
+  return m.marker == JPEG_APP0 + 1 && m.data_length >= 6 && std::equal(m.data, m.data + 6, "Exif\0");
+}
+
 int orientationOf(const jpeg_decompress_struct& cinfo) {
-  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
-    if (m->marker != JPEG_APP0 + 1 || m->data_length < 6) continue;
-    if (std::equal(m->data, m->data + 4, "Exif")) return exifOrientation(m->data, m->data_length);
-  }
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+    if (isExif(*m)) return exifOrientation(m->data, m->data_length);
   return 1;
+}
+
+DecodedPixels decodedPixels(const jpeg_decompress_struct& cinfo) {
+  if (cinfo.out_color_space == JCS_CMYK) return DecodedPixels::Cmyk;
+  return cinfo.jpeg_color_space == JCS_GRAYSCALE ? DecodedPixels::Gray : DecodedPixels::Rgb;
+}
+
+// The photo's EXIF and what its colours are: the embedded ICC profile, else Adobe RGB where the
+// EXIF alone names it. Without either the pixels are taken as sRGB, as they always were.
+void readMetadata(Decoder& d) {
+  try {
+    std::vector<MarkerBytes> app2;
+    for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next) {
+      if (isExif(*m) && d.exif.empty()) d.exif.assign(m->data, m->data + m->data_length);
+      if (m->marker == JPEG_APP0 + 2) app2.push_back({m->data, m->data_length});
+    }
+    const DecodedPixels pixels = decodedPixels(d.cinfo);
+    ExifColourFacts facts;
+    if (!d.exif.empty()) facts = exifColourFacts(d.exif.data(), d.exif.size());
+    d.exifDamaged = facts.damaged;
+    const EmbeddedProfile profile = embeddedProfile(app2);
+    if (!profile.bytes.empty())
+      d.colour = colourFromProfile(profile.bytes, pixels);
+    else if (profile.damaged)
+      d.colour.unusable = true;
+    else if (facts.adobeRgb)
+      d.colour = adobeRgbColour(pixels);
+    d.colourInDecoding = pixels == DecodedPixels::Cmyk && d.colour.conversion;
+  } catch (const std::bad_alloc&) {
+    // Without its metadata the photo is still a photo.
+    d.exif.clear();
+    d.colour = {};
+    d.colourInDecoding = false;
+  }
 }
 
 JpegResult readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
@@ -128,15 +173,18 @@ JpegResult readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
   d.cinfo.progress = &d.progress;
   jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
   jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&d.cinfo, JPEG_APP0 + 2, 0xFFFF);
   jpeg_read_header(&d.cinfo, TRUE);
   // The saved markers are freed when decoding finishes; markers after the header are not wanted.
   d.orientation = orientationOf(d.cinfo);
   jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0);
+  jpeg_save_markers(&d.cinfo, JPEG_APP0 + 2, 0);
   // libjpeg has no CMYK to RGB conversion: take CMYK (YCCK comes out as CMYK) and convert here.
   // Other colour spaces go straight to BGR; one the library cannot convert fails to start.
   const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
   d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_calc_output_dimensions(&d.cinfo);
+  readMetadata(d);
   return JpegResult::Ok;
 }
 
@@ -157,10 +205,16 @@ JpegResult startDecode(Decoder& d, const std::uint8_t* data, std::size_t size, J
 }
 
 // What a decode that ended well tells beyond its pixels.
-void finishInfo(const Decoder& d, JpegInfo* info) {
+void finishInfo(Decoder& d, JpegInfo* info) {
   if (!info) return;
   info->orientation = d.orientation;
   info->warned = d.err.warned;
+  PhotoMetadata& metadata = info->metadata;
+  metadata.exif = std::move(d.exif);
+  metadata.exifDamaged = d.exifDamaged;
+  metadata.profileIgnored = d.colour.unusable;
+  metadata.convertedToSrgb = d.colour.conversion != nullptr;
+  if (!d.colourInDecoding) metadata.colour = std::move(d.colour.conversion);
 }
 
 // round(a * b / 255) for bytes, without a division.
@@ -171,7 +225,7 @@ inline std::uint8_t mulDiv255(unsigned a, unsigned b) {
 
 // Photoshop (which writes the Adobe marker) stores CMYK inverted: 255 means no ink. The light
 // left in each channel is then the stored value times the stored black, both out of 255.
-void cmykToBgr(const JSAMPLE* in, std::uint8_t* out, int width, bool inverted) {
+void plainCmykToBgr(const JSAMPLE* in, std::uint8_t* out, int width, bool inverted) {
   const unsigned flip = inverted ? 0 : 255;
   for (int x = 0; x < width; ++x, in += 4, out += 3) {
     const unsigned k = in[3] ^ flip;
@@ -183,6 +237,14 @@ void cmykToBgr(const JSAMPLE* in, std::uint8_t* out, int width, bool inverted) {
 
 // What a decode that the library ended amounts to. Once every row is out, a failure while
 // reading past the picture data loses nothing.
+// Through the photo's CMYK profile where it has one.
+void cmykToBgr(const Decoder& d, const JSAMPLE* in, std::uint8_t* out, int width, bool inverted) {
+  if (d.colourInDecoding)
+    d.colour.conversion->convertCmyk(in, out, std::size_t(width), inverted);
+  else
+    plainCmykToBgr(in, out, width, inverted);
+}
+
 JpegResult resultOfFailedDecode(Decoder& d) {
   const bool complete =
       d.cinfo.output_height > 0 && d.cinfo.output_scanline >= d.cinfo.output_height;
@@ -212,7 +274,7 @@ JpegResult readPixels(Decoder& d, WorkImage& out) {
     if (got == 0) ERREXIT(cinfo, JERR_INPUT_EOF);  // cannot happen with a memory source
     if (cmyk)
       for (JDIMENSION i = 0; i < got; ++i)
-        cmykToBgr(cmykRows[i], rows[i], int(cinfo->output_width), inverted);
+        cmykToBgr(d, cmykRows[i], rows[i], int(cinfo->output_width), inverted);
   }
   jpeg_finish_decompress(cinfo);
   return endedEarly(d.err) ? JpegResult::Truncated : JpegResult::Ok;
@@ -267,7 +329,7 @@ JpegResult readRegion(Decoder& d, JpegRowReader& reader, const JpegRowReader::Re
     if (got == 0) ERREXIT(cinfo, JERR_INPUT_EOF);
     if (cmyk)
       for (JDIMENSION i = 0; i < got; ++i)
-        cmykToBgr(spare[i], rows[i], int(cinfo->output_width), inverted);
+        cmykToBgr(d, spare[i], rows[i], int(cinfo->output_width), inverted);
     reader.rowsDone(int(row + got - 1));
   }
   // The rows below are read through: their data is decoded (a skip of whole blocks still

@@ -106,7 +106,7 @@ struct Encoder {
   StringDestination dest{};
 };
 
-JpegResult compress(Encoder& e, const WorkImage& image, int quality) {
+JpegResult compress(Encoder& e, const WorkImage& image, int quality, const JpegMarkers& markers) {
   if (setjmp(e.err.jump)) return e.err.result;
   j_compress_ptr cinfo = &e.cinfo;
   jpeg_create_compress(cinfo);
@@ -123,6 +123,12 @@ JpegResult compress(Encoder& e, const WorkImage& image, int quality) {
   cinfo->X_density = kDotsPerInch;
   cinfo->Y_density = kDotsPerInch;
   jpeg_start_compress(cinfo, TRUE);
+  if (!markers.exif.empty())
+    jpeg_write_marker(cinfo, JPEG_APP0 + 1, markers.exif.data(), unsigned(markers.exif.size()));
+  if (markers.srgbProfile) {
+    const std::vector<std::uint8_t>& profile = compactSrgbProfile();
+    jpeg_write_icc_profile(cinfo, profile.data(), unsigned(profile.size()));
+  }
   JSAMPROW rows[kRowsPerCall];
   while (cinfo->next_scanline < cinfo->image_height) {
     const JDIMENSION first = cinfo->next_scanline;
@@ -138,23 +144,26 @@ JpegResult compress(Encoder& e, const WorkImage& image, int quality) {
 
 }  // namespace
 
-JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes) {
+JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes,
+                      const JpegMarkers& markers) {
   bytes.clear();
   if (image.empty()) return JpegResult::EmptyPicture;
   if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
     return JpegResult::TooLarge;
+  // A marker holds at most 65533 bytes.
+  if (markers.exif.size() > 65533) return JpegResult::WriteFailed;
   Encoder e(bytes);
   // Room for a typical photo at high quality, so the buffer seldom has to grow.
   e.dest.initialSize = std::max(kMinOutputBuffer, image.stride() * std::size_t(image.height()) / 6);
-  const JpegResult result = compress(e, image, std::clamp(quality, 1, 100));
+  const JpegResult result = compress(e, image, std::clamp(quality, 1, 100), markers);
   if (result != JpegResult::Ok) bytes.clear();
   return result;
 }
 
 JpegResult writeJpegFile(const std::string& path, const WorkImage& image, int quality,
-                         Existing existing) {
+                         Existing existing, const JpegMarkers& markers) {
   std::string bytes;
-  const JpegResult result = encodeJpeg(image, quality, bytes);
+  const JpegResult result = encodeJpeg(image, quality, bytes, markers);
   if (result != JpegResult::Ok) return result;
   if (writeFileAtomic(path, bytes, existing)) return JpegResult::Ok;
   if (errno == EEXIST && existing == Existing::Keep) return JpegResult::AlreadyThere;

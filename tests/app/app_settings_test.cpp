@@ -171,6 +171,39 @@ TEST(AppSettings, WritingANewFileGivesTheEightKeysInOrder) {
             "WindowPosY=-20\r\nWindowWidth=1000\r\nWindowHeight=800\r\n");
 }
 
+TEST(AppSettings, TheMetadataAndFileNameKeysFollowTheEightOnceSetAndReadBack) {
+  test::TempDir dir;
+  MainWindowState window;
+  SettingsValues values(window);
+  values.setKeepGpsPosition(true);
+  values.setAllJpegNames(true);
+  ASSERT_TRUE(writeAppSettings(dir.file("kov.ini"), values, window));
+  std::string text = dir.read("kov.ini");
+  EXPECT_NE(text.find("WindowHeight=745\r\nKeepGpsPosition=1\r\nAllJpegNames=1\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("DropMetadata"), std::string::npos) << "unset and never written";
+
+  MainWindowState read;
+  SettingsValues readValues(read);
+  applyAppSettings(readAppSettings(dir.file("kov.ini")), kScreen, read, readValues);
+  EXPECT_EQ(readValues.metadataPolicy(), MetadataPolicy::KeepWithPosition);
+  EXPECT_TRUE(read.controls.allJpegNames);
+
+  // Turned off again: a key once written says so.
+  readValues.setKeepGpsPosition(false);
+  readValues.setDropMetadata(true);
+  ASSERT_TRUE(writeAppSettings(dir.file("kov.ini"), readValues, read));
+  text = dir.read("kov.ini");
+  EXPECT_NE(text.find("KeepGpsPosition=0\r\nAllJpegNames=1\r\nDropMetadata=1\r\n"),
+            std::string::npos)
+      << text;
+  const auto again = readAppSettings(dir.file("kov.ini"));
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->keepGpsPosition);
+  EXPECT_TRUE(again->dropMetadata);
+}
+
 TEST(AppSettings, WritingKeepsThePrefixAndEveryOtherLine) {
   test::TempDir dir;
   const std::string before =

@@ -48,7 +48,13 @@ TEST(BatchDriver, ASmallPhotoIsSkippedAndTheRestSaved) {
   EXPECT_EQ(panel0[2], "処理中...　100%     3/    3 エラー:0 スキップ:1");
   EXPECT_EQ(panel0[3], "作業が終了しました。保存ファイル数:   2 エラー:0 スキップ:1");
   ASSERT_EQ(f.host.messages.size(), 1u);
-  EXPECT_EQ(f.host.messages[0].text, panel0[3]);
+  // The outcome, then why photos were skipped.
+  EXPECT_EQ(f.host.messages[0].text,
+            panel0[3] + "\n\n写真が小さすぎるので処理しませんでした。 1 枚");
+  EXPECT_EQ(f.host.status[1].back(), f.photo("3.jpg")) << "the last photo done";
+  EXPECT_NE(std::find(f.host.status[1].begin(), f.host.status[1].end(),
+                      f.dir.file("photos/2.jpg") + "　写真が小さすぎるので処理しませんでした。"),
+            f.host.status[1].end());
   EXPECT_EQ(f.state.controls.progress, 100);
   EXPECT_TRUE(f.state.controls.buttons.processing && f.state.controls.buttons.commands);
   EXPECT_FALSE(f.state.busy);
@@ -217,7 +223,8 @@ TEST(BatchDriver, ARunMeetingExistingOutputsAsksBeforeOverwriting) {
       EXPECT_EQ(written.width(), 600);
     }
     EXPECT_EQ(f.host.messages.back().text,
-              answer == Answer::No ? "作業が終了しました。保存ファイル数:   1 エラー:0 スキップ:2"
+              answer == Answer::No ? "作業が終了しました。保存ファイル数:   1 エラー:0 スキップ:2\n\n"
+                                     "同名のファイルが保存先にあるため、保存しませんでした。 2 枚"
                                    : "作業が終了しました。保存ファイル数:   3 エラー:0 スキップ:0");
     if (answer == Answer::Yes) {  // the next run asks again
       f.state.photos.index = 0;

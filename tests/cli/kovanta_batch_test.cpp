@@ -253,7 +253,10 @@ TEST_F(KovantaBatch, CountsGoodTooSmallDamagedAndNonJpegFiles) {
     EXPECT_NE(r.err.find(photo(name) + ": JPEGファイルを読み込めませんでした。"), std::string::npos)
         << name << "\n"
         << r.err;
-  EXPECT_EQ(r.err.find("small.jpg:"), std::string::npos) << "a too small photo is skipped quietly";
+  EXPECT_NE(r.err.find(photo("small.jpg") + ": 写真が小さすぎるので処理しませんでした。\n"),
+            std::string::npos)
+      << "a skipped photo says why\n"
+      << r.err;
   // One progress line per photo when standard error is no terminal.
   EXPECT_NE(r.err.find("処理中...　100%     8/    8 エラー:5 スキップ:1"), std::string::npos)
       << r.err;
@@ -261,6 +264,22 @@ TEST_F(KovantaBatch, CountsGoodTooSmallDamagedAndNonJpegFiles) {
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"good1.jpg", "good2.JPG"}));
   EXPECT_TRUE(wholeJpeg(dir.file("out/good1.jpg"), kFrameW, kFrameH));
   EXPECT_TRUE(wholeJpeg(dir.file("out/good2.JPG"), kFrameW, kFrameH));
+}
+
+TEST_F(KovantaBatch, OtherJpegNamesAreCountedAndTakenWhenAsked) {
+  writePhoto(photo("a.jpg"), 480, 640);
+  writePhoto(photo("b.jpeg"), 480, 640);
+  writePhoto(photo("c.JPE"), 480, 640);
+  ProcessResult r = run({photos(), out()});
+  EXPECT_EQ(r.out, outcome(1, 0, 0));
+  EXPECT_NE(r.err.find("拡張子が .jpeg または .jpe のファイル 2 個は対象にしていません。"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"a.jpg"}));
+  r = run({"--all-jpeg", "--overwrite", photos(), out()});
+  EXPECT_EQ(r.out, outcome(3, 0, 0));
+  EXPECT_EQ(r.err.find(".jpeg または .jpe"), std::string::npos) << r.err;
+  EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"a.jpg", "b.jpeg", "c.JPE"}));
 }
 
 TEST_F(KovantaBatch, KeepsExistingOutputsUnlessAskedToOverwrite) {
@@ -273,6 +292,9 @@ TEST_F(KovantaBatch, KeepsExistingOutputsUnlessAskedToOverwrite) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, outcome(1, 0, 1));
   EXPECT_EQ(dir.read("out/a.jpg"), "older result");
+  EXPECT_NE(r.err.find(photo("a.jpg") + ": 同名のファイルが保存先にあるため、保存しませんでした。\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_TRUE(wholeJpeg(dir.file("out/b.jpg"), kFrameW, kFrameH));
 
   r = run({"--overwrite", photos(), out()});

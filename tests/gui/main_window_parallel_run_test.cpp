@@ -259,7 +259,11 @@ TEST(MainWindowParallelRun, ExistingOutputsAreAskedAboutInPhotoOrder) {
     EXPECT_EQ(askedAfter, c.askedAfter);
     const std::string outcome = outcomeText(false, c.counts);
     std::vector<std::string> expected(c.answers.size(), overwrite);
-    expected.push_back(outcome);
+    // Every skipped photo is one whose output was kept, said after the outcome.
+    expected.push_back(c.counts.skipped == 0
+                           ? outcome
+                           : outcome + "\n\n同名のファイルが保存先にあるため、保存しませんでした。 " +
+                                 std::to_string(c.counts.skipped) + " 枚");
     EXPECT_EQ(textsSince(d.host, messagesBefore), expected);
     EXPECT_EQ(shownPanel(w, 0), outcome);
     EXPECT_EQ(w.ui().progressBar->value(), 100);

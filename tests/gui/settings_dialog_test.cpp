@@ -1,5 +1,6 @@
 #include "gui/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
@@ -47,8 +48,8 @@ TEST(SettingsDialog, FormBarsAndScales) {
   SettingsFixture f;
   gui::SettingsDialog& d = *f.dialog;
   EXPECT_EQ(d.windowTitle(), "設定");
-  EXPECT_EQ(d.minimumSize(), QSize(324, 370));
-  EXPECT_EQ(d.maximumSize(), QSize(324, 370));
+  EXPECT_EQ(d.minimumSize(), QSize(324, 444));
+  EXPECT_EQ(d.maximumSize(), QSize(324, 444));
   EXPECT_EQ(f.ui().closeButton->text(), "閉じる");
 
   struct Bar {
@@ -128,7 +129,41 @@ TEST(SettingsDialog, FormBarsAndScales) {
       below = label->geometry().bottom();
     }
   }
-  EXPECT_LE(below, 370);
+  // Below the bars, the check boxes, each with its whole text.
+  for (const auto& [box, text] :
+       {std::pair{f.ui().keepGpsCheckBox, "撮影位置 (GPS) を出力のEXIFに残す"},
+        std::pair{f.ui().dropMetadataCheckBox, "EXIFなどの写真の情報を出力に残さない"},
+        std::pair{f.ui().allJpegNamesCheckBox, "拡張子 .jpeg と .jpe のファイルも処理する"}}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(box->text().toStdString(), text);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_GT(box->y(), below);
+    EXPECT_LE(box->sizeHint().width(), box->width());
+    below = box->geometry().bottom();
+  }
+  EXPECT_LE(below, 444);
+}
+
+// A click on the box itself, as a person would click it.
+void tick(QCheckBox* box) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+TEST(SettingsDialog, TheCheckBoxesSetWhatOutputsKeepAndWhichFilesArePhotos) {
+  SettingsFixture f;
+  f.settings().setAllJpegNames(true);
+  f.show();
+  EXPECT_TRUE(f.ui().allJpegNamesCheckBox->isChecked()) << "shows the value it opens with";
+  tick(f.ui().keepGpsCheckBox);
+  EXPECT_EQ(f.settings().metadataPolicy(), MetadataPolicy::KeepWithPosition);
+  tick(f.ui().dropMetadataCheckBox);
+  EXPECT_EQ(f.settings().metadataPolicy(), MetadataPolicy::DropAll);
+  EXPECT_FALSE(f.ui().keepGpsCheckBox->isEnabled()) << "no EXIF at all: no position either";
+  tick(f.ui().dropMetadataCheckBox);
+  EXPECT_TRUE(f.ui().keepGpsCheckBox->isEnabled());
+  EXPECT_EQ(f.settings().metadataPolicy(), MetadataPolicy::KeepWithPosition);
+  tick(f.ui().allJpegNamesCheckBox);
+  EXPECT_FALSE(f.settings().allJpegNames());
 }
 
 TEST(SettingsDialog, OpensCentredOnTheScreenShowingTheValues) {
@@ -140,7 +175,7 @@ TEST(SettingsDialog, OpensCentredOnTheScreenShowingTheValues) {
   EXPECT_EQ(f.ui().blurPatternSlider->value(), 3);
   const QRect screen = f.dialog->screen()->availableGeometry();
   EXPECT_EQ(f.dialog->x(), screen.x() + (screen.width() - 324) / 2);
-  EXPECT_EQ(f.dialog->y(), screen.y() + (screen.height() - 370) / 2);
+  EXPECT_EQ(f.dialog->y(), screen.y() + (screen.height() - 444) / 2);
 }
 
 TEST(SettingsDialog, TransparencyShowsOnTheDialogUntilClosed) {

@@ -1,0 +1,135 @@
+#pragma once
+// Photos as cameras and phones tag them: a JPEG written by libjpeg with an EXIF block and an ICC
+// profile in as many APP2 chunks as asked (in any order), colour profiles made with LittleCMS,
+// and EXIF blocks made with exiv2.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <exiv2/exiv2.hpp>
+#include <jpeglib.h>
+#include <lcms2.h>
+#include <string>
+#include <vector>
+
+#include "platform/work_image.h"
+
+namespace kov::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// An APP2 ICC_PROFILE chunk: its header with `sequence` of `count`, then the bytes.
+inline Bytes iccChunk(const Bytes& profile, std::size_t from, std::size_t size, int sequence,
+                      int count) {
+  Bytes chunk = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+  chunk.push_back(std::uint8_t(sequence));
+  chunk.push_back(std::uint8_t(count));
+  chunk.insert(chunk.end(), profile.begin() + long(from), profile.begin() + long(from + size));
+  return chunk;
+}
+
+// `profile` in `parts` chunks of about equal size, numbered in order.
+inline std::vector<Bytes> iccChunks(const Bytes& profile, int parts = 1) {
+  std::vector<Bytes> chunks;
+  const std::size_t step = (profile.size() + std::size_t(parts) - 1) / std::size_t(parts);
+  for (int i = 0; i < parts; ++i) {
+    const std::size_t from = std::size_t(i) * step;
+    chunks.push_back(iccChunk(profile, from, std::min(step, profile.size() - from), i + 1, parts));
+  }
+  return chunks;
+}
+
+struct Tags {
+  Bytes exif;                 // an APP1 payload ("Exif\0\0" + TIFF); empty: none
+  std::vector<Bytes> app2;    // APP2 payloads in file order
+};
+
+// `picture` at quality 100 without chroma subsampling, so flat patches keep their colour.
+inline std::string taggedJpeg(const WorkImage& picture, const Tags& tags) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(picture.width());
+  cinfo.image_height = JDIMENSION(picture.height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  cinfo.comp_info[0].h_samp_factor = 1;
+  cinfo.comp_info[0].v_samp_factor = 1;
+  cinfo.write_JFIF_header = tags.exif.empty();
+  jpeg_start_compress(&cinfo, TRUE);
+  if (!tags.exif.empty())
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, tags.exif.data(), unsigned(tags.exif.size()));
+  for (const Bytes& chunk : tags.app2)
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 2, chunk.data(), unsigned(chunk.size()));
+  std::vector<JSAMPLE> row;
+  for (int y = 0; y < picture.height(); ++y) {
+    row.clear();
+    for (int x = 0; x < picture.width(); ++x) {
+      const Colour c = picture.pixel(x, y);
+      row.insert(row.end(), {redOf(c), greenOf(c), blueOf(c)});
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
+inline Bytes savedProfile(cmsHPROFILE profile) {
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  Bytes bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
+inline cmsHPROFILE rgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve) {
+  const cmsCIExyY d65 = {0.3127, 0.3290, 1.0};
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+  cmsFreeToneCurve(curve);
+  return profile;
+}
+
+// Display P3: the P3 primaries, D65, the sRGB tone curve.
+inline Bytes displayP3Profile() {
+  const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  return savedProfile(rgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}},
+                                 cmsBuildParametricToneCurve(nullptr, 4, srgbCurve)));
+}
+
+// Adobe RGB (1998).
+inline Bytes adobeRgbProfile() {
+  return savedProfile(rgbProfile({{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}},
+                                 cmsBuildGamma(nullptr, 563.0 / 256.0)));
+}
+
+// An EXIF block as an APP1 payload, from exiv2's own data.
+inline Bytes exifBlock(const Exiv2::ExifData& data, Exiv2::ByteOrder order = Exiv2::littleEndian) {
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, order, data);
+  Bytes bytes(6 + blob.size(), 0);
+  std::copy_n("Exif", 4, bytes.begin());
+  std::copy(blob.begin(), blob.end(), bytes.begin() + 6);
+  return bytes;
+}
+
+// The EXIF of a JPEG file's bytes, read back with exiv2; empty when it has none.
+inline Exiv2::ExifData exifOf(const std::string& jpeg) {
+  Exiv2::Image::AutoPtr image =
+      Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.data()), long(jpeg.size()));
+  image->readMetadata();
+  return image->exifData();
+}
+
+}  // namespace kov::test
