@@ -19,6 +19,7 @@
 #include "ui_main_window.h"
 
 #include "support/file_size_limit.h"
+#include "support/tagged_jpeg.h"
 
 namespace kov {
 namespace {
@@ -100,6 +101,57 @@ TEST(MainWindowRun, OnePhotoWalksToTheLastPhotoAndWritesWhatKovantaBatchWrites) 
 
 // The last photo's output cannot be written (a folder has its name): the run reports it,
 // counts it, and still ends with a full bar; the others are written.
+// Photos as phones and cameras tag them: Display P3 and Adobe RGB profiles, Adobe RGB named by
+// the EXIF alone, a camera's EXIF with a position, and a damaged profile.
+std::string taggedPhotoFolder(GuiFixture& f) {
+  WorkImage picture(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) picture.setPixel(x, y, makeColour(x % 256, 200 - y / 3, 90));
+  Exiv2::ExifData camera;
+  camera["Exif.Image.Model"] = "TestCam X";
+  camera["Exif.Photo.DateTimeOriginal"] = "2025:03:14 10:20:30";
+  camera["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+  camera["Exif.GPSInfo.GPSLatitude"] = "35/1 39/1 2904/100";
+  Exiv2::ExifData adobe = camera;
+  adobe["Exif.Photo.ColorSpace"] = std::uint16_t(0xFFFF);
+  adobe["Exif.Iop.InteroperabilityIndex"] = "R03";
+  const test::Bytes p3 = test::displayP3Profile();
+  const std::pair<const char*, test::Tags> photos[] = {
+      {"1-p3.jpg", {test::exifBlock(camera), test::iccChunks(p3, 2)}},
+      {"2-adobe.jpg", {{}, test::iccChunks(test::adobeRgbProfile())}},
+      {"3-adobe-exif.jpg", {test::exifBlock(adobe), {}}},
+      {"4-camera.jpg", {test::exifBlock(camera), {}}},
+      {"5-damaged-profile.jpg", {{}, {test::iccChunks(p3, 2)[1]}}},
+  };
+  fs::create_directories(f.dir.file("tagged"));
+  for (const auto& [name, tags] : photos)
+    f.dir.write(std::string("tagged/") + name, test::taggedJpeg(picture, tags));
+  return f.dir.file("tagged");
+}
+
+TEST(MainWindowRun, TaggedPhotosComeOutAsKovantaBatchWritesThemFromEitherRun) {
+  for (const bool keepPosition : {false, true}) {
+    SCOPED_TRACE(keepPosition);
+    GuiFixture f;
+    const std::string photos = taggedPhotoFolder(f);
+    gui::MainWindow& w = f.start();
+    w.session().dialogs.settings.setKeepGpsPosition(keepPosition);
+    f.choosePhotos(photos);
+    const std::string output = f.dir.file("desktop");
+    w.session().state.controls.outputFolder = output;
+    w.showModel();
+    if (keepPosition) {
+      for (int i = 0; i < 5; ++i) click(w.ui().onePhotoButton);
+    } else {
+      click(w.ui().wholeFolderButton);
+      EXPECT_EQ(f.prompter.messages.back().text,
+                "作業が終了しました。保存ファイル数:   5 エラー:0 スキップ:0\n\n"
+                "色プロファイルが壊れているか使えないため、sRGBとして処理しました。 1 枚");
+    }
+    f.expectKovantaBatchWritesTheSame(photos, output, 5, keepPosition ? "--keep-gps" : "");
+  }
+}
+
 TEST(MainWindowRun, AFailedWriteIsCountedAndTheRunGoesOn) {
   GuiFixture f;
   const std::string output = f.dir.file("out");
