@@ -3,6 +3,7 @@
 // RGB), and LittleCMS's cmsDoTransform of the same P3 profile for comparison. The whole
 // tagged photo may cost at most a tenth more than an untagged one: about 10 ms here.
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "photo_like.h"
+#include "platform/area_shrink.h"
 #include "platform/colour_profile.h"
 
 namespace {
@@ -102,5 +104,86 @@ void BM_LittleCmsTransform(benchmark::State& state) {
   cmsDeleteTransform(transform);
 }
 BENCHMARK(BM_LittleCmsTransform)->Unit(benchmark::kMillisecond);
+
+// Where the conversion goes: on the whole decoded photo (6000 x 4000) before its reduction to the
+// window (2200 x 2600), or on the window after it. The reduction is the smooth shrink, the same
+// area averaging without sharpening. The counters give the largest and the mean colour difference
+// (CIEDE2000) between the two orders' results, measured once.
+struct Orders {
+  WorkImage before;  // converted, then shrunk
+  WorkImage after;   // shrunk, then converted
+};
+
+WorkImage shrunk(const WorkImage& source) {
+  WorkImage target(kWidth, kHeight);
+  if (!kov::shrinkByArea(source, target, kWidth, kHeight)) target = WorkImage();
+  return target;
+}
+
+const WorkImage& wholePhoto() {
+  static const WorkImage image = kov::bench::photoLikePicture(6000, 4000);
+  return image;
+}
+
+Orders bothOrders(const kov::ColourConversion& conversion) {
+  Orders orders;
+  WorkImage photo = wholePhoto();
+  conversion.convertBgr(photo.data(), std::size_t(photo.width()) * photo.height());
+  orders.before = shrunk(photo);
+  orders.after = shrunk(wholePhoto());
+  conversion.convertBgr(orders.after.data(), std::size_t(kWidth) * kHeight);
+  return orders;
+}
+
+void differences(const Orders& orders, double& largest, double& mean) {
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_BGR_8, lab, TYPE_Lab_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+  const std::size_t count = std::size_t(kWidth) * kHeight;
+  std::vector<cmsCIELab> a(count), b(count);
+  cmsDoTransform(toLab, orders.before.data(), a.data(), cmsUInt32Number(count));
+  cmsDoTransform(toLab, orders.after.data(), b.data(), cmsUInt32Number(count));
+  largest = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double d = cmsCIE2000DeltaE(&a[i], &b[i], 1, 1, 1);
+    largest = std::max(largest, d);
+    sum += d;
+  }
+  mean = sum / double(count);
+  cmsDeleteTransform(toLab);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(srgb);
+}
+
+void BM_ConversionBeforeOrAfterReduction(benchmark::State& state) {
+  const bool before = state.range(0) == 0;
+  const kov::PhotoColour colour = kov::colourFromProfile(displayP3(), kov::DecodedPixels::Rgb);
+  if (!colour.conversion || wholePhoto().data() == nullptr) {
+    state.SkipWithError("no conversion");
+    return;
+  }
+  double largest = 0;
+  double mean = 0;
+  differences(bothOrders(*colour.conversion), largest, mean);
+  state.SetLabel(before ? "converted, then reduced" : "reduced, then converted");
+  WorkImage work;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = before ? wholePhoto() : shrunk(wholePhoto());
+    state.ResumeTiming();
+    colour.conversion->convertBgr(work.data(), std::size_t(work.width()) * work.height());
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.counters["dE2000 max"] = largest;
+  state.counters["dE2000 mean"] = mean;
+}
+BENCHMARK(BM_ConversionBeforeOrAfterReduction)
+    ->ArgName("order")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
