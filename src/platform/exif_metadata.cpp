@@ -8,6 +8,8 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include "platform/tiff_reader.h"
+
 namespace kov {
 
 namespace {
@@ -56,10 +58,12 @@ class TiffStructure {
 
   bool sound() {
     if (m_size < 8) return false;
+    bool bigEndian = false;
     if (m_data[0] == 'M' && m_data[1] == 'M')
-      m_bigEndian = true;
+      bigEndian = true;
     else if (m_data[0] != 'I' || m_data[1] != 'I')
       return false;
+    m_reader = TiffReader(m_data, m_size, bigEndian);
     std::uint32_t magic = 0, ifd0 = 0;
     return u16(2, magic) && magic == 42 && u32(4, ifd0) && directory(ifd0, Ifd::Zero);
   }
@@ -67,19 +71,8 @@ class TiffStructure {
  private:
   enum class Ifd { Zero, One, Exif, Gps, Interop };
 
-  bool u16(std::uint64_t offset, std::uint32_t& value) const {
-    if (offset > m_size || m_size - offset < 2) return false;
-    const std::uint8_t* p = m_data + offset;
-    value = m_bigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0];
-    return true;
-  }
-
-  bool u32(std::uint64_t offset, std::uint32_t& value) const {
-    std::uint32_t first = 0, second = 0;
-    if (!u16(offset, first) || !u16(offset + 2, second)) return false;
-    value = m_bigEndian ? (first << 16) | second : (second << 16) | first;
-    return true;
-  }
+  bool u16(std::uint64_t offset, std::uint32_t& value) const { return m_reader.u16(offset, value); }
+  bool u32(std::uint64_t offset, std::uint32_t& value) const { return m_reader.u32(offset, value); }
 
   // Bytes per value of a TIFF type (BYTE ... IFD); exiv2 takes unknown types as one byte.
   static std::uint64_t typeSize(std::uint32_t type) {
@@ -125,7 +118,7 @@ class TiffStructure {
   static constexpr int kMaxDirectories = 5;
   const std::uint8_t* m_data;
   std::size_t m_size;
-  bool m_bigEndian = false;
+  TiffReader m_reader{nullptr, 0, false};
   std::uint32_t m_seen[kMaxDirectories] = {};
   int m_seenCount = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/tiff_reader.h"
+
 namespace kov {
 
 namespace {
@@ -10,33 +12,6 @@ constexpr std::size_t kExifHeaderSize = 6;  // "Exif\0\0"
 constexpr std::uint32_t kOrientationTag = 0x0112;
 constexpr std::uint32_t kTypeShort = 3;
 constexpr std::uint32_t kTypeLong = 4;
-
-// Reads the TIFF structure after the EXIF header. Offsets come from the file, so they are
-// 64-bit here and checked against the size before every read.
-class TiffReader {
- public:
-  TiffReader(const std::uint8_t* data, std::size_t size, bool bigEndian)
-      : m_data(data), m_size(size), m_bigEndian(bigEndian) {}
-
-  bool u16(std::uint64_t offset, std::uint32_t& value) const {
-    if (offset > m_size || m_size - offset < 2) return false;
-    const std::uint8_t* p = m_data + offset;
-    value = m_bigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0];
-    return true;
-  }
-
-  bool u32(std::uint64_t offset, std::uint32_t& value) const {
-    std::uint32_t first = 0, second = 0;
-    if (!u16(offset, first) || !u16(offset + 2, second)) return false;
-    value = m_bigEndian ? (first << 16) | second : (second << 16) | first;
-    return true;
-  }
-
- private:
-  const std::uint8_t* m_data;
-  std::size_t m_size;
-  bool m_bigEndian;
-};
 
 int validOrNormal(std::uint32_t value) { return value >= 1 && value <= 8 ? int(value) : 1; }
 

@@ -21,10 +21,19 @@ struct JpegForm {
   // Progressive with its first scan (the DC values at half precision) alone: the decoder then
   // smooths each block with its neighbours, up to two blocks away.
   bool firstScanOnly = false;
+  int quality = 90;
+};
+
+// Markers written after the start of a JPEG, as cameras and phones write them.
+struct JpegTags {
+  std::vector<std::uint8_t> exif;               // an APP1 payload ("Exif\0\0" + TIFF); empty: none
+  std::vector<std::vector<std::uint8_t>> app2;  // APP2 payloads in file order
 };
 
 // `picture` written in `form`; for CMYK its red, green, blue and their mean become the inks.
-inline std::string madeJpeg(const WorkImage& picture, const JpegForm& form) {
+// With `tags`, no JFIF segment when there is an EXIF block, then the tags' markers.
+inline std::string madeJpeg(const WorkImage& picture, const JpegForm& form,
+                            const JpegTags& tags = {}) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = jpeg_std_error(&err);
@@ -40,7 +49,7 @@ inline std::string madeJpeg(const WorkImage& picture, const JpegForm& form) {
   cinfo.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_colorspace(&cinfo, form.stored);
-  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_set_quality(&cinfo, form.quality, TRUE);
   if (!grey) {
     cinfo.comp_info[0].h_samp_factor = form.h;
     cinfo.comp_info[0].v_samp_factor = form.v;
@@ -48,7 +57,12 @@ inline std::string madeJpeg(const WorkImage& picture, const JpegForm& form) {
   if (form.progressive || form.firstScanOnly) jpeg_simple_progression(&cinfo);
   if (form.firstScanOnly) cinfo.num_scans = 1;
   cinfo.arith_code = form.arithmetic;
+  if (!tags.exif.empty()) cinfo.write_JFIF_header = FALSE;
   jpeg_start_compress(&cinfo, TRUE);
+  if (!tags.exif.empty())
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, tags.exif.data(), unsigned(tags.exif.size()));
+  for (const std::vector<std::uint8_t>& chunk : tags.app2)
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 2, chunk.data(), unsigned(chunk.size()));
   std::vector<JSAMPLE> row;
   for (int y = 0; y < picture.height(); ++y) {
     row.clear();

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <exiv2/exiv2.hpp>
-#include <jpeglib.h>
 #include <lcms2.h>
 #include <string>
 #include <vector>
 
 #include "platform/work_image.h"
+#include "support/made_jpeg.h"
 
 namespace kov::test {
 
@@ -39,49 +38,11 @@ inline std::vector<Bytes> iccChunks(const Bytes& profile, int parts = 1) {
   return chunks;
 }
 
-struct Tags {
-  Bytes exif;                 // an APP1 payload ("Exif\0\0" + TIFF); empty: none
-  std::vector<Bytes> app2;    // APP2 payloads in file order
-};
+using Tags = JpegTags;
 
 // `picture` at quality 100 without chroma subsampling, so flat patches keep their colour.
 inline std::string taggedJpeg(const WorkImage& picture, const Tags& tags) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(picture.width());
-  cinfo.image_height = JDIMENSION(picture.height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  cinfo.comp_info[0].h_samp_factor = 1;
-  cinfo.comp_info[0].v_samp_factor = 1;
-  cinfo.write_JFIF_header = tags.exif.empty();
-  jpeg_start_compress(&cinfo, TRUE);
-  if (!tags.exif.empty())
-    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, tags.exif.data(), unsigned(tags.exif.size()));
-  for (const Bytes& chunk : tags.app2)
-    jpeg_write_marker(&cinfo, JPEG_APP0 + 2, chunk.data(), unsigned(chunk.size()));
-  std::vector<JSAMPLE> row;
-  for (int y = 0; y < picture.height(); ++y) {
-    row.clear();
-    for (int x = 0; x < picture.width(); ++x) {
-      const Colour c = picture.pixel(x, y);
-      row.insert(row.end(), {redOf(c), greenOf(c), blueOf(c)});
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string bytes(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return bytes;
+  return madeJpeg(picture, {"tagged", JCS_YCbCr, 1, 1, false, false, false, 100}, tags);
 }
 
 inline Bytes savedProfile(cmsHPROFILE profile) {
