@@ -131,8 +131,7 @@ TEST(PhotoColour, UntaggedSrgbAndUnusableProfilesLeaveThePixelsAsDecoded) {
   const WorkImage plain = composedBothWays(f, f.dir.file("photos/plain.jpg"));
   EXPECT_FALSE(f.state.photos.metadata.convertedToSrgb);
 
-  cmsHPROFILE srgbProfile = cmsCreate_sRGBProfile();
-  const Bytes srgb = test::savedProfile(srgbProfile);
+  const Bytes srgb = test::saved(test::Profile(cmsCreate_sRGBProfile()).get());
   const Bytes p3 = test::displayP3Profile();
   Bytes garbage(600, 0x5A);
   const struct {
@@ -155,6 +154,40 @@ TEST(PhotoColour, UntaggedSrgbAndUnusableProfilesLeaveThePixelsAsDecoded) {
     EXPECT_TRUE(samePixels(output, plain));
     EXPECT_FALSE(f.state.photos.metadata.convertedToSrgb);
     EXPECT_EQ(f.state.photos.metadata.profileIgnored, c.ignored);
+  }
+}
+
+TEST(PhotoColour, ACmykPhotoIsConvertedThroughItsProfile) {
+  Fixture f;
+  const WorkImage picture = patches();
+  // Each patch's red, green, blue and their mean become its inks.
+  const test::JpegForm cmyk = {"cmyk", JCS_CMYK, 1, 1, false, false, false, 100};
+  f.dir.write("photos/plain-cmyk.jpg", test::madeJpeg(picture, cmyk));
+  f.dir.write("photos/cmyk.jpg",
+              test::madeJpeg(picture, cmyk, {{}, test::iccChunks(test::cmykPrinter())}));
+  const WorkImage plain = composedBothWays(f, f.dir.file("photos/plain-cmyk.jpg"));
+  EXPECT_FALSE(f.state.photos.metadata.convertedToSrgb);
+  const WorkImage output = composedBothWays(f, f.dir.file("photos/cmyk.jpg"));
+  EXPECT_TRUE(f.state.photos.metadata.convertedToSrgb);
+  EXPECT_FALSE(samePixels(output, plain));
+
+  // libjpeg marks CMYK as Adobe writes it, so the stored inks are read inverted.
+  const test::Profile printer = test::opened(test::cmykPrinter());
+  const test::Profile srgb(cmsCreate_sRGBProfile());
+  const test::Transform meant(cmsCreateTransform(printer.get(), TYPE_CMYK_8_REV, srgb.get(),
+                                                 TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                                                 cmsFLAGS_BLACKPOINTCOMPENSATION));
+  for (std::size_t i = 0; i < kPatches.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& c = kPatches[i];
+    const std::uint8_t inks[4] = {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]),
+                                  std::uint8_t((c[0] + c[1] + c[2]) / 3)};
+    std::uint8_t want[3];
+    cmsDoTransform(meant.get(), inks, want, 1);
+    const Colour got = output.pixel(kPatchCentres[i][0], kPatchCentres[i][1]);
+    EXPECT_NEAR(redOf(got), want[0], 2);
+    EXPECT_NEAR(greenOf(got), want[1], 2);
+    EXPECT_NEAR(blueOf(got), want[2], 2);
   }
 }
 

@@ -11,67 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_profiles.h"
+
 namespace kov {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace test;
 
 constexpr cmsUInt32Number kIntent = INTENT_RELATIVE_COLORIMETRIC;
 constexpr cmsUInt32Number kFlags = cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE;
-
-struct ProfileCloser {
-  void operator()(void* p) const { cmsCloseProfile(p); }
-};
-using Profile = std::unique_ptr<void, ProfileCloser>;
-struct TransformDeleter {
-  void operator()(void* t) const { cmsDeleteTransform(t); }
-};
-using Transform = std::unique_ptr<void, TransformDeleter>;
-
-Bytes saved(cmsHPROFILE profile) {
-  cmsUInt32Number size = 0;
-  if (!profile || !cmsSaveProfileToMem(profile, nullptr, &size)) return {};
-  Bytes out(size);
-  if (!cmsSaveProfileToMem(profile, out.data(), &size)) return {};
-  out.resize(size);
-  return out;
-}
-
-Profile opened(const Bytes& bytes) {
-  return Profile(cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size())));
-}
-
-Profile rgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve) {
-  const cmsCIExyY d65{0.3127, 0.3290, 1.0};
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  Profile p(cmsCreateRGBProfile(&d65, &primaries, curves));
-  cmsFreeToneCurve(curve);
-  return p;
-}
-
-cmsToneCurve* srgbCurve() {
-  const cmsFloat64Number params[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-  return cmsBuildParametricToneCurve(nullptr, 4, params);
-}
-
-Profile displayP3Profile() {
-  return rgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}}, srgbCurve());
-}
-
-Profile adobeRgbProfile() {
-  return rgbProfile({{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}},
-                    cmsBuildGamma(nullptr, 563.0 / 256.0));
-}
-
-const Bytes& displayP3() {
-  static const Bytes bytes = saved(displayP3Profile().get());
-  return bytes;
-}
-
-const Bytes& adobeRgb() {
-  static const Bytes bytes = saved(adobeRgbProfile().get());
-  return bytes;
-}
 
 Bytes littleCmsSrgb() { return saved(Profile(cmsCreate_sRGBProfile()).get()); }
 
@@ -81,52 +29,11 @@ Bytes grayProfile(cmsToneCurve* curve) {
   return bytes;
 }
 
-// A table sampled from `sample` (16-bit values in and out) between identity curves, which
-// LittleCMS needs to save it.
-template <typename Sample>
-cmsPipeline* sampledTable(int inputs, int outputs, int gridPoints, Sample sample) {
-  cmsPipeline* lut = cmsPipelineAlloc(nullptr, cmsUInt32Number(inputs), cmsUInt32Number(outputs));
-  cmsStage* clut =
-      cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(gridPoints), cmsUInt32Number(inputs),
-                             cmsUInt32Number(outputs), nullptr);
-  cmsStageSampleCLut16bit(
-      clut,
-      [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
-        (*static_cast<Sample*>(cargo))(in, out);
-        return 1;
-      },
-      &sample, 0);
-  cmsPipelineInsertStage(lut, cmsAT_BEGIN, clut);
-  cmsPipelineInsertStage(lut, cmsAT_BEGIN,
-                         cmsStageAllocToneCurves(nullptr, cmsUInt32Number(inputs), nullptr));
-  cmsPipelineInsertStage(lut, cmsAT_END,
-                         cmsStageAllocToneCurves(nullptr, cmsUInt32Number(outputs), nullptr));
-  return lut;
-}
-
-// A v4 profile with Lab as its connection space and the given tables.
-Bytes tableProfile(cmsProfileClassSignature cls, cmsColorSpaceSignature space, cmsPipeline* toLab,
-                   cmsPipeline* fromLab) {
-  Profile p(cmsCreateProfilePlaceholder(nullptr));
-  cmsSetProfileVersion(p.get(), 4.3);
-  cmsSetDeviceClass(p.get(), cls);
-  cmsSetColorSpace(p.get(), space);
-  cmsSetPCS(p.get(), cmsSigLabData);
-  cmsWriteTag(p.get(), cmsSigMediaWhitePointTag, cmsD50_XYZ());
-  cmsWriteTag(p.get(), cmsSigAToB0Tag, toLab);
-  cmsPipelineFree(toLab);
-  if (fromLab) {
-    cmsWriteTag(p.get(), cmsSigBToA0Tag, fromLab);
-    cmsPipelineFree(fromLab);
-  }
-  return saved(p.get());
-}
-
 // Display P3 as a table, as many camera and scanner profiles are made.
 const Bytes& lutRgb() {
   static const Bytes bytes = [] {
     Profile lab(cmsCreateLab4Profile(nullptr));
-    Transform toLab(cmsCreateTransform(displayP3Profile().get(), TYPE_RGB_16, lab.get(),
+    Transform toLab(cmsCreateTransform(displayP3Handle().get(), TYPE_RGB_16, lab.get(),
                                        TYPE_Lab_16, INTENT_RELATIVE_COLORIMETRIC,
                                        cmsFLAGS_NOCACHE));
     return tableProfile(cmsSigInputClass, cmsSigRgbData,
@@ -135,44 +42,6 @@ const Bytes& lutRgb() {
                                        cmsDoTransform(toLab.get(), in, out, 1);
                                      }),
                         nullptr);
-  }();
-  return bytes;
-}
-
-// A printer: each ink takes away its share of one sRGB channel, black of all three, down to a
-// darkest black that is no sRGB black, which black-point compensation must bring down. Its
-// way back from Lab (which LittleCMS's black-point detection needs) uses no black ink.
-const Bytes& cmykPrinter() {
-  static const Bytes bytes = [] {
-    constexpr double kDarkest = 0.08;
-    Profile lab(cmsCreateLab4Profile(nullptr));
-    Profile srgb(cmsCreate_sRGBProfile());
-    Transform toLab(cmsCreateTransform(srgb.get(), TYPE_RGB_DBL, lab.get(), TYPE_Lab_DBL,
-                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE));
-    Transform fromLab(cmsCreateTransform(lab.get(), TYPE_Lab_DBL, srgb.get(), TYPE_RGB_DBL,
-                                         INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE));
-    cmsPipeline* forward =
-        sampledTable(4, 3, 9, [&](const cmsUInt16Number* in, cmsUInt16Number* out) {
-          double rgb[3];
-          for (int i = 0; i < 3; ++i)
-            rgb[i] = kDarkest + (1 - kDarkest) * (1 - in[i] / 65535.0) * (1 - in[3] / 65535.0);
-          cmsCIELab l;
-          cmsDoTransform(toLab.get(), rgb, &l, 1);
-          cmsFloat2LabEncoded(out, &l);
-        });
-    cmsPipeline* back =
-        sampledTable(3, 4, 17, [&](const cmsUInt16Number* in, cmsUInt16Number* out) {
-          cmsCIELab l;
-          cmsLabEncoded2Float(&l, in);
-          double rgb[3];
-          cmsDoTransform(fromLab.get(), &l, rgb, 1);
-          for (int i = 0; i < 3; ++i) {
-            const double ink = 1 - (rgb[i] - kDarkest) / (1 - kDarkest);
-            out[i] = cmsUInt16Number(std::lround(std::clamp(ink, 0.0, 1.0) * 65535));
-          }
-          out[3] = 0;
-        });
-    return tableProfile(cmsSigOutputClass, cmsSigCmykData, forward, back);
   }();
   return bytes;
 }
@@ -234,7 +103,7 @@ struct MarkerFile {
 };
 
 TEST(ColourProfileMarkers, JoinsChunksInSequenceOrder) {
-  const Bytes& icc = displayP3();
+  const Bytes& icc = displayP3Profile();
   const Bytes first(icc.begin(), icc.begin() + 200);
   const Bytes second(icc.begin() + 200, icc.end());
   const Bytes other = {'M', 'P', 'F', 0, 1, 2, 3};  // another APP2 use, passed over
@@ -291,7 +160,7 @@ TEST(ColourProfileMarkers, DamagedChunkSets) {
 TEST(ColourProfileConversion, UnusableProfiles) {
   Bytes garbage(600);
   for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = std::uint8_t(i * 37 + 11);
-  const Bytes truncated(displayP3().begin(), displayP3().begin() + displayP3().size() / 2);
+  const Bytes truncated(displayP3Profile().begin(), displayP3Profile().begin() + displayP3Profile().size() / 2);
   cmsToneCurve* identity = cmsBuildGamma(nullptr, 1.0);
   cmsToneCurve* curves[3] = {identity, identity, identity};
   const Bytes link = saved(Profile(cmsCreateLinearizationDeviceLink(cmsSigRgbData, curves)).get());
@@ -308,8 +177,8 @@ TEST(ColourProfileConversion, UnusableProfiles) {
       {"cut short", truncated, DecodedPixels::Rgb},
       {"empty", {}, DecodedPixels::Rgb},
       {"CMYK profile, RGB pixels", cmykPrinter(), DecodedPixels::Rgb},
-      {"RGB profile, CMYK pixels", displayP3(), DecodedPixels::Cmyk},
-      {"RGB profile, gray pixels", displayP3(), DecodedPixels::Gray},
+      {"RGB profile, CMYK pixels", displayP3Profile(), DecodedPixels::Cmyk},
+      {"RGB profile, gray pixels", displayP3Profile(), DecodedPixels::Gray},
       {"gray profile, RGB pixels", gray, DecodedPixels::Rgb},
       {"device link", link, DecodedPixels::Rgb},
   };
@@ -343,7 +212,7 @@ TEST(ColourProfileConversion, SrgbInEffectLeavesThePixels) {
 
 // Our own matrix-shaper conversion against LittleCMS's transform of the same profile.
 TEST(ColourProfileConversion, MatrixShapersAgreeWithLittleCms) {
-  for (const Bytes* icc : {&displayP3(), &adobeRgb()}) {
+  for (const Bytes* icc : {&displayP3Profile(), &adobeRgbProfile()}) {
     const PhotoColour colour = colourFromProfile(*icc, DecodedPixels::Rgb);
     ASSERT_NE(colour.conversion, nullptr);
     EXPECT_FALSE(colour.unusable);
@@ -354,7 +223,7 @@ TEST(ColourProfileConversion, MatrixShapersAgreeWithLittleCms) {
       colour.conversion->convertBgr(&ours[at], std::min<std::size_t>(7, (ours.size() - at) / 3));
     cmsDoTransform(referenceTransform(*icc, TYPE_BGR_8).get(), grid.data(), theirs.data(),
                    cmsUInt32Number(grid.size() / 3));
-    EXPECT_LE(largestDifference(ours, theirs), 1) << (icc == &adobeRgb() ? "Adobe RGB" : "P3");
+    EXPECT_LE(largestDifference(ours, theirs), 1) << (icc == &adobeRgbProfile() ? "Adobe RGB" : "P3");
   }
 }
 
@@ -371,7 +240,7 @@ TEST(ColourProfileConversion, PatchesKeepTheirColour) {
   Profile lab(cmsCreateLab4Profile(nullptr));
   Transform srgbToLab(cmsCreateTransform(srgb.get(), TYPE_RGB_8, lab.get(), TYPE_Lab_DBL, kIntent,
                                          cmsFLAGS_NOCACHE));
-  for (const Bytes* icc : {&displayP3(), &adobeRgb()}) {
+  for (const Bytes* icc : {&displayP3Profile(), &adobeRgbProfile()}) {
     const Profile wide = opened(*icc);
     Transform fromSrgb(cmsCreateTransform(srgb.get(), TYPE_RGB_DBL, wide.get(), TYPE_RGB_DBL,
                                           kIntent, cmsFLAGS_NOCACHE));
@@ -401,7 +270,7 @@ TEST(ColourProfileConversion, PatchesKeepTheirColour) {
 
 // Out of sRGB's gamut, colours are clipped, not wrapped.
 TEST(ColourProfileConversion, WideColoursAreClipped) {
-  const PhotoColour colour = colourFromProfile(displayP3(), DecodedPixels::Rgb);
+  const PhotoColour colour = colourFromProfile(displayP3Profile(), DecodedPixels::Rgb);
   ASSERT_NE(colour.conversion, nullptr);
   std::uint8_t pixels[] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 0, 0, 0};
   colour.conversion->convertBgr(pixels, 5);
@@ -411,7 +280,7 @@ TEST(ColourProfileConversion, WideColoursAreClipped) {
 
 TEST(ColourProfileConversion, TableProfilesGoThroughLittleCms) {
   const PhotoColour table = colourFromProfile(lutRgb(), DecodedPixels::Rgb);
-  const PhotoColour matrix = colourFromProfile(displayP3(), DecodedPixels::Rgb);
+  const PhotoColour matrix = colourFromProfile(displayP3Profile(), DecodedPixels::Rgb);
   ASSERT_NE(table.conversion, nullptr);
   ASSERT_NE(matrix.conversion, nullptr);
   const Bytes grid = colourGrid(5);
@@ -479,8 +348,8 @@ TEST(ColourProfileConversion, CmykStoredEitherWay) {
 }
 
 TEST(ColourProfileConversion, SameProfileIsMadeOnce) {
-  const Bytes copy = displayP3();
-  const PhotoColour first = colourFromProfile(displayP3(), DecodedPixels::Rgb);
+  const Bytes copy = displayP3Profile();
+  const PhotoColour first = colourFromProfile(displayP3Profile(), DecodedPixels::Rgb);
   EXPECT_EQ(colourFromProfile(copy, DecodedPixels::Rgb).conversion, first.conversion);
   EXPECT_TRUE(colourFromProfile(copy, DecodedPixels::Gray).unusable);
   EXPECT_EQ(colourFromProfile(copy, DecodedPixels::Rgb).conversion, first.conversion);
@@ -491,7 +360,7 @@ TEST(ColourProfileConversion, AdobeRgbWithoutProfile) {
   ASSERT_NE(colour.conversion, nullptr);
   EXPECT_FALSE(colour.unusable);
   EXPECT_EQ(adobeRgbColour(DecodedPixels::Rgb).conversion, colour.conversion);
-  const PhotoColour fromProfile = colourFromProfile(adobeRgb(), DecodedPixels::Rgb);
+  const PhotoColour fromProfile = colourFromProfile(adobeRgbProfile(), DecodedPixels::Rgb);
   ASSERT_NE(fromProfile.conversion, nullptr);
   const Bytes grid = colourGrid();
   Bytes a = grid, b = grid;

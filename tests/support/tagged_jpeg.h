@@ -6,16 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <exiv2/exiv2.hpp>
-#include <lcms2.h>
 #include <string>
 #include <vector>
 
 #include "platform/work_image.h"
+#include "support/colour_profiles.h"
 #include "support/made_jpeg.h"
 
 namespace kov::test {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // An APP2 ICC_PROFILE chunk: its header with `sequence` of `count`, then the bytes.
 inline Bytes iccChunk(const Bytes& profile, std::size_t from, std::size_t size, int sequence,
@@ -27,8 +25,10 @@ inline Bytes iccChunk(const Bytes& profile, std::size_t from, std::size_t size, 
   return chunk;
 }
 
-// `profile` in `parts` chunks of about equal size, numbered in order.
-inline std::vector<Bytes> iccChunks(const Bytes& profile, int parts = 1) {
+// `profile` in `parts` chunks of about equal size, numbered in order; by default in as few as
+// its size allows (a marker holds 65533 bytes, 14 of them the chunk's header).
+inline std::vector<Bytes> iccChunks(const Bytes& profile, int parts = 0) {
+  if (parts <= 0) parts = int(profile.size() / 65519) + 1;
   std::vector<Bytes> chunks;
   const std::size_t step = (profile.size() + std::size_t(parts) - 1) / std::size_t(parts);
   for (int i = 0; i < parts; ++i) {
@@ -43,36 +43,6 @@ using Tags = JpegTags;
 // `picture` at quality 100 without chroma subsampling, so flat patches keep their colour.
 inline std::string taggedJpeg(const WorkImage& picture, const Tags& tags) {
   return madeJpeg(picture, {"tagged", JCS_YCbCr, 1, 1, false, false, false, 100}, tags);
-}
-
-inline Bytes savedProfile(cmsHPROFILE profile) {
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  Bytes bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
-}
-
-inline cmsHPROFILE rgbProfile(const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve) {
-  const cmsCIExyY d65 = {0.3127, 0.3290, 1.0};
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
-  cmsFreeToneCurve(curve);
-  return profile;
-}
-
-// Display P3: the P3 primaries, D65, the sRGB tone curve.
-inline Bytes displayP3Profile() {
-  const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-  return savedProfile(rgbProfile({{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}},
-                                 cmsBuildParametricToneCurve(nullptr, 4, srgbCurve)));
-}
-
-// Adobe RGB (1998).
-inline Bytes adobeRgbProfile() {
-  return savedProfile(rgbProfile({{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}},
-                                 cmsBuildGamma(nullptr, 563.0 / 256.0)));
 }
 
 // An EXIF block as an APP1 payload, from exiv2's own data.
