@@ -42,7 +42,11 @@ case $target in
   tga_read) cp "$testdata"/tga/*.tga "$seeds"/ ;;
   frame_file | profile) cp Frame/*.ini fuzz/corpus/profile/* "$seeds"/ ;;
   frame_compose) cp fuzz/corpus/frame_compose/* "$seeds"/ ;;
-  jpeg_decode | jpeg_metadata) small_jpegs | while read -r f; do cp "$f" "$seeds"/; done ;;
+  jpeg_decode) small_jpegs | while read -r f; do cp "$f" "$seeds"/; done ;;
+  # Tagged as phones and cameras tag them (tools/tag_photos), besides the test photos.
+  jpeg_metadata)
+    small_jpegs | while read -r f; do cp "$f" "$seeds"/; done
+    cp fuzz/corpus/jpeg_metadata/* "$seeds"/ ;;
   exif_metadata)
     find "$testdata/photos" -iname '*.jp*g' | while read -r f; do
       exif_app1 "$f" >"$seeds/$(basename "$f").app1" || rm "$seeds/$(basename "$f").app1"
