@@ -42,6 +42,7 @@
 
 #include "support/file_size_limit.h"
 #include "support/scripted_host.h"
+#include "support/tagged_jpeg.h"
 #include "support/temp_dir.h"
 #include "support/tga_header.h"
 
@@ -280,6 +281,36 @@ TEST_F(KovantaBatch, OtherJpegNamesAreCountedAndTakenWhenAsked) {
   EXPECT_EQ(r.out, outcome(3, 0, 0));
   EXPECT_EQ(r.err.find(".jpeg または .jpe"), std::string::npos) << r.err;
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"a.jpg", "b.jpeg", "c.JPE"}));
+}
+
+TEST_F(KovantaBatch, ADamagedProfileOrExifIsToldAndNoMetadataLeavesOutEveryExif) {
+  WorkImage picture(480, 640);
+  picture.fill(makeColour(200, 80, 40));
+  Exiv2::ExifData camera;
+  camera["Exif.Image.Model"] = "TestCam X";
+  const test::Bytes exif = test::exifBlock(camera);
+  const test::Bytes brokenExif(exif.begin(), exif.begin() + 12);  // its first directory cut off
+  createFolders(photos());
+  dir.write("photos/profile.jpg",
+            test::taggedJpeg(picture, {exif, {test::iccChunks(test::displayP3Profile(), 2)[0]}}));
+  dir.write("photos/exif.jpg", test::taggedJpeg(picture, {brokenExif, {}}));
+  ProcessResult r = run({photos(), out()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, outcome(2, 0, 0));
+  EXPECT_NE(r.err.find(photo("profile.jpg") +
+                       ": 色プロファイルが壊れているか使えないため、sRGBとして処理しました。\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(photo("exif.jpg") + ": EXIF情報が壊れているため、引き継ぎませんでした。\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(test::exifOf(dir.read("out/profile.jpg")).findKey(Exiv2::ExifKey("Exif.Image.Model"))
+                ->toString(),
+            "TestCam X");
+
+  r = run({"--no-metadata", "--overwrite", photos(), out()});
+  EXPECT_EQ(r.out, outcome(2, 0, 0));
+  EXPECT_TRUE(test::exifOf(dir.read("out/profile.jpg")).empty());
 }
 
 TEST_F(KovantaBatch, KeepsExistingOutputsUnlessAskedToOverwrite) {
