@@ -4,7 +4,9 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <exiv2/exiv2.hpp>
 
@@ -155,6 +157,35 @@ Exiv2::ExifData::iterator find(Exiv2::ExifData& data, const char* key) {
   return data.findKey(Exiv2::ExifKey(key));
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The date of "YYYY:MM:DD HH:MM:SS", or of "YYYY-MM-DD", "YYYY/M/D"... as some programs write
+// it; the time is not needed and not read. Cameras without a clock write zeros or blanks.
+std::optional<CalendarDate> parseExifDate(std::string_view text) {
+  std::size_t at = 0;
+  const auto number = [&](std::size_t minDigits, std::size_t maxDigits) -> std::optional<int> {
+    int value = 0;
+    std::size_t digits = 0;
+    while (at < text.size() && isDigit(text[at]) && digits < maxDigits) {
+      value = value * 10 + (text[at++] - '0');
+      ++digits;
+    }
+    if (digits < minDigits) return std::nullopt;
+    return value;
+  };
+  const std::optional<int> year = number(4, 4);
+  if (!year || at == text.size()) return std::nullopt;
+  const char separator = text[at++];
+  if (separator != ':' && separator != '-' && separator != '/') return std::nullopt;
+  const std::optional<int> month = number(1, 2);
+  if (!month || at == text.size() || text[at++] != separator) return std::nullopt;
+  const std::optional<int> day = number(1, 2);
+  if (!day || (at < text.size() && text[at] != ' ' && text[at] != 'T')) return std::nullopt;
+  const CalendarDate date{*year, *month, *day};
+  if (!isValidDate(date)) return std::nullopt;
+  return date;
+}
+
 // Replaces the value where the tag is there, with the type the standard gives it.
 template <typename T>
 void setIfPresent(Exiv2::ExifData& data, const char* key, const T& value) {
@@ -256,6 +287,22 @@ ExifColourFacts exifColourFacts(const std::uint8_t* app1, std::size_t size) {
     facts.damaged = true;
   }
   return facts;
+}
+
+std::optional<CalendarDate> exifDateTaken(const std::uint8_t* app1, std::size_t size) {
+  if (!isExif(app1, size)) return std::nullopt;
+  setUpExiv2();
+  try {
+    ReadBlock block;
+    if (!readBlock(app1, size, block)) return std::nullopt;
+    for (const char* key : {"Exif.Photo.DateTimeOriginal", "Exif.Image.DateTime"}) {
+      const auto it = find(block.data, key);
+      if (it == block.data.end()) continue;
+      if (const std::optional<CalendarDate> date = parseExifDate(textOf(*it))) return date;
+    }
+  } catch (...) {
+  }
+  return std::nullopt;
 }
 
 OutputExif outputExif(const std::uint8_t* app1, std::size_t size,

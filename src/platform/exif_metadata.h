@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "platform/calendar_date.h"
 
 namespace kov {
 
@@ -24,6 +27,11 @@ struct ExifColourFacts {
   bool damaged = false;  // an EXIF block that cannot be read
 };
 ExifColourFacts exifColourFacts(const std::uint8_t* app1, std::size_t size);
+
+// The day the photo was taken: DateTimeOriginal, else (absent or not a date) the IFD0 DateTime.
+// Their form is "YYYY:MM:DD HH:MM:SS"; '-' or '/' between the date's numbers and a missing time
+// are taken too. Nullopt when neither is a valid date, when the block is damaged or not EXIF.
+std::optional<CalendarDate> exifDateTaken(const std::uint8_t* app1, std::size_t size);
 
 enum class MetadataPolicy {
   KeepWithoutPosition,  // the photo's EXIF without its GPS position (the default)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -383,6 +384,98 @@ TEST(ExifColourFacts, AdobeRgbIsColourSpaceUncalibratedWithTheIndexR03) {
   EXPECT_TRUE(exifColourFacts(camera.data(), camera.size()).adobeRgb);
 }
 
+std::optional<CalendarDate> dateTakenOf(const Bytes& app1) {
+  return exifDateTaken(app1.data(), app1.size());
+}
+
+TEST(ExifDateTaken, TheOriginalDateElseTheFileDateOfIfd0) {
+  struct Case {
+    const char* name;
+    const char* original;  // null: no such tag
+    const char* dateTime;
+    std::optional<CalendarDate> taken;
+  };
+  const Case cases[] = {
+      {"both", "2021:05:06 07:08:09", "2023:01:02 03:04:05", CalendarDate{2021, 5, 6}},
+      {"only the original", "2021:05:06 07:08:09", nullptr, CalendarDate{2021, 5, 6}},
+      {"only IFD0's", nullptr, "2023:01:02 03:04:05", CalendarDate{2023, 1, 2}},
+      {"an original of a camera without a clock", "0000:00:00 00:00:00", "2023:01:02 03:04:05",
+       CalendarDate{2023, 1, 2}},
+      {"neither", nullptr, nullptr, std::nullopt},
+      {"neither is a date", "    :  :     :  :  ", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const Exiv2::ByteOrder order : {Exiv2::littleEndian, Exiv2::bigEndian}) {
+      SCOPED_TRACE(c.name);
+      Exiv2::ExifData data;
+      data["Exif.Image.Model"] = "KX-100";
+      if (c.original) data["Exif.Photo.DateTimeOriginal"] = c.original;
+      if (c.dateTime) data["Exif.Image.DateTime"] = c.dateTime;
+      EXPECT_EQ(dateTakenOf(app1Of(data, order)), c.taken);
+    }
+  }
+  EXPECT_EQ(dateTakenOf(app1Of(cameraExif())), (CalendarDate{2021, 5, 6}));
+}
+
+TEST(ExifDateTaken, OnlyAValidDateInOneOfTheFormsWrittenCounts) {
+  const std::pair<const char*, std::optional<CalendarDate>> cases[] = {
+      {"2025:03:14 10:20:30", CalendarDate{2025, 3, 14}},
+      {"2025-03-14 10:20:30", CalendarDate{2025, 3, 14}},
+      {"2025/3/4 10:20", CalendarDate{2025, 3, 4}},
+      {"2025:03:14", CalendarDate{2025, 3, 14}},
+      {"2025-03-14T10:20:30+09:00", CalendarDate{2025, 3, 14}},
+      {"2024:02:29 00:00:00", CalendarDate{2024, 2, 29}},
+      {"2000:02:29 00:00:00", CalendarDate{2000, 2, 29}},
+      {"0001:01:01 00:00:00", CalendarDate{1, 1, 1}},
+      {"9999:12:31 23:59:59", CalendarDate{9999, 12, 31}},
+      {"2023:02:29 00:00:00", std::nullopt},
+      {"1900:02:29 00:00:00", std::nullopt},
+      {"2025:04:31 00:00:00", std::nullopt},
+      {"2025:13:01 00:00:00", std::nullopt},
+      {"2025:00:10 00:00:00", std::nullopt},
+      {"2025:01:00 00:00:00", std::nullopt},
+      {"0000:01:01 00:00:00", std::nullopt},
+      {"2025:03-14 10:20:30", std::nullopt},
+      {"2025.03.14 10:20:30", std::nullopt},
+      {"25:03:14 10:20:30", std::nullopt},
+      {"12025:03:14", std::nullopt},
+      {"2025:003:14", std::nullopt},
+      {"2025:03:145", std::nullopt},
+      {"2025:03:14x", std::nullopt},
+      {"2025:03", std::nullopt},
+      {"2025:", std::nullopt},
+      {"２０２５:03:14", std::nullopt},
+      {" 2025:03:14", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, taken] : cases) {
+    SCOPED_TRACE(text);
+    Exiv2::ExifData data;
+    data["Exif.Photo.DateTimeOriginal"] = text;
+    EXPECT_EQ(dateTakenOf(app1Of(data)), taken);
+  }
+  // Not a text at all.
+  Exiv2::ExifData data;
+  data["Exif.Photo.DateTimeOriginal"] = Exiv2::URational(2025, 3);
+  EXPECT_EQ(dateTakenOf(app1Of(data)), std::nullopt);
+}
+
+TEST(ExifDateTaken, ADamagedBlockOrNoExifHasNoDate) {
+  Exiv2::ExifData source = cameraExif();
+  Exiv2::ExifThumb(source).erase();
+  const Bytes whole = app1Of(source);
+  Bytes cut(whole.begin(), whole.begin() + 40);
+  Bytes loop = whole;
+  put32(loop, 6 + 4, 0xFFFFFF00u);  // IFD0 beyond the block
+  for (const Bytes& damaged : {cut, loop}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dateTakenOf(damaged), std::nullopt);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  EXPECT_EQ(dateTakenOf(Bytes{'E', 'x', 'i', 'f'}), std::nullopt);
+  EXPECT_EQ(exifDateTaken(nullptr, 0), std::nullopt);
+}
+
 // The APP1 payloads of a JPEG file's EXIF markers (those before the picture data).
 Bytes exifApp1(const std::string& file) {
   std::size_t at = 2;
@@ -450,6 +543,23 @@ TEST(ExifRealPhotos, KeepTheirCameraAndDate) {
     withModel += model.has_value();
   }
   EXPECT_GE(withModel, 10);
+}
+
+TEST(ExifRealPhotos, GiveTheDayTheyWereTaken) {
+  const std::vector<Bytes> blocks = cameraBlocks();
+  if (blocks.empty()) GTEST_SKIP() << "no test photos";
+  int dated = 0;
+  for (const Bytes& photo : blocks) {
+    const auto original = valueOf(readBack(photo), "Exif.Photo.DateTimeOriginal");
+    CalendarDate expected;
+    if (!original || std::sscanf(original->c_str(), "%4d:%2d:%2d", &expected.year, &expected.month,
+                                 &expected.day) != 3)
+      continue;
+    SCOPED_TRACE(*original);
+    EXPECT_EQ(dateTakenOf(photo), expected);
+    ++dated;
+  }
+  EXPECT_GE(dated, 10);
 }
 
 TEST(ExifOutput, EveryThreadGetsTheSameBytesAsOneAlone) {
