@@ -50,6 +50,7 @@ std::optional<AppSettings> readAppSettings(const std::string& path, int* readErr
   s.keepGpsPosition = file.readInteger(kSection, "KeepGpsPosition", 0) != 0;
   s.dropMetadata = file.readInteger(kSection, "DropMetadata", 0) != 0;
   s.allJpegNames = file.readInteger(kSection, "AllJpegNames", 0) != 0;
+  s.nameListPath = file.readString(kSection, "NameList", "");
   return s;
 }
 
@@ -113,6 +114,7 @@ void applyAppSettings(const std::optional<AppSettings>& settings, const ScreenAr
   values.setKeepGpsPosition(settings->keepGpsPosition);
   values.setDropMetadata(settings->dropMetadata);
   values.setAllJpegNames(settings->allJpegNames);
+  values.setNameListPath(settings->nameListPath);
   window.outputFolderPrefix = settings->preSaveFolderName;
 }
 
@@ -139,6 +141,8 @@ bool writeAppSettings(const std::string& path, const SettingsValues& values,
   writeOwn("KeepGpsPosition", values.keepGpsPosition());
   writeOwn("DropMetadata", values.dropMetadata());
   writeOwn("AllJpegNames", values.allJpegNames());
+  if (!values.nameListPath().empty() || file.value(kSection, "NameList"))
+    file.write(kSection, "NameList", values.nameListPath());
   return file.save(path);
 }
 

@@ -31,6 +31,7 @@ struct AppSettings {
   bool keepGpsPosition = false;
   bool dropMetadata = false;
   bool allJpegNames = false;
+  std::string nameListPath;  // the captions' name list, empty: none
 };
 
 // Nothing when there is no file; a file that exists but cannot be read reads

@@ -5,12 +5,15 @@
 // writer's last value. Texts are UTF-8.
 
 #include <array>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "document/caption_font.h"
 #include "document/caption_kind.h"
 #include "document/trimming.h"
 #include "platform/exif_metadata.h"
+#include "platform/name_list.h"
 
 namespace kov {
 
@@ -93,6 +96,9 @@ class SettingsValues {
   // Whether files ending in ".jpeg" or ".jpe" are taken as photos too, not only ".jpg".
   bool allJpegNames() const;
   void setAllJpegNames(bool all);
+  // The name list's file, kept in kov.ini; empty while none is chosen.
+  const std::string& nameListPath() const { return m_nameListPath; }
+  void setNameListPath(std::string path) { m_nameListPath = std::move(path); }
 
   // The opacity value given to the main window, this dialog, the frame editor,
   // the caption dialog and the multi-line input.
@@ -113,6 +119,7 @@ class SettingsValues {
   ::kov::TrackBar m_blurPattern{0, 3, 1};
   bool m_keepGpsPosition = false;
   bool m_dropMetadata = false;
+  std::string m_nameListPath;
   int m_windowAlpha = 255;
   bool m_ownAlphaBlend = false;
 };
@@ -124,6 +131,9 @@ struct DialogValues {
   SettingsValues settings;
   // The temporary caption dialog's texts (Title, Date, Other), refilled by every frame read.
   std::array<std::string, 3> temporaryCaptionTexts;
+  // The name list whose columns the captions' {名簿:...} take (none while none is chosen):
+  // read once, then shared by every worker unchanged.
+  std::shared_ptr<const NameList> nameList;
 };
 
 // The line spacing factor of a percent, as a single-precision value.

@@ -83,6 +83,8 @@ struct PhotoList {
   // What the photo in hand carries for its output: its EXIF, the colour conversion still to be
   // done on its placed pixels, and whether they become sRGB.
   PhotoMetadata metadata;
+  // What filling in the captions' placeholders for the photo last composed noticed.
+  std::vector<PhotoNote> captionNotes;
   int subfolderCount = 0;
   int fileCount = 0;
   int jpegCount = 0;

@@ -23,6 +23,14 @@ inline constexpr std::string_view kCannotKeepSettingsMessage = "設定を保存�
 inline constexpr std::string_view kHowToTakeOtherJpegNames =
     "(「設定」で .jpeg と .jpe も処理するようにできます)";
 
+// A name list (CSV) that cannot be used, said with its file and why.
+inline constexpr std::string_view kNameListUnreadableMessage = "名簿を読み込めません。";
+// A caption takes a column of the name list that it lacks (said with the list and the column),
+// or there is no list.
+inline constexpr std::string_view kNameListColumnMissingMessage = "名簿にない列が文字列にあります。";
+inline constexpr std::string_view kNoNameListMessage =
+    "文字列に {名簿:...} がありますが、名簿が指定されていません。(--names)";
+
 // Asked once per run before the first existing output is replaced.
 inline constexpr std::string_view kOverwriteQuestion =
     "既に同名のファイルが存在します。\n上書きして宜しいですか？";

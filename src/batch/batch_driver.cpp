@@ -16,6 +16,7 @@
 #include "batch/output_folder.h"
 #include "batch/photo_run.h"
 #include "document/photo_failure.h"
+#include "frame/frame_preview.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
 #include "pipeline/save_jpeg.h"
@@ -108,8 +109,7 @@ ComposeResult composeOnePhoto(Session& session, const std::string& path) {
   } else if (r == ComposeResult::Skipped && kind != FailureKind::None) {
     setStatus(s, host, 1, path + "　" + std::string(failureStatement(kind)));
   } else if (r == ComposeResult::Ok) {
-    for (const PhotoNotice notice : noticesOf(s.photos.metadata))
-      setStatus(s, host, 1, path + "　" + std::string(noticeText(notice)));
+    for (const PhotoNote& note : photoNotes(s)) setStatus(s, host, 1, path + "　" + noticeText(note));
   }
   return r;
 }
@@ -169,10 +169,9 @@ class WindowRun final : public RunSink {
         s.pictures.displayBitmap = std::move(result.shown);
         host.showPicture(PictureTarget::FramePreview, s.pictures.displayBitmap);
         showProgress(result.index, path);
-        for (const PhotoNotice notice : result.notices) {
-          m_reasons.add(notice);
-          setStatus(s, host, 1, path + "　" + std::string(noticeText(notice)));
-        }
+        m_reasons.add(result.notices);
+        for (const PhotoNote& note : result.notices)
+          setStatus(s, host, 1, path + "　" + noticeText(note));
         return;
       case PhotoOutcome::Skipped:
         ++m_counts.skipped;
@@ -356,6 +355,7 @@ void onePhotoCommand(Session& session) {
     const std::string& next = s.photos.paths[std::size_t(s.photos.index)];
     if (loadPhoto(s, host, next) == LoadResult::Ok) {
       (void)composePhoto(session, "", true, false);  // only shown; nothing is written
+      showPhotoCaptions(session);
       setStatus(s, host, 1, next);
     }
   }
@@ -383,7 +383,7 @@ void skipCommand(Session& session) {
   }
   const std::string& path = s.photos.paths[std::size_t(s.photos.index)];
   if (!path.empty() && loadPhoto(s, host, path) == LoadResult::Ok) {
-    refreshPreview(session);
+    refreshPhotoPreview(session);
     setStatus(s, host, 1, path);
   }
   s.busy = false;

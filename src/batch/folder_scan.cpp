@@ -10,6 +10,7 @@
 #include "app/main_window_state.h"
 #include "app/messages.h"
 #include "app/session.h"
+#include "frame/frame_preview.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
 #include "platform/file_util.h"
@@ -232,7 +233,7 @@ LoadResult loadFirstPhoto(Session& session) {
   if (state.photos.paths.empty()) return LoadResult::EmptyPath;
   const LoadResult result = loadPhoto(state, host, state.photos.paths.front());
   if (result == LoadResult::Ok) {
-    refreshPreview(session);
+    refreshPhotoPreview(session);
     enableProcessingButtons(state.controls.buttons);
   } else if (result == LoadResult::DecodeFailed) {
     // The processing buttons stay off: the user is told which photo and why.

@@ -149,7 +149,7 @@ PhotoResult makePhoto(Worker& worker, Shared& shared, const Job& job) {
     if (composed == ComposeResult::Ok) composed = writeOutput(worker.session, photo);
     result.outcome = outcomeOf(composed);
     result.failure = state.photos.failure;
-    result.notices = noticesOf(state.photos.metadata);
+    result.notices = photoNotes(state);
     if (result.outcome == PhotoOutcome::Saved && shared.settings.shownWidth > 0)
       fitPicture(state.pictures.composeBitmap, result.shown, shared.settings.shownWidth,
                  shared.settings.shownHeight);

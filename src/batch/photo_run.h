@@ -28,7 +28,7 @@ struct PhotoResult {
   std::size_t index = 0;  // in the run's list of photos
   PhotoOutcome outcome = PhotoOutcome::Failed;
   PhotoFailure failure;  // why it was not saved; kind None when there is nothing to say
-  std::vector<PhotoNotice> notices;  // what its output was made despite
+  std::vector<PhotoNote> notices;  // what its output was made despite
   WorkImage shown;       // a saved output fitted into the run's shown size, when asked for
 };
 

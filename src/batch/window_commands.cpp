@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
+#include "frame/temporary_captions.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
 #include "platform/file_util.h"
@@ -55,6 +56,9 @@ void loadDefaultFrameAtFirstShow(Session& session) {
   host.pumpEvents();  // the window is drawn before the frame loads
   for (const std::string& text : placeProblemMessages(state.places))
     host.message(text, state.windowCaption, Buttons::Ok, Icon::Warning);
+  // The name list of the last session; one gone meanwhile is said once.
+  if (!dialogs.settings.nameListPath().empty())
+    (void)useNameList(session, dialogs.settings.nameListPath());
   state.controls.scrollX = 0;
   state.controls.scrollY = 0;
   const bool accepted =
@@ -167,7 +171,7 @@ void previewAreaResized(Session& session, int clientWidth, int clientHeight) {
     // dragging the border stays fluid.
     if (refitPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) ==
         LoadResult::Ok)
-      refreshPreview(session);
+      refreshPhotoPreview(session);
   }
   state.busy = false;
 }

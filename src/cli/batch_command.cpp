@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
@@ -14,6 +19,7 @@
 #include "batch/output_folder.h"
 #include "batch/photo_run.h"
 #include "batch/window_commands.h"
+#include "captions/caption_placeholders.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
@@ -23,6 +29,7 @@
 #include "document/photo_failure.h"
 #include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
+#include "platform/name_list.h"
 
 namespace kov {
 
@@ -45,6 +52,34 @@ void takeOptions(const BatchOptions& o, MainWindowState& state, DialogValues& di
 }
 
 // The temporary caption change: these texts instead of the frame file's, for this run.
+// The name list the captions' {名簿:...} take: --names, else kov.ini's when a caption needs
+// one. False, said, when a caption takes a column the list lacks, or there is no list.
+bool takeNameList(const BatchOptions& o, Session& session, Terminal& terminal) {
+  DialogValues& dialogs = session.dialogs;
+  std::vector<std::string> columns;
+  for (const CaptionSettings& caption : dialogs.captionStore.captions)
+    for (std::string& column : nameListColumns(caption.text)) columns.push_back(std::move(column));
+  const std::string path = o.names.empty() ? dialogs.settings.nameListPath() : o.names;
+  if (o.names.empty() && columns.empty()) return true;
+  if (path.empty()) {
+    terminal.message(kNoNameListMessage);
+    return false;
+  }
+  std::string why;
+  std::optional<NameList> list = NameList::load(path, o.namesKey, why);
+  if (!list) {
+    terminal.message(withPathAndReason(kNameListUnreadableMessage, path, why));
+    return false;
+  }
+  for (const std::string& column : columns)
+    if (!list->hasColumn(column)) {
+      terminal.message(withPathAndReason(kNameListColumnMissingMessage, path, column));
+      return false;
+    }
+  dialogs.nameList = std::make_shared<const NameList>(std::move(*list));
+  return true;
+}
+
 void takeCaptions(const BatchOptions& o, MainWindowState& state, DialogValues& dialogs) {
   for (std::size_t k = 0; k < o.captions.size(); ++k) {
     if (!o.captions[k]) continue;
@@ -109,6 +144,7 @@ int runBatchCommand(const BatchOptions& o) {
   const std::string frame = o.framePath.empty() ? defaultFramePath(window) : o.framePath;
   if (!loadFrame(session, frame)) return kExitUsage;
   takeCaptions(o, window, dialogs);
+  if (!takeNameList(o, session, terminal)) return kExitUsage;
 
   window.controls.photoFolder = o.photoFolder;
   window.controls.outputFolder = o.outputFolder;

@@ -126,6 +126,11 @@ class Parser {
       flag(o.noMetadata);
     } else if (name == "--all-jpeg") {
       flag(o.allJpegNames);
+    } else if (name == "--names" || name == "--names-key") {
+      std::optional<std::string> v;
+      text(v);
+      if (v && v->empty()) fail(name + ": 空です (empty)");
+      if (v) (name == "--names" ? o.names : o.namesKey) = *v;
     } else if (name == "--quality") {
       number(o.quality, 0, 100, "画質は0から100です (quality is 0 to 100)");
     } else if (name == "--blur") {

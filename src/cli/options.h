@@ -27,6 +27,8 @@ struct BatchOptions {
   bool keepGpsPosition = false;  // the photos' GPS position stays in the outputs' EXIF
   bool noMetadata = false;       // the outputs carry no EXIF at all
   bool allJpegNames = false;     // *.jpeg and *.jpe are photos too
+  std::string names;             // the captions' name list (CSV); empty: kov.ini's, if any
+  std::string namesKey;          // its column of file names; empty: ファイル名 or file
   int jobs = 0;  // 0: one per core
   int memoryMegabytes = 0;  // for the photos in progress together; 0: from the available memory
   std::optional<std::string> checkFrame;

@@ -88,9 +88,9 @@ class TerminalRun final : public RunSink {
     } else if (result.outcome == PhotoOutcome::Skipped && failure.kind != FailureKind::None) {
       text = failureStatement(failure.kind);  // why it was skipped, on the photo's line
     }
-    for (const PhotoNotice notice : result.notices) {
+    for (const PhotoNote& note : result.notices) {
       m_host.beginPhoto(photo);
-      m_host.report(noticeText(notice));
+      m_host.report(noticeText(note));
     }
     (void)told(photo, result.outcome, text);
   }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/file_util.h"
 
@@ -118,20 +119,26 @@ std::string failureReport(const PhotoFailure& failure) {
   return text;
 }
 
-std::string_view noticeText(PhotoNotice notice) {
-  switch (notice) {
+std::string noticeText(const PhotoNote& note) {
+  switch (note.kind) {
     case PhotoNotice::ProfileIgnored:
       return "色プロファイルが壊れているか使えないため、sRGBとして処理しました。";
     case PhotoNotice::ExifIgnored:
       return "EXIF情報が壊れているため、引き継ぎませんでした。";
+    case PhotoNotice::DateFromFile:
+      return "撮影日がEXIFにないため、ファイルの更新日を使いました。";
+    case PhotoNotice::NotInNameList:
+      return "名簿にこの写真の行がないため、名簿の項目を空にしました。";
+    case PhotoNotice::UnknownPlaceholder:
+      return "差し込み項目 " + note.subject + " が分からないため、そのまま書きました。";
   }
   return {};
 }
 
-std::vector<PhotoNotice> noticesOf(const PhotoMetadata& metadata) {
-  std::vector<PhotoNotice> notices;
-  if (metadata.profileIgnored) notices.push_back(PhotoNotice::ProfileIgnored);
-  if (metadata.exifDamaged) notices.push_back(PhotoNotice::ExifIgnored);
+std::vector<PhotoNote> noticesOf(const PhotoMetadata& metadata) {
+  std::vector<PhotoNote> notices;
+  if (metadata.profileIgnored) notices.push_back({PhotoNotice::ProfileIgnored, {}});
+  if (metadata.exifDamaged) notices.push_back({PhotoNotice::ExifIgnored, {}});
   return notices;
 }
 
@@ -145,8 +152,13 @@ void RunReasons::add(FailureKind kind) {
   if (kind == FailureKind::OutputExists) ++outputExists;
 }
 
-void RunReasons::add(PhotoNotice notice) {
-  ++(notice == PhotoNotice::ProfileIgnored ? profileIgnored : exifIgnored);
+void RunReasons::add(const std::vector<PhotoNote>& notes) {
+  bool seen[std::size(notices)] = {};
+  for (const PhotoNote& note : notes) {
+    const auto kind = std::size_t(note.kind);
+    if (!seen[kind]) ++notices[kind];
+    seen[kind] = true;
+  }
 }
 
 std::string reasonsText(const RunReasons& reasons, std::string_view howToTake) {
@@ -158,8 +170,11 @@ std::string reasonsText(const RunReasons& reasons, std::string_view howToTake) {
   };
   line(failureStatement(FailureKind::TooSmall), reasons.tooSmall);
   line(failureStatement(FailureKind::OutputExists), reasons.outputExists);
-  line(noticeText(PhotoNotice::ProfileIgnored), reasons.profileIgnored);
-  line(noticeText(PhotoNotice::ExifIgnored), reasons.exifIgnored);
+  for (std::size_t kind = 0; kind < std::size(reasons.notices); ++kind) {
+    // An unknown placeholder's line would name one of them: the count says enough.
+    const PhotoNote note{PhotoNotice(kind), "{…}"};
+    line(noticeText(note), reasons.notices[kind]);
+  }
   if (reasons.passedOver > 0) {
     if (!text.empty()) text += "\n";
     text += passedOverText(reasons.passedOver, howToTake);

@@ -67,23 +67,31 @@ constexpr bool failureIsTold(FailureKind kind) {
 
 // What an output was made despite: said beside the photo, never a failure.
 enum class PhotoNotice {
-  ProfileIgnored,  // its colour profile is damaged or unusable: taken as sRGB
-  ExifIgnored,     // its EXIF is damaged: the output carries none
+  ProfileIgnored,      // its colour profile is damaged or unusable: taken as sRGB
+  ExifIgnored,         // its EXIF is damaged: the output carries none
+  DateFromFile,        // a caption's date taken came from the file, the photo telling none
+  NotInNameList,       // a caption's name-list column was left empty: no row for the photo
+  UnknownPlaceholder,  // a caption's placeholder was drawn as typed
 };
-std::string_view noticeText(PhotoNotice notice);
-std::vector<PhotoNotice> noticesOf(const PhotoMetadata& metadata);
+struct PhotoNote {
+  PhotoNotice kind = PhotoNotice::ProfileIgnored;
+  std::string subject;  // the placeholder as typed, for UnknownPlaceholder
+  bool operator==(const PhotoNote&) const = default;
+};
+std::string noticeText(const PhotoNote& note);
+std::vector<PhotoNote> noticesOf(const PhotoMetadata& metadata);
 
 // How many photos of a run were skipped for a reason no message tells, and what it noticed,
 // for the lines after its outcome.
 struct RunReasons {
   int tooSmall = 0;
   int outputExists = 0;
-  int profileIgnored = 0;
-  int exifIgnored = 0;
-  int passedOver = 0;  // files named *.jpeg or *.jpe left out of the list
+  int notices[5] = {};  // photos with a notice of each kind
+  int passedOver = 0;   // files named *.jpeg or *.jpe left out of the list
   // Counts a skipped photo's failure, when it is one of the untold kinds above.
   void add(FailureKind kind);
-  void add(PhotoNotice notice);
+  // Counts a photo's notes, each kind once.
+  void add(const std::vector<PhotoNote>& notes);
 };
 // One line per reason that occurred ("写真が小さすぎるので処理しませんでした。 2 枚"), the
 // notices, and the files passed over with `howToTake` saying how to take them; empty when there

@@ -281,7 +281,7 @@ void frameSettingsCommand(Session& session, const std::function<void()>& showEdi
     if (state.photos.paths.empty())
       redrawCaptionPreviews(session, 3);
     else
-      refreshPreview(session);
+      refreshPhotoPreview(session);
   }
   state.busy = false;
 }

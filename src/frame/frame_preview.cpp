@@ -1,11 +1,13 @@
 #include "frame/frame_preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
+#include "captions/caption_placeholders.h"
 #include "frame/caption_images.h"
 #include "frame/frame_load.h"
 #include "photo/compose.h"
@@ -28,14 +30,31 @@ void drawCaptionPreviews(MainWindowState& state, const DialogValues& dialogs, Ho
   const bool vertical[3] = {store.titleVertical, store.dateOtherVertical, store.dateOtherVertical};
   for (int i = 0; i < count; ++i) {
     const CaptionSettings& caption = store.captions[i];
+    // As the photo on screen fills in the placeholders.
+    const std::string filled = captionTextFor(state, dialogs, state.photos.loadedPath, caption.text);
     const std::string_view text =
-        placeholder && caption.text.empty() ? kEmptyCaptionPlaceholder : caption.text;
+        placeholder && filled.empty() ? kEmptyCaptionPlaceholder : std::string_view(filled);
     CaptionImage& image = state.controls.captionImages[i];
     previewCaption(state, host, image.picture, anchorsY[i], angleValue(caption.angleText),
                    vertical[i], text, caption.font);
     image.width = image.picture.width();
     image.height = image.picture.height();
     host.showPicture(kCaptionTargets[i], image.picture);
+  }
+}
+
+// The caption images at their anchors, centred on them.
+void placeCaptionPreviews(MainWindowState& state) {
+  if (state.frame.width <= 0) return;  // no frame yet: nothing to place the captions by
+  const float s = float(state.preview.width) / float(state.frame.width);
+  const int anchors[3][2] = {{state.frame.titleX, state.frame.titleY},
+                             {state.frame.dateX, state.frame.dateY},
+                             {state.frame.otherX, state.frame.otherY}};
+  for (int i = 0; i < 3; ++i) {
+    CaptionImage& image = state.controls.captionImages[i];
+    image.top = int(std::trunc(float(anchors[i][1]) * s)) - state.controls.scrollY;
+    image.left =
+        int(std::trunc(float(anchors[i][0]) * s)) - image.width / 2 - state.controls.scrollX;
   }
 }
 
@@ -58,17 +77,21 @@ void drawFramePreview(Session& session) {
   }
 
   drawCaptionPreviews(state, dialogs, host, true);
-  if (state.frame.width <= 0) return;  // no frame yet: nothing to place the captions by
-  const float s = float(state.preview.width) / float(state.frame.width);
-  const int anchors[3][2] = {{state.frame.titleX, state.frame.titleY},
-                             {state.frame.dateX, state.frame.dateY},
-                             {state.frame.otherX, state.frame.otherY}};
-  for (int i = 0; i < 3; ++i) {
-    CaptionImage& image = state.controls.captionImages[i];
-    image.top = int(std::trunc(float(anchors[i][1]) * s)) - state.controls.scrollY;
-    image.left =
-        int(std::trunc(float(anchors[i][0]) * s)) - image.width / 2 - state.controls.scrollX;
-  }
+  placeCaptionPreviews(state);
+}
+
+void showPhotoCaptions(Session& session) {
+  const auto& captions = session.dialogs.captionStore.captions;
+  if (std::none_of(captions.begin(), captions.end(),
+                   [](const CaptionSettings& c) { return hasPlaceholders(c.text); }))
+    return;
+  drawCaptionPreviews(session.state, session.dialogs, session.host, true);
+  placeCaptionPreviews(session.state);
+}
+
+void refreshPhotoPreview(Session& session) {
+  refreshPreview(session);
+  showPhotoCaptions(session);
 }
 
 void applyFrameToWindow(Session& session) {
@@ -83,7 +106,7 @@ void applyFrameToWindow(Session& session) {
     if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) ==
         LoadResult::Ok) {
       state.pictures.displayBitmap.transparent = false;
-      refreshPreview(session);
+      refreshPhotoPreview(session);
     }
   }
   state.busy = false;

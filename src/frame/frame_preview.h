@@ -18,6 +18,11 @@ inline constexpr std::string_view kEmptyCaptionPlaceholder = "[　　]";
 // drawn and placed.
 void drawFramePreview(Session& session);
 
+// The caption images drawn again for the photo on screen when their texts have placeholders
+// to fill in (else they stay as they are).
+void showPhotoCaptions(Session& session);
+// The photo held composed at preview size and shown, with its captions.
+void refreshPhotoPreview(Session& session);
 // The frame preview, then the current photo in it.
 void applyFrameToWindow(Session& session);
 

@@ -1,8 +1,17 @@
 #include "frame/temporary_captions.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/dialog_values.h"
+#include "app/messages.h"
 #include "app/session.h"
 #include "frame/editor_state.h"
 #include "frame/frame_preview.h"
+#include "platform/host.h"
+#include "platform/name_list.h"
+#include "platform/path_names.h"
 
 namespace kov {
 
@@ -19,6 +28,30 @@ void applyTemporaryCaptions(Session& session, FrameEditorState* editor) {
   redrawCaptionPreviews(session, 3);
   if (editor) editor->temporaryCaptionsApplied();
   applyFrameToWindow(session);
+}
+
+bool useNameList(Session& session, const std::string& path) {
+  auto& [state, dialogs, host] = session;
+  std::string why;
+  std::optional<NameList> list = NameList::load(path, {}, why);
+  if (!list) {
+    host.message(withPathAndReason(kNameListUnreadableMessage, path, why), state.windowCaption,
+                 Buttons::Ok, Icon::Warning);
+    return false;
+  }
+  dialogs.nameList = std::make_shared<const NameList>(std::move(*list));
+  dialogs.settings.setNameListPath(path);
+  return true;
+}
+
+void chooseNameList(Session& session) {
+  FileDialog dialog;
+  dialog.title = "名簿の読み込み";
+  dialog.initialFolder = folderOf(session.dialogs.settings.nameListPath());
+  dialog.filter = "名簿 (*.csv)|*.csv|すべてのファイル (*)|*";
+  const std::optional<std::string> chosen = session.host.chooseFile(dialog);
+  if (!chosen || !useNameList(session, *chosen)) return;
+  showPhotoCaptions(session);
 }
 
 void temporaryCaptionsClosed(Session& session) { session.state.captionsChangedTemporarily = true; }

@@ -3,6 +3,8 @@
 // and outputs, written to no file. The next frame file read brings the file's
 // texts back. The dialog's three fields are DialogValues::temporaryCaptionTexts.
 
+#include <string>
+
 namespace kov {
 
 struct Session;
@@ -16,6 +18,15 @@ bool openTemporaryCaptions(Session& session);
 // and the preview are drawn again. A temporary change is no edit of the frame
 // design, so the editor (none while there is none) is left unmodified.
 void applyTemporaryCaptions(Session& session, FrameEditorState* editor);
+
+// The name list at `path` becomes the one the captions' {名簿:...} take, and is kept in kov.ini;
+// one that cannot be read is said, naming it and why, and the list in force stays. True when
+// it was read.
+bool useNameList(Session& session, const std::string& path);
+
+// "名簿...": a name list (CSV) chosen with the file dialog and used; the previews show the
+// captions filled in from it.
+void chooseNameList(Session& session);
 
 // The dialog closed: the main window remembers the change, whether or not a
 // text changed, so that opening the frame editor asks first.

@@ -45,6 +45,10 @@ TemporaryCaptionsDialog::TemporaryCaptionsDialog(Session& session, CommandRunner
           m_lines.editLines(field->text(), m_session.dialogs.captionStore.captions[i].font));
     });
   }
+  connect(m_ui->nameListButton, &QPushButton::clicked, this, [this] {
+    m_commands.runCommand([this] { chooseNameList(m_session); });
+    showNameList();
+  });
   connect(m_ui->previewButton, &QPushButton::clicked, this, &TemporaryCaptionsDialog::applyTexts);
   connect(m_ui->closeButton, &QPushButton::clicked, this, &TemporaryCaptionsDialog::closeClicked);
   connect(this, &QDialog::finished, this,
@@ -59,8 +63,17 @@ void TemporaryCaptionsDialog::openFromMainWindow() {
   m_ui->titleText->setText(toQString(texts[0]));
   m_ui->dateText->setText(toQString(texts[1]));
   m_ui->otherText->setText(toQString(texts[2]));
+  showNameList();
   m_ui->titleText->setFocus();
   open();
+}
+
+void TemporaryCaptionsDialog::showNameList() {
+  const std::string& path = m_session.dialogs.settings.nameListPath();
+  const bool none = !m_session.dialogs.nameList || path.empty();
+  m_ui->nameListLabel->setText(none ? QStringLiteral("(名簿なし)")
+                                    : toQString(path.substr(path.rfind('/') + 1)));
+  m_ui->nameListLabel->setToolTip(none ? QString() : toQString(path));
 }
 
 void TemporaryCaptionsDialog::applyTexts() {

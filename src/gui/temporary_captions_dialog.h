@@ -3,7 +3,8 @@
 // the main window's title image, it changes the three caption texts for the
 // following photos without touching the frame file. It has no close box:
 // "閉じる" (or a close the window manager sends anyway) applies the texts and
-// leaves, and the main window then remembers the change.
+// leaves, and the main window then remembers the change. "名簿..." chooses the name list whose
+// columns the captions' placeholders take; a line lists the placeholders.
 
 #include <QDialog>
 #include <memory>
@@ -45,6 +46,8 @@ class TemporaryCaptionsDialog : public QDialog {
 
  private:
   void applyTexts();
+  // The name list's file name beside "名簿...".
+  void showNameList();
   void closeClicked();
 
   std::unique_ptr<Ui::TemporaryCaptionsDialog> m_ui;

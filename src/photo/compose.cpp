@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
@@ -12,6 +14,7 @@
 #include "app/preview_geometry.h"
 #include "app/session.h"
 #include "captions/caption_draw.h"
+#include "captions/caption_placeholders.h"
 #include "captions/caption_preview.h"
 #include "document/photo_failure.h"
 #include "photo/photo_load.h"
@@ -116,8 +119,9 @@ void composeFrame(MainWindowState& s, bool preview, bool photoInPlace) {
 // pixels. The preview is taken at the window's design size, whatever the
 // window's size now: a caption's place in the output must not move with the
 // window (the truncations of the preview scale would shift it by pixels).
-void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
+void drawCaptions(MainWindowState& s, const DialogValues& dialogs, const std::string& photo) {
   const CaptionStore& store = dialogs.captionStore;
+  s.photos.captionNotes.clear();
   const PreviewGeometry preview =
       previewGeometryFor(s.frame, kDesignPreviewAreaWidth, kDesignPreviewAreaHeight);
   if (preview.width <= 0 || s.frame.width <= 0) return;
@@ -127,18 +131,18 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs) {
                              {s.frame.otherX, s.frame.otherY}};
   for (int i = 0; i < 3; ++i) {
     const CaptionSettings& caption = store.captions[i];
-    if (blank(caption.text)) continue;
+    const std::string text = captionTextFor(s, dialogs, photo, caption.text, &s.photos.captionNotes);
+    if (blank(text)) continue;
     const int angle = angleValue(caption.angleText);
     const int imageWidth =
-        captionPreviewWidth(scale, s.lineSpacingFactor, angle, caption.text, caption.font);
+        captionPreviewWidth(scale, s.lineSpacingFactor, angle, text, caption.font);
     const std::int64_t left =
         std::int64_t(std::trunc(float(anchors[i][0]) * scale)) - imageWidth / 2;
     const std::int64_t top = std::int64_t(std::trunc(float(anchors[i][1]) * scale));
     // An exact quotient of whole numbers, truncated toward zero.
     const int x = int(left * s.frame.width / preview.width);
     const int y = int(top * s.frame.width / preview.width);
-    drawCaption(s, dialogs.settings, s.pictures.composeBitmap, x, y, angle, caption.text,
-                caption.font);
+    drawCaption(s, dialogs.settings, s.pictures.composeBitmap, x, y, angle, text, caption.font);
   }
 }
 
@@ -222,7 +226,7 @@ ComposeResult composeInto(Session& session, const std::string& path, bool previe
   if (prepared != PrepareResult::Ok) return composeResultOf(prepared);
 
   composeFrame(state, preview, into.placed);
-  if (!preview) drawCaptions(state, dialogs);
+  if (!preview) drawCaptions(state, dialogs, path.empty() ? state.photos.loadedPath : path);
   state.pictures.composeBitmap.transparent = false;
   return ComposeResult::Ok;
 }
@@ -244,6 +248,41 @@ ComposeResult composePhoto(Session& session, const std::string& path, bool show,
   if (!preview && !path.empty()) result = writeOutput(session, path);
   if (show) showFitted(session.state, session.host, session.state.pictures.composeBitmap);
   return result;
+}
+
+PhotoFacts photoFacts(const MainWindowState& window, const DialogValues& dialogs,
+                      const std::string& photo) {
+  PhotoFacts facts;
+  facts.fileName = photo.substr(photo.rfind(kPathSeparator) + 1);
+  const std::vector<std::uint8_t>& exif = window.photos.metadata.exif;
+  facts.taken = exifDateTaken(exif.data(), exif.size());
+  facts.fileDate = fileDateOf(photo);
+  facts.names = dialogs.nameList.get();
+  return facts;
+}
+
+std::string captionTextFor(const MainWindowState& window, const DialogValues& dialogs,
+                           const std::string& photo, const std::string& text,
+                           std::vector<PhotoNote>* notes) {
+  if (photo.empty() || !hasPlaceholders(text)) return text;
+  ResolvedCaption resolved = resolvePlaceholders(text, photoFacts(window, dialogs, photo));
+  if (notes) {
+    for (const PlaceholderNote& note : resolved.notices) {
+      const PhotoNote said = note.kind == PlaceholderNotice::DateFromFile
+                                 ? PhotoNote{PhotoNotice::DateFromFile, {}}
+                             : note.kind == PlaceholderNotice::NotInNameList
+                                 ? PhotoNote{PhotoNotice::NotInNameList, {}}
+                                 : PhotoNote{PhotoNotice::UnknownPlaceholder, note.subject};
+      if (std::find(notes->begin(), notes->end(), said) == notes->end()) notes->push_back(said);
+    }
+  }
+  return std::move(resolved.text);
+}
+
+std::vector<PhotoNote> photoNotes(const MainWindowState& window) {
+  std::vector<PhotoNote> notes = noticesOf(window.photos.metadata);
+  notes.insert(notes.end(), window.photos.captionNotes.begin(), window.photos.captionNotes.end());
+  return notes;
 }
 
 void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,

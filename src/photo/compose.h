@@ -5,6 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "captions/caption_placeholders.h"
+#include "document/photo_failure.h"
 
 #include "photo/photo_place.h"
 
@@ -46,6 +50,18 @@ enum class ComposeResult {
 // the blur pattern the settings hold now.
 void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
                  int y, int angle, std::string_view text, const FontHolder& font);
+
+// The facts a caption's placeholders are filled in from, for the photo at `photo`: its file
+// name, its EXIF date taken (the photo held or placed last), its file's date and the name list.
+PhotoFacts photoFacts(const MainWindowState& window, const DialogValues& dialogs,
+                      const std::string& photo);
+// A caption's text as drawn for `photo`: its placeholders filled in (a text without any, or no
+// photo, as it is); what that noticed is added to `notes`, each once.
+std::string captionTextFor(const MainWindowState& window, const DialogValues& dialogs,
+                           const std::string& photo, const std::string& text,
+                           std::vector<PhotoNote>* notes = nullptr);
+// What the photo composed last was made despite: its metadata's notes and its captions'.
+std::vector<PhotoNote> photoNotes(const MainWindowState& window);
 
 // Composes the current photo at preview size and shows it.
 void refreshPreview(Session& session);

@@ -19,6 +19,7 @@ Recipe recipeOf(const Session& session) {
   recipe.jpegQuality = dialogs.settings.jpegQuality().position();
   recipe.blurPattern = dialogs.settings.blurPattern().position();
   recipe.metadata = dialogs.settings.metadataPolicy();
+  recipe.nameList = dialogs.nameList;
   recipe.lineSpacing = state.lineSpacingFactor;
   recipe.highQualityReduction = state.controls.highQualityReduction;
   recipe.sharpen = state.controls.sharpen;
@@ -41,6 +42,7 @@ void applyRecipe(const Recipe& recipe, Session& worker) {
   dialogs.settings.setJpegQuality(recipe.jpegQuality);
   dialogs.settings.setBlurPattern(recipe.blurPattern);
   dialogs.settings.setMetadataPolicy(recipe.metadata);
+  dialogs.nameList = recipe.nameList;
   state.lineSpacingFactor = recipe.lineSpacing;
   state.controls.highQualityReduction = recipe.highQualityReduction;
   state.controls.sharpen = recipe.sharpen;

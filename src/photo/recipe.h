@@ -6,6 +6,7 @@
 // session made from it alone writes what the window would write.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/dialog_values.h"
@@ -27,6 +28,7 @@ struct Recipe {
   int jpegQuality = 90;
   int blurPattern = 1;
   MetadataPolicy metadata = MetadataPolicy::KeepWithoutPosition;  // what of the photo's EXIF stays
+  std::shared_ptr<const NameList> nameList;  // the captions' {名簿:...}, shared
   float lineSpacing = 1.1f;  // the factor the captions' lines are set apart by
   bool highQualityReduction = true;
   bool sharpen = false;

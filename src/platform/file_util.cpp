@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -16,6 +17,15 @@
 namespace kov {
 
 namespace fs = std::filesystem;
+
+CalendarDate fileDateOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  std::tm local{};
+  const std::time_t when = st.st_mtime;
+  if (!::localtime_r(&when, &local)) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
 
 bool fileExists(const std::string& path) {
   struct stat st {};

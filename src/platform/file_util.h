@@ -10,9 +10,13 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "platform/calendar_date.h"
+
 namespace kov {
 
 bool fileExists(const std::string& path);    // a file, not a folder
+// The day `path` was last modified, in local time; year 0 when it cannot be told.
+CalendarDate fileDateOf(const std::string& path);
 bool folderExists(const std::string& path);  // a folder
 // Both paths name one existing file or folder, however they reach it (links, "..", a folder
 // reached twice). False when either is missing or cannot be examined.

@@ -313,6 +313,78 @@ TEST_F(KovantaBatch, ADamagedProfileOrExifIsToldAndNoMetadataLeavesOutEveryExif)
   EXPECT_TRUE(test::exifOf(dir.read("out/profile.jpg")).empty());
 }
 
+// A photo whose EXIF says when it was taken ("2019:04:30 ..."), one colour a photo.
+void writeDatedPhoto(test::TempDir& dir, const std::string& name, const char* taken, int seed) {
+  WorkImage picture(480, 640);
+  picture.fill(makeColour(40 + seed * 60, 120, 200 - seed * 50));
+  Exiv2::ExifData exif;
+  if (taken) exif["Exif.Photo.DateTimeOriginal"] = taken;
+  createFolders(dir.file(fs::path(name).parent_path().string()));
+  dir.write(name, test::taggedJpeg(picture, {taken ? test::exifBlock(exif) : test::Bytes{}, {}}));
+}
+
+TEST_F(KovantaBatch, PlaceholdersAreFilledInPerPhotoAsIfTypedForIt) {
+  writeDatedPhoto(dir, "photos/a.jpg", "2019:04:30 10:00:00", 0);
+  writeDatedPhoto(dir, "photos/b.jpg", "2019:05:01 09:30:00", 1);
+  // CP932, as a spreadsheet writes it, with a quoted comma in a name.
+  dir.write("names.csv", *utf8ToCp932("ファイル名,氏名\r\nA.JPG,\"山田, 太郎\"\r\nb,佐藤 花子\r\n"));
+  const ProcessResult r = run({"--names", dir.file("names.csv"), "--title", "{名簿:氏名}", "--date",
+                               "{撮影日:和暦}", "--other", "{file} {date:yyyy/MM/dd}", photos(), out()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, outcome(2, 0, 0));
+  // Each output is what a run of that photo alone with the texts typed out writes.
+  const struct {
+    const char* photo;
+    const char* title;
+    const char* date;
+    const char* other;
+  } typed[] = {{"a.jpg", "山田, 太郎", "平成31年4月30日", "a 2019/04/30"},
+               {"b.jpg", "佐藤 花子", "令和元年5月1日", "b 2019/05/01"}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.photo);
+    const std::string alone = dir.file(std::string("alone-") + t.photo);
+    fs::create_directories(alone);
+    fs::copy_file(photo(t.photo), alone + "/" + t.photo);
+    ASSERT_EQ(run({"--title", t.title, "--date", t.date, "--other", t.other, alone,
+                   dir.file("typed")})
+                  .status,
+              0);
+    EXPECT_EQ(dir.read(std::string("out/") + t.photo), dir.read(std::string("typed/") + t.photo));
+  }
+}
+
+TEST_F(KovantaBatch, WhatAPlaceholderCannotFillIsToldAndAMissingColumnStopsBeforeAnyPhoto) {
+  writeDatedPhoto(dir, "photos/a.jpg", nullptr, 0);  // no date taken
+  writePhoto(photo("b.jpg"), 480, 640);
+  dir.write("names.csv", "file,name\nb.jpg,Hanako\n");
+  ProcessResult r = run({"--names", dir.file("names.csv"), "--title", "{list:name} {撮影日} {年齢}",
+                         photos(), out()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, outcome(2, 0, 0));
+  for (const std::string& line :
+       {photo("a.jpg") + ": 名簿にこの写真の行がないため、名簿の項目を空にしました。",
+        photo("a.jpg") + ": 撮影日がEXIFにないため、ファイルの更新日を使いました。",
+        photo("a.jpg") + ": 差し込み項目 {年齢} が分からないため、そのまま書きました。"})
+    EXPECT_NE(r.err.find(line + "\n"), std::string::npos) << line << "\n" << r.err;
+  EXPECT_EQ(r.err.find(photo("b.jpg") + ": 名簿"), std::string::npos) << r.err;
+
+  // A column the list lacks, or no list at all: nothing is made.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--names", dir.file("names.csv"), "--title", "{名簿:学年}"},
+        std::vector<std::string>{"--title", "{名簿:name}"},
+        std::vector<std::string>{"--names", dir.file("none.csv"), "--title", "{名簿:name}"}}) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {photos(), dir.file("out2")});
+    r = run(all);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("out2")));
+  }
+  r = run({"--names", dir.file("names.csv"), "--title", "{名簿:学年}", photos(), dir.file("out2")});
+  EXPECT_NE(r.err.find("名簿にない列が文字列にあります。\n" + dir.file("names.csv") + "\n学年"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(KovantaBatch, KeepsExistingOutputsUnlessAskedToOverwrite) {
   writePhoto(photo("a.jpg"), 480, 640);
   writePhoto(photo("b.jpg"), 480, 640, 1);

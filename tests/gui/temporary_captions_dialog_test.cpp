@@ -46,7 +46,7 @@ TEST(TemporaryCaptionsDialog, OpensOverTheTitleAndClosingWithoutAChangeStillMark
   ASSERT_TRUE(d.isVisible());
   EXPECT_TRUE(d.isModal());
   EXPECT_EQ(d.windowTitle(), "文字列設定(一時的変更)");
-  EXPECT_EQ(d.size(), QSize(550, 131));
+  EXPECT_EQ(d.size(), QSize(550, 172));
   EXPECT_FALSE(d.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
   Ui::TemporaryCaptionsDialog& ui = d.ui();
   EXPECT_EQ(ui.titleText->text().toStdString(), title);
