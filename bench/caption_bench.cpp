@@ -1,15 +1,22 @@
 // Three captions of about 60-pixel text drawn and smoothed on an A4 picture at 300 dpi
 // (2480 x 3508), next to the quality-90 JPEG encode of that same picture: drawing the three
-// should cost well under a tenth of the encode.
+// should cost well under a tenth of the encode. And what filling in the captions' placeholders
+// costs a photo.
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
+#include <exiv2/exiv2.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "captions/caption_draw.h"
+#include "captions/caption_placeholders.h"
+#include "platform/exif_metadata.h"
 #include "platform/jpeg_codec.h"
+#include "platform/name_list.h"
 
 namespace {
 
@@ -85,5 +92,45 @@ void BM_EncodeCaptionPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EncodeCaptionPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// What filling in a photo's captions costs: its EXIF date read (a camera's block with a maker
+// note's worth of tags), then three captions with placeholders resolved against a name list of
+// a school year (2,000 rows). Against the drawing and the encode above, a photo's share.
+void BM_FillInThreeCaptions(benchmark::State& state) {
+  Exiv2::ExifData data;
+  data["Exif.Image.Make"] = "Kamera";
+  data["Exif.Image.Model"] = "TestCam X";
+  data["Exif.Photo.DateTimeOriginal"] = "2025:03:14 10:20:30";
+  data["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+  for (int i = 0; i < 60; ++i) data["Exif.Photo.UserComment"] = std::string(40, char('a' + i % 26));
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
+  std::vector<std::uint8_t> exif(6 + blob.size(), 0);
+  std::copy_n("Exif", 4, exif.begin());
+  std::copy(blob.begin(), blob.end(), exif.begin() + 6);
+  std::string csv = "ファイル名,氏名,組\n";
+  for (int i = 0; i < 2000; ++i)
+    csv += "IMG_" + std::to_string(1000 + i) + ".JPG,生徒 " + std::to_string(i) + ",3年2組\n";
+  std::string why;
+  const std::optional<kov::NameList> names = kov::NameList::fromBytes(csv, {}, why);
+  if (!names) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  const std::string texts[3] = {"{名簿:氏名}", "{撮影日:和暦}", "{名簿:組}　{file}"};
+  for (auto _ : state) {
+    kov::PhotoFacts facts;
+    facts.fileName = "IMG_1999.JPG";
+    facts.taken = kov::exifDateTaken(exif.data(), exif.size());
+    facts.names = &*names;
+    for (const std::string& text : texts)
+      benchmark::DoNotOptimize(kov::resolvePlaceholders(text, facts).text);
+  }
+}
+BENCHMARK(BM_FillInThreeCaptions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "gui/temporary_captions_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "app/session.h"
@@ -14,6 +16,8 @@
 #include "ui_caption_lines_dialog.h"
 #include "ui_main_window.h"
 #include "ui_temporary_captions_dialog.h"
+
+#include "support/tagged_jpeg.h"
 
 namespace kov {
 namespace {
@@ -114,6 +118,76 @@ TEST(TemporaryCaptionsDialog, ADateTypedOverTwoLinesIsDrawnOnTwoLines) {
   EXPECT_GE(twoLines.height(), 2 * oneLine.height());
   QTest::mouseClick(ui.closeButton, Qt::LeftButton);
   EXPECT_TRUE(f.prompter.messages.empty());
+}
+
+// Two photos taken on either side of an era's change, each with its row in a name list.
+std::string datedPhotoFolder(GuiFixture& f) {
+  const std::string folder = f.dir.file("dated");
+  std::filesystem::create_directories(folder);
+  const std::pair<const char*, const char*> photos[] = {{"a.jpg", "2019:04:30 10:00:00"},
+                                                        {"b.jpg", "2019:05:01 09:30:00"}};
+  int seed = 0;
+  for (const auto& [name, taken] : photos) {
+    WorkImage picture(640, 480);
+    picture.fill(makeColour(60 + 80 * seed++, 140, 90));
+    Exiv2::ExifData exif;
+    exif["Exif.Photo.DateTimeOriginal"] = taken;
+    f.dir.write(std::string("dated/") + name, test::taggedJpeg(picture, {test::exifBlock(exif), {}}));
+  }
+  f.dir.write("names.csv", "\xEF\xBB\xBFファイル名,氏名\na,山田 太郎\nb,佐藤 花子\n");
+  return folder;
+}
+
+TEST(TemporaryCaptionsDialog, CaptionsFollowThePhotoOnScreenAndTheRunWritesWhatKovantaBatchWrites) {
+  GuiFixture f;
+  const std::string photos = datedPhotoFolder(f);
+  gui::MainWindow& w = f.start();
+  gui::TemporaryCaptionsDialog& d = releaseOverTitle(w);
+  Ui::TemporaryCaptionsDialog& ui = d.ui();
+  EXPECT_EQ(ui.nameListLabel->text(), "(名簿なし)");
+  f.prompter.chooseNext(f.dir.file("names.csv"));
+  QTest::mouseClick(ui.nameListButton, Qt::LeftButton);
+  EXPECT_EQ(ui.nameListLabel->text(), "names.csv");
+  retype(ui.titleText, "{名簿:氏名}");
+  retype(ui.dateText, "{撮影日:和暦}");
+  QTest::mouseClick(ui.closeButton, Qt::LeftButton);
+  // Without a photo on screen the texts show as typed.
+  const QImage typed = w.previewArea().captionView(0)->picture();
+
+  f.choosePhotos(photos);
+  const QImage firstTitle = w.previewArea().captionView(0)->picture();
+  const QImage firstDate = w.previewArea().captionView(1)->picture();
+  EXPECT_NE(firstTitle, typed);
+  QTest::mouseClick(w.ui().skipButton, Qt::LeftButton);
+  EXPECT_EQ(w.session().state.photos.loadedPath, photos + "/b.jpg");
+  EXPECT_NE(w.previewArea().captionView(0)->picture(), firstTitle) << "another name";
+  EXPECT_NE(w.previewArea().captionView(1)->picture(), firstDate) << "another era";
+
+  const std::string output = f.dir.file("desktop");
+  w.session().state.controls.outputFolder = output;
+  w.showModel();
+  f.prompter.answer(Answer::Yes);  // from the first photo
+  QTest::mouseClick(w.ui().wholeFolderButton, Qt::LeftButton);
+  EXPECT_EQ(f.prompter.messages.back().text, "作業が終了しました。保存ファイル数:   2 エラー:0 スキップ:0");
+  f.expectKovantaBatchWritesTheSame(photos, output, 2,
+                                    "--names " + f.dir.file("names.csv") +
+                                        " --title '{名簿:氏名}' --date '{撮影日:和暦}'");
+}
+
+TEST(TemporaryCaptionsDialog, ANameListThatCannotBeReadSaysWhyAndTheOneInForceStays) {
+  GuiFixture f;
+  gui::MainWindow& w = f.start();
+  gui::TemporaryCaptionsDialog& d = releaseOverTitle(w);
+  f.dir.write("wrong.csv", "氏名\n山田\n");  // no column of file names
+  f.prompter.chooseNext(f.dir.file("wrong.csv"));
+  QTest::mouseClick(d.ui().nameListButton, Qt::LeftButton);
+  ASSERT_FALSE(f.prompter.messages.empty());
+  EXPECT_EQ(f.prompter.messages.back().text.rfind("名簿を読み込めません。\n" + f.dir.file("wrong.csv") + "\n", 0),
+            0u)
+      << f.prompter.messages.back().text;
+  EXPECT_EQ(d.ui().nameListLabel->text(), "(名簿なし)");
+  EXPECT_FALSE(w.session().dialogs.nameList);
+  QTest::mouseClick(d.ui().closeButton, Qt::LeftButton);
 }
 
 TEST(TemporaryCaptionsDialog, TheNextFrameReadBringsBackTheFrameFileTexts) {
