@@ -28,6 +28,10 @@ with orientation 1 and without the thumbnail and the GPS position.
                       (画質とぼかしの既定値は kov.ini、なければ 90 と B。kov.ini は
                       書き換えません / defaults from kov.ini, else 90 and B; kov.ini is
                       never written)
+  --names FILE.csv    名簿 (CSV、UTF-8 か CP932): 文字列の {名簿:列名} に写真の行の値が入ります
+                      name list (CSV, UTF-8 or CP932) for {list:COLUMN} in the texts
+  --names-key COLUMN  名簿の写真のファイル名の列 (既定: ファイル名、なければ file)
+                      its column of photo file names (default: ファイル名, else file)
   --title TEXT        タイトル文字列 / title text
   --date TEXT         日付文字列 / date text
   --other TEXT        その他文字列 / other text
@@ -35,6 +39,21 @@ with orientation 1 and without the thumbnail and the GPS position.
                       空の文字列は書きません。
                       Used instead of the frame file's for this run only; \n breaks the
                       line; an empty TEXT draws no caption.
+                      文字列 (枠ファイルのものも) には写真ごとに埋まる差し込み項目が書けます /
+                      texts (the frame file's too) may hold placeholders filled per photo:
+                        {ファイル名} {file}      写真のファイル名 (拡張子なし) / file name
+                        {撮影日} {date}          2025年3月14日 (EXIF の撮影日時、なければ
+                                                 ファイルの更新日 / date taken, else file date)
+                        {撮影日:年月}            2025年3月
+                        {撮影日:和暦}            令和7年3月14日 (元年も / first years as 元年)
+                        {撮影日:和暦年月}        令和7年3月
+                        {撮影日:yyyy/MM/dd}      yyyy MM M dd d の形 / own pattern
+                        {名簿:氏名} {list:氏名}  名簿の列 / name-list column
+                        {{ }}                    括弧そのもの / a brace
+                      例 / examples:
+                        kovanta-batch --names 3年2組.csv --title "{名簿:氏名}"
+                          --date "{撮影日:和暦}" 卒業アルバム/ 印刷用/
+                        kovanta-batch --title "運動会" --date "{撮影日:和暦}" 運動会/ 印刷用/
   --overwrite         既存の出力ファイルを上書きする。指定しなければ既存のファイルは残し、
                       その写真はスキップします。
                       replace existing output files; without it they are kept and the
