@@ -149,15 +149,20 @@ void appendNumber(std::string& out, int value, int width = 0) {
   out += digits;
 }
 
-void appendWesternDate(std::string& out, CalendarDate date, bool withDay) {
-  appendNumber(out, date.year);
-  out += "年";
+// "3月14日", or "3月" without the day.
+void appendMonthAndDay(std::string& out, CalendarDate date, bool withDay) {
   appendNumber(out, date.month);
   out += "月";
   if (withDay) {
     appendNumber(out, date.day);
     out += "日";
   }
+}
+
+void appendWesternDate(std::string& out, CalendarDate date, bool withDay) {
+  appendNumber(out, date.year);
+  out += "年";
+  appendMonthAndDay(out, date, withDay);
 }
 
 void appendPatternDate(std::string& out, CalendarDate date, std::string_view pattern) {
@@ -197,12 +202,7 @@ void appendJapaneseDate(std::string& out, CalendarDate date, bool withDay) {
   else
     appendNumber(out, year);
   out += "年";
-  appendNumber(out, date.month);
-  out += "月";
-  if (withDay) {
-    appendNumber(out, date.day);
-    out += "日";
-  }
+  appendMonthAndDay(out, date, withDay);
 }
 
 // A value may hold line breaks (a quoted field of the list): written as the caption's own.

@@ -57,15 +57,6 @@ bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
-bool isValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Char c = decodeUtf8(text, i, Utf8ErrorSpan::MaximalSubpart);
-    if (!c.valid) return false;
-    i += c.length;
-  }
-  return true;
-}
-
 // Characters whose JIS form CP932 holds under another code point: stored as that character.
 struct Twin {
   std::string_view from, to;

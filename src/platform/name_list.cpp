@@ -37,15 +37,6 @@ bool sameName(std::string_view a, std::string_view b) { return compareNoCase(a, 
 // The name without the part from its last dot.
 std::string_view stemOf(std::string_view name) { return name.substr(0, name.rfind('.')); }
 
-bool isValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Char c = decodeUtf8(text, i, Utf8ErrorSpan::MaximalSubpart);
-    if (!c.valid) return false;
-    i += c.length;
-  }
-  return true;
-}
-
 // The file's text as UTF-8; nullopt when it is neither UTF-8 nor CP932. A CP932 file is
 // almost never valid UTF-8, so valid UTF-8 is taken as such.
 std::optional<std::string> decodeList(std::string_view bytes) {

@@ -36,4 +36,13 @@ Utf8Char decodeUtf8(std::string_view text, std::size_t pos, Utf8ErrorSpan errorS
   return {value, length, true};
 }
 
+bool isValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = decodeUtf8(text, i, Utf8ErrorSpan::MaximalSubpart);
+    if (!c.valid) return false;
+    i += c.length;
+  }
+  return true;
+}
+
 }  // namespace kov

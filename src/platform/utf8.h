@@ -26,6 +26,9 @@ struct Utf8Char {
 // end of the text is read.
 Utf8Char decodeUtf8(std::string_view text, std::size_t pos, Utf8ErrorSpan errorSpan);
 
+// Whether every byte of `text` belongs to a well-formed UTF-8 character.
+bool isValidUtf8(std::string_view text);
+
 constexpr bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace kov
