@@ -85,6 +85,8 @@ struct PhotoList {
   PhotoMetadata metadata;
   // What filling in the captions' placeholders for the photo last composed noticed.
   std::vector<PhotoNote> captionNotes;
+  // The output file of the photo in hand where its run names one; empty: outputPathFor's.
+  std::string outputPath;
   int subfolderCount = 0;
   int fileCount = 0;
   int jpegCount = 0;

@@ -142,7 +142,10 @@ PhotoResult makePhoto(Worker& worker, Shared& shared, const Job& job) {
   PhotoResult result;
   result.index = job.index;
   if (!withinBudget(worker, shared, photo, result)) return result;
+  const auto start = std::chrono::steady_clock::now();
   state.overwriteConfirmed = job.replacing;
+  state.photos.outputPath =
+      shared.settings.outputs ? (*shared.settings.outputs)[job.index] : std::string();
   worker.host.beginPhoto(&photo);
   try {
     ComposeResult composed = composeOutput(worker.session, photo, PhotoUse::Once);
@@ -159,6 +162,9 @@ PhotoResult makePhoto(Worker& worker, Shared& shared, const Job& job) {
     result.failure = state.photos.failure;
   }
   worker.host.beginPhoto(nullptr);
+  result.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
   return result;
 }
 

@@ -30,6 +30,7 @@ struct PhotoResult {
   PhotoFailure failure;  // why it was not saved; kind None when there is nothing to say
   std::vector<PhotoNote> notices;  // what its output was made despite
   WorkImage shown;       // a saved output fitted into the run's shown size, when asked for
+  std::int64_t milliseconds = 0;  // how long its worker took over it, from reading to writing
 };
 
 // Whether a photo is made, and whether its output may replace a file of that name.
@@ -65,6 +66,9 @@ struct RunSettings {
   // Above 0: every saved photo's result carries its output fitted into this size.
   int shownWidth = 0;
   int shownHeight = 0;
+  // Each photo's output file, by its index in the run's photos, where the caller names them;
+  // null: where outputPathFor puts them.
+  const std::vector<std::string>* outputs = nullptr;
 };
 
 struct RunEnd {

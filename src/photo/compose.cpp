@@ -164,7 +164,9 @@ JpegMarkers outputMarkers(const PhotoMetadata& metadata, const WorkImage& output
 // Writes the result. The photo itself is never replaced, whichever way the folders reach it; an
 // existing file of the output's name only once replacing was agreed to.
 ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, const std::string& path) {
-  const std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
+  const std::string out = s.photos.outputPath.empty()
+                              ? outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path)
+                              : s.photos.outputPath;
   if (sameFile(out, path)) {
     s.photos.failure = {FailureKind::OutputIsPhoto, out, {}};
     return ComposeResult::Error;
