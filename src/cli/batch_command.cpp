@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,9 +21,13 @@
 #include "batch/photo_run.h"
 #include "batch/window_commands.h"
 #include "captions/caption_placeholders.h"
+#include "cli/dry_run.h"
+#include "cli/files_from.h"
 #include "cli/interrupt.h"
+#include "cli/json_lines.h"
 #include "cli/options.h"
 #include "cli/parallel_run.h"
+#include "cli/run_photos.h"
 #include "cli/terminal.h"
 #include "cli/terminal_host.h"
 #include "cli/window_setup.h"
@@ -96,9 +101,14 @@ bool readableFolder(const std::string& path) {
   return true;
 }
 
-// Problems with the two folders, reported before anything is read or written.
+// The folder the outputs' paths are taken relative to: the photo folder, or --base (empty: none).
+const std::string& photoFolderOf(const BatchOptions& o) {
+  return o.photoFolder.empty() ? o.base : o.photoFolder;
+}
+
+// Problems with the folders, reported before anything is read or written.
 bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
-  if (!folderExists(o.photoFolder) || !readableFolder(o.photoFolder)) {
+  if (!o.photoFolder.empty() && (!folderExists(o.photoFolder) || !readableFolder(o.photoFolder))) {
     terminal.message(o.photoFolder + ": " + kPhotoFolderUnusable);
     return false;
   }
@@ -108,19 +118,65 @@ bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
     return false;
   }
   if (const std::optional<std::string> refused =
-          photoFolderAsOutput(o.outputFolder, o.photoFolder)) {
+          photoFolderAsOutput(o.outputFolder, photoFolderOf(o))) {
     terminal.message(*refused);
     return false;
   }
   return true;
 }
 
+// The run's photos, sorted and cut to its shard; nothing when they cannot be listed (said).
+std::optional<RunPhotos> photosOfRun(const BatchOptions& o, MainWindowState& window,
+                                     Terminal& terminal) {
+  std::optional<RunPhotos> photos;
+  if (!o.photoFolder.empty()) {
+    std::vector<std::string> found;  // kept out of the window, which every worker copies
+    listJpegFiles(window, o.photoFolder, found);
+    if (window.photos.passedOverCount > 0)
+      terminal.message(passedOverText(window.photos.passedOverCount,
+                                      "(--all-jpeg で処理します / --all-jpeg takes them)"));
+    photos = folderPhotos(std::move(found), o.outputFolder, o.photoFolder);
+  } else {
+    std::vector<std::string> names = o.photoNames;
+    std::string error;
+    if (!o.filesFrom.empty() && !readPhotoNames(o.filesFrom, o.nulSeparated, names, error)) {
+      terminal.message(error);
+      return std::nullopt;
+    }
+    photos = namedPhotos(std::move(names), o.outputFolder, o.base, error);
+    if (!photos) {
+      terminal.message(error);
+      return std::nullopt;
+    }
+  }
+  if (o.shard) keepShard(*photos, *o.shard);
+  return photos;
+}
+
+void sayNoPhotos(const BatchOptions& o, const RunPhotos& photos, Terminal& terminal) {
+  if (photos.beforeShard > 0)
+    terminal.message("この分担に写真はありません (no photos fall to this shard): --shard " +
+                     std::to_string(o.shard->index) + "/" + std::to_string(o.shard->count));
+  else if (o.photoFolder.empty())
+    terminal.message("写真の一覧が空です (the photo list is empty)");
+  else
+    terminal.message(kNoJpegMessage);
+}
+
+// The temporary files a killed run left where this run writes: the output folder and the
+// folders of the outputs.
+void removeStaleTemporaries(const std::string& outputFolder, const RunPhotos& photos) {
+  std::set<std::string> folders{outputFolder};
+  for (const std::string& output : photos.outputs)
+    if (!output.empty()) folders.insert(output.substr(0, output.rfind(kPathSeparator) + 1));
+  for (const std::string& folder : folders) (void)removeStaleTemporaryFiles(folder);
+}
+
 int jobCount(const BatchOptions& o) { return o.jobs > 0 ? o.jobs : workersForThisMachine(); }
 
-void printOutcome(const RunResult& result) {
-  const std::string text = outcomeText(result.interrupted, result.counts) + "\n";
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+void printOutcome(const RunResult& result, bool json) {
+  putOut(json ? jsonCountsLine(result.counts, result.interrupted)
+              : outcomeText(result.interrupted, result.counts) + "\n");
 }
 
 }  // namespace
@@ -146,29 +202,27 @@ int runBatchCommand(const BatchOptions& o) {
   takeCaptions(o, window, dialogs);
   if (!takeNameList(o, session, terminal)) return kExitUsage;
 
-  window.controls.photoFolder = o.photoFolder;
+  // Named photos have no photo folder, but a run needs one to start: the run names every output.
+  window.controls.photoFolder = o.photoFolder.empty() ? std::string(".") : o.photoFolder;
   window.controls.outputFolder = o.outputFolder;
-  std::vector<std::string> photos;  // kept out of the window, which every worker copies
-  listJpegFiles(window, window.controls.photoFolder, photos);
-  if (window.photos.passedOverCount > 0)
-    terminal.message(passedOverText(window.photos.passedOverCount,
-                                    "(--all-jpeg で処理します / --all-jpeg takes them)"));
-  if (photos.empty()) {
-    terminal.message(kNoJpegMessage);
-    printOutcome({});
+  const std::optional<RunPhotos> photos = photosOfRun(o, window, terminal);
+  if (!photos) return kExitUsage;
+  if (photos->paths.empty()) sayNoPhotos(o, *photos, terminal);
+  if (o.dryRun) return dryRun(*photos, o.overwrite, o.json);
+  if (photos->paths.empty()) {
+    printOutcome({}, o.json);
     return kExitOk;
   }
-  const std::string& output = window.controls.outputFolder;
   if (const std::optional<std::string> unusable =
-          unusableOutputFolder(output, window.controls.photoFolder)) {
+          unusableOutputFolder(o.outputFolder, photoFolderOf(o))) {
     terminal.message(*unusable);
     return kExitUsage;
   }
-  (void)removeStaleOutputTemporaries(output, window.controls.photoFolder, photos);
+  removeStaleTemporaries(o.outputFolder, *photos);
 
-  const RunResult result = runInParallel(session, photos, jobCount(o), o.overwrite, terminal,
-                                         runMemoryBudget(o.memoryMegabytes));
-  printOutcome(result);
+  const RunChoices choices{jobCount(o), o.overwrite, o.json, runMemoryBudget(o.memoryMegabytes)};
+  const RunResult result = runInParallel(session, *photos, choices, terminal);
+  printOutcome(result, o.json);
   return result.counts.errors > 0 || result.interrupted ? kExitFailed : kExitOk;
 }
 

@@ -51,7 +51,14 @@ class Parser {
         fail("--check-frame はフォルダを取りません (--check-frame takes no folders)");
       return m_result;
     }
-    if (folders.size() != 2) {
+    if (o.nulSeparated && o.filesFrom.empty())
+      fail("-0 は --files-from の一覧のためのものです (-0 goes with --files-from)");
+    if (m_outputGiven) {
+      namedPhotos(std::move(folders));
+    } else if (!o.filesFrom.empty() || !o.base.empty()) {
+      fail("--files-from と --base には --output 出力フォルダが必要です (--files-from and --base "
+           "need --output OUTPUT_FOLDER)");
+    } else if (folders.size() != 2) {
       fail(
           "写真フォルダと出力フォルダを指定して下さい (PHOTO_FOLDER and OUTPUT_FOLDER are needed)");
     } else if (folders[0].empty() || folders[1].empty()) {
@@ -64,6 +71,21 @@ class Parser {
   }
 
  private:
+  // kovanta-batch --output OUTPUT_FOLDER [PHOTO...] [--files-from FILE]: every argument a photo.
+  void namedPhotos(std::vector<std::string> names) {
+    BatchOptions& o = m_result.options;
+    for (const std::string& name : names)
+      if (name.empty()) fail("写真の名前が空です (a photo name is empty)");
+    if (names.empty() && o.filesFrom.empty())
+      fail("写真か --files-from の一覧を指定して下さい (PHOTO files or --files-from FILE are "
+           "needed)");
+    // It would search nothing: the photos are named.
+    if (o.subfolders)
+      fail("--subfolders は写真フォルダを探すときのものです (--subfolders goes with "
+           "PHOTO_FOLDER)");
+    o.photoNames = std::move(names);
+  }
+
   void fail(std::string message) {
     if (m_result.error.empty()) m_result.error = std::move(message);
   }
@@ -152,6 +174,30 @@ class Parser {
       std::optional<int> megabytes;
       number(megabytes, 1, 16 * 1024 * 1024, "メガバイト数です (a number of megabytes)");
       if (megabytes) o.memoryMegabytes = *megabytes;
+    } else if (name == "--output" || name == "--files-from" || name == "--base") {
+      std::optional<std::string> v;
+      text(v);
+      if (v && v->empty()) fail(name + ": 空です (empty)");
+      if (!v) return;
+      if (name == "--output") {
+        o.outputFolder = *v;
+        m_outputGiven = true;
+      } else {
+        (name == "--files-from" ? o.filesFrom : o.base) = *v;
+      }
+    } else if (name == "-0") {
+      flag(o.nulSeparated);
+    } else if (name == "--shard") {
+      const std::optional<std::string> v = value(name, inline_);
+      if (!v) return;
+      o.shard = parseShard(*v);
+      if (!o.shard)
+        fail("--shard: K/N で 1 <= K <= N の整数です (K/N, whole numbers with 1 <= K <= N) (" +
+             *v + ")");
+    } else if (name == "--json") {
+      flag(o.json);
+    } else if (name == "--dry-run") {
+      flag(o.dryRun);
     } else if (name == "--check-frame") {
       text(o.checkFrame);
       if (o.checkFrame && o.checkFrame->empty())
@@ -163,6 +209,7 @@ class Parser {
 
   const std::vector<std::string>& m_args;
   std::size_t m_next = 0;
+  bool m_outputGiven = false;
   ParsedCommandLine m_result;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/shard.h"
+
 namespace kov {
 
 constexpr int kExitOk = 0;  // no photo failed (or the frame check passed)
@@ -14,8 +16,16 @@ constexpr int kExitFailed =
 constexpr int kExitUsage = 2;  // a usage, folder or frame problem: nothing was processed
 
 struct BatchOptions {
-  std::string photoFolder;
-  std::string outputFolder;
+  std::string photoFolder;   // empty when the photos are named one by one
+  std::string outputFolder;  // the second folder, or --output's
+  // The photos named one by one (with --output): on the command line and in --files-from.
+  std::vector<std::string> photoNames;
+  std::string filesFrom;      // a file of photo names; "-": standard input
+  bool nulSeparated = false;  // -0: its names end in NUL instead of a line break
+  std::string base;           // named photos' outputs keep their paths below it; empty: own name
+  std::optional<Shard> shard;
+  bool json = false;    // a JSON line per photo and for the run on standard output
+  bool dryRun = false;  // only say what the run would do with each photo
   std::string framePath;  // empty: frame001.ini in the program's frame folder
   bool subfolders = false;
   bool noHighQuality = false;
@@ -42,7 +52,7 @@ struct ParsedCommandLine {
 };
 
 // The arguments after the program name. Options may come before, between or
-// after the two folders, as "--name value" or "--name=value"; "--" ends them.
+// after the two folders (or the photos), as "--name value" or "--name=value"; "--" ends them.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // The --help text, in Japanese and English.

@@ -3,14 +3,13 @@
 // up front; each photo's messages and the progress on the terminal.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "batch/batch_driver.h"
 
 namespace kov {
 
 class Terminal;
+struct RunPhotos;
 struct Session;
 
 struct RunResult {
@@ -18,10 +17,16 @@ struct RunResult {
   bool interrupted = false;  // stopped before every photo was taken
 };
 
+struct RunChoices {
+  int jobs = 1;
+  bool overwrite = false;  // an existing output is replaced, else the photo is skipped unread
+  bool json = false;       // a JSON line per photo on standard output
+  std::int64_t memoryBudget = 0;  // bytes the pictures of the photos in progress stay within
+};
+
 // Stops taking photos once stopRequested() or the disk is full; the photos in progress are
-// finished. An existing output is replaced only with `overwrite`, else the photo is skipped
-// unread. The pictures of the photos in progress together stay within `memoryBudget` bytes.
-RunResult runInParallel(Session& session, const std::vector<std::string>& photos, int jobs,
-                        bool overwrite, Terminal& terminal, std::int64_t memoryBudget);
+// finished.
+RunResult runInParallel(Session& session, const RunPhotos& photos, const RunChoices& choices,
+                        Terminal& terminal);
 
 }  // namespace kov

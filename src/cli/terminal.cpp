@@ -53,6 +53,11 @@ std::string terminalSafe(std::string_view text, bool keepLineBreaks) {
   return out;
 }
 
+void putOut(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 Terminal::Terminal() : m_bar(::isatty(STDERR_FILENO) == 1) {}
 
 void Terminal::drawBar() {

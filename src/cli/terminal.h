@@ -13,6 +13,9 @@ namespace kov {
 // output; line breaks are kept where `keepLineBreaks` (a message's own lines).
 std::string terminalSafe(std::string_view text, bool keepLineBreaks);
 
+// `text` on standard output at once, for another program that may be waiting for the line.
+void putOut(std::string_view text);
+
 class Terminal {
  public:
   // A bar only when standard error is a terminal.

@@ -1,0 +1,149 @@
+#include "cli/dry_run.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "cli/json_lines.h"
+#include "cli/options.h"
+#include "cli/reason_codes.h"
+#include "cli/run_photos.h"
+#include "cli/terminal.h"
+#include "document/photo_failure.h"
+#include "platform/file_util.h"
+
+namespace kov {
+
+namespace {
+
+enum Would { Make, Replace, Keep, Fail };
+constexpr std::array<std::string_view, 4> kWords = {"make", "replace", "keep", "fail"};
+constexpr std::array<std::string_view, 4> kStatuses = {"would_make", "would_replace", "would_keep",
+                                                       "would_fail"};
+
+struct Verdict {
+  Verdict(Would w = Make, PhotoFailure f = {}, std::string t = {}, std::string_view r = {})
+      : would(w), failure(std::move(f)), text(std::move(t)), reason(r) {}
+  Would would = Make;
+  PhotoFailure failure;
+  std::string text;  // what the run would say about the photo
+  std::string_view reason;
+};
+
+Verdict failing(const PhotoFailure& failure, std::string text) {
+  return {Fail, failure, std::move(text), reasonCode(failure)};
+}
+
+// The photo's file as the run would find it before reading it, and its output.
+Verdict verdictOn(const std::string& photo, const std::string& output,
+                  const std::string& outputTakenBy, bool overwrite) {
+  struct stat st {};
+  if (::stat(photo.c_str(), &st) != 0) {
+    const int error = errno;
+    const PhotoFailure failure =
+        error == ENOENT || error == ENOTDIR
+            ? PhotoFailure{FailureKind::Missing, photo, {}, JpegResult::CannotOpen, error}
+            : PhotoFailure{FailureKind::Unreadable, photo, readErrorText(error),
+                           JpegResult::CannotOpen, error};
+    return failing(failure, failureReport(failure));
+  }
+  if (!S_ISREG(st.st_mode) || ::access(photo.c_str(), R_OK) != 0) {
+    const int error =
+        !S_ISREG(st.st_mode) ? (S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile) : errno;
+    const PhotoFailure failure{FailureKind::Unreadable, photo, readErrorText(error),
+                               JpegResult::CannotOpen, error};
+    return failing(failure, failureReport(failure));
+  }
+  if (output.empty()) {  // "photo.jpg/."
+    const PhotoFailure failure{FailureKind::Missing, photo, {}, JpegResult::CannotOpen, ENOENT};
+    return failing(failure, failureReport(failure));
+  }
+  if (!outputTakenBy.empty()) {
+    Verdict v{
+        Fail,
+        {},
+        "前の写真と出力ファイルが同じになるため、保存しません。\n" + output + "\n" + outputTakenBy};
+    v.reason = kSameOutputReason;
+    return v;
+  }
+  struct stat out {};
+  if (::stat(output.c_str(), &out) != 0) return {};
+  if (S_ISDIR(out.st_mode)) {
+    const PhotoFailure failure{FailureKind::CannotWrite, output, fileErrorText(EISDIR)};
+    return failing(failure, failureMessage(failure));
+  }
+  if (sameFile(output, photo)) {
+    const PhotoFailure failure{FailureKind::OutputIsPhoto, output, {}};
+    return failing(failure, failureMessage(failure));
+  }
+  if (overwrite) return {Replace};
+  const PhotoFailure kept{FailureKind::OutputExists, output, {}};
+  return {Keep, kept, std::string(failureStatement(kept.kind)), reasonCode(kept)};
+}
+
+// The line's fields cannot be split or faked by a name: tabs and line breaks are shown as \xNN.
+std::string textLine(Would would, const std::string& photo, const std::string& output,
+                     const std::string& text) {
+  std::string line(kWords[would]);
+  line += '\t';
+  line += terminalSafe(photo, false);
+  line += '\t';
+  line += terminalSafe(output, false);
+  if (would == Fail) {
+    std::string oneLine = text;
+    for (char& c : oneLine)
+      if (c == '\n') c = ' ';
+    line += '\t';
+    line += terminalSafe(oneLine, false);
+  }
+  line += '\n';
+  return line;
+}
+
+void put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace
+
+int dryRun(const RunPhotos& photos, bool overwrite, bool json) {
+  std::array<int, 4> counts{};
+  for (std::size_t i = 0; i < photos.paths.size(); ++i) {
+    const std::string& photo = photos.paths[i];
+    const std::string& output = photos.outputs[i];
+    const Verdict v = verdictOn(photo, output, photos.outputTakenBy[i], overwrite);
+    ++counts[v.would];
+    if (!json) {
+      put(textLine(v.would, photo, output, v.text));
+      continue;
+    }
+    PhotoLine line;
+    line.photo = photo;
+    line.output = output;
+    line.status = kStatuses[v.would];
+    line.reason = v.reason;
+    line.message = v.text;
+    put(jsonLine(line));
+  }
+  if (json) {
+    put(jsonCountsLine({{kStatuses[Make], counts[Make]},
+                        {kStatuses[Replace], counts[Replace]},
+                        {kStatuses[Keep], counts[Keep]},
+                        {kStatuses[Fail], counts[Fail]}}));
+  } else {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "実行すると: 作成 %d 上書き %d そのまま %d エラー %d (would make %d, replace "
+                  "%d, keep %d, fail %d)\n",
+                  counts[Make], counts[Replace], counts[Keep], counts[Fail], counts[Make],
+                  counts[Replace], counts[Keep], counts[Fail]);
+    put(text);
+  }
+  std::fflush(stdout);
+  return counts[Fail] > 0 ? kExitFailed : kExitOk;
+}
+
+}  // namespace kov

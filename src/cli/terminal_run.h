@@ -1,0 +1,58 @@
+#pragma once
+// What kovanta-batch's run tells as its photos are taken: each photo's messages and the progress
+// on standard error and, with --json, each photo's line on standard output, in the order told.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "batch/photo_run.h"
+#include "cli/run_progress.h"
+#include "cli/terminal_host.h"
+
+namespace kov {
+
+class Terminal;
+struct RunPhotos;
+
+class TerminalRun final : public RunSink {
+ public:
+  TerminalRun(const RunPhotos& photos, bool overwrite, bool json, Terminal& terminal);
+
+  // What can be told without reading the photo, before it is handed out.
+  Admission admit(std::size_t index) override;
+  void finished(PhotoResult& result) override;
+  bool stopRequested() override;
+
+  // With --json, the line of every photo the run stopped before taking, in the list's order.
+  void tellUntaken();
+
+  const RunProgress& progress() const { return m_progress; }
+
+ private:
+  struct Told {
+    Told(PhotoOutcome o, PhotoFailure f, std::string t = {})
+        : outcome(o), failure(std::move(f)), text(std::move(t)) {}
+    PhotoOutcome outcome = PhotoOutcome::Failed;
+    PhotoFailure failure;
+    std::string text;         // said on standard error after the photo's name; empty: nothing
+    std::string_view reason;  // empty: the failure's
+    std::vector<PhotoNote> notices;
+    std::int64_t milliseconds = 0;
+  };
+  Admission told(std::size_t index, const Told& told);
+  void jsonLine(std::size_t index, const Told& told);
+
+  const RunPhotos& m_photos;
+  const bool m_overwrite;
+  const bool m_json;
+  TerminalHost m_host;
+  RunProgress m_progress;
+  std::vector<bool> m_told;
+  bool m_diskFull = false;
+};
+
+}  // namespace kov
