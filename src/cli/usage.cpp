@@ -5,14 +5,20 @@ namespace kov {
 
 std::string usageText() {
   return R"(使い方: kovanta-batch [オプション] 写真フォルダ 出力フォルダ
+        kovanta-batch [オプション] --output 出力フォルダ [--base フォルダ] 写真...
+        kovanta-batch [オプション] --output 出力フォルダ [--base フォルダ] --files-from 一覧
 Usage:  kovanta-batch [options] PHOTO_FOLDER OUTPUT_FOLDER
+        kovanta-batch [options] --output OUTPUT_FOLDER [--base FOLDER] PHOTO...
+        kovanta-batch [options] --output OUTPUT_FOLDER [--base FOLDER] --files-from FILE
 
 写真フォルダのJPEGファイル (*.jpg) を枠に入れて文字を書き込み、同じ名前で出力フォルダに
-保存します (一括実行)。写真の色プロファイル (埋め込みのICCプロファイル、EXIFの Adobe RGB) に
+保存します (一括実行)。--output を指定すると、写真フォルダの代わりに指定した写真ファイルを
+処理します (下の「スケジューラのための指定」)。写真の色プロファイル (埋め込みのICCプロファイル、EXIFの Adobe RGB) に
 従って色を sRGB に変換し、写真のEXIF (撮影日時、カメラ、露出など) を引き継ぎます (向きは 1、
 サムネイルと撮影位置 (GPS) は除きます)。
 Puts every JPEG file (*.jpg) of PHOTO_FOLDER into the frame, writes the captions on it and
 saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-folder run does.
+With --output, the photos are the files named instead (see "photos for schedulers" below).
 A photo's colours are converted to sRGB as its colour profile says (an embedded ICC profile,
 or Adobe RGB named by its EXIF), and its EXIF (date taken, camera, exposure, ...) is kept,
 with orientation 1 and without the thumbnail and the GPS position.
@@ -75,6 +81,45 @@ with orientation 1 and without the thumbnail and the GPS position.
                       memory the photos in progress may use together (default: from the
                       available memory); larger photos wait to run alone, a photo that
                       never fits is an error
+
+写真の指定と分担 (スケジューラのための指定) / photos for schedulers:
+  --output FOLDER     出力フォルダ。引数はすべて写真ファイルで、名前が .jpg でなくても
+                      そのまま処理します。ない写真、通常のファイルでない写真はその写真の
+                      エラーです。
+                      the output folder; every argument is then a photo file, taken as
+                      named (also without .jpg); a photo that is missing or no regular
+                      file fails on its own
+  --files-from FILE   写真ファイルの一覧、1 行に 1 つ (- は標準入力)
+                      a list of photo files, one a line (- for standard input)
+  -0                  一覧は NUL 区切り (find -print0) / the list is NUL-separated
+  --base FOLDER       出力にこのフォルダからの写真の相対パスを保ちます (既定: 写真の
+                      ファイル名だけで出力フォルダに)。外にある写真は誤りです (2)。
+                      名前で比べます (. と .. を除き、リンクはたどりません)。
+                      outputs keep the photos' paths relative to FOLDER (default: the
+                      photo's name alone in the output folder); a photo outside it is
+                      refused (exit 2); compared by name (. and .. removed, links not
+                      followed)
+  --shard K/N         N 分割の K 番目 (1 から) だけを処理します。名前順 (写真フォルダの
+                      処理と同じ順) の i 番目 (0 から) の写真は i mod N + 1 番目です。
+                      N 個を合わせると 1 回の実行と同じ出力になります。
+                      only the K-th (from 1) of N parts: in name order (the folder run's),
+                      photo i (from 0) is part i mod N + 1; the N parts together make
+                      the outputs of one run
+  --json              写真ごとに JSON を 1 行、最後に件数の行を標準出力に書きます
+                      (形式は man ページ)。進み具合とメッセージは標準エラー出力のままです。
+                      one JSON line per photo, then one with the counts, on standard
+                      output (fields in the manual page); progress stays on standard error
+  --dry-run           写真を読まずに、写真ごとにどうするかを表示します: make (作成)、
+                      replace (上書き)、keep (既存を残す)、fail (エラー)。何も書きません。
+                      only print what the run would do with each photo, reading none:
+                      make, replace, keep or fail; nothing is written
+                      例 / examples:
+                        find 写真 -name '*.jpg' -print0 | kovanta-batch --output 出力
+                          --base 写真 --files-from - -0
+                        parallel kovanta-batch --shard {}/4 --json 写真/ 出力/ ::: 1 2 3 4
+                        kovanta-batch --shard $((SLURM_ARRAY_TASK_ID+1))/$SLURM_ARRAY_TASK_COUNT
+                          写真/ 出力/
+
   --check-frame FILE  枠ファイルを検査するだけ: 問題があればその内容を表示して 1 で終了、
                       なければ何も表示せず 0 で終了します。
                       only check a frame file: prints what is wrong and exits 1, or prints
@@ -103,8 +148,10 @@ photos in progress, a second Ctrl-C at once; no half-written file is left either
 
 終了コード / exit status:
   0  エラーなし / no photo failed
-  1  読めない写真・保存できない写真があった、または中断した
-     a photo could not be read or written, or the run was interrupted
+  1  読めない写真・保存できない写真があった、または中断した (--dry-run: エラーになる
+     写真がある)
+     a photo could not be read or written, or the run was interrupted (--dry-run: a
+     photo would fail)
   2  使い方・フォルダ・枠ファイルの誤り (何も処理していません)
      a usage, folder or frame problem (nothing was processed)
 )";
