@@ -40,6 +40,7 @@
 #include "platform/jpeg_codec.h"
 #include "platform/program_places.h"
 
+#include "cli/batch_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/scripted_host.h"
 #include "support/tagged_jpeg.h"
@@ -53,79 +54,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kExe = KOVANTA_BATCH_EXE;
-const std::string kExeFolder = fs::path(kExe).parent_path().string();
-
-struct ProcessResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::vector<char*> argvOf(const std::string& exe, std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
-// kovanta-batch started with `args`, its standard output into `stdoutPath` and its standard
-// error on a pipe whose reading end goes to `errFd`; its pid, or 0 when it did not start.
-// With `full`, the pipe is full before it starts: its first line to standard error blocks it
-// until that end is read.
-pid_t spawnWithErrorPipe(std::vector<std::string> args, const std::string& stdoutPath,
-                         int& errFd, bool full = false) {
-  int errPipe[2];
-  if (::pipe(errPipe) != 0) return 0;
-  if (full) {
-    const int flags = ::fcntl(errPipe[1], F_GETFL);
-    ::fcntl(errPipe[1], F_SETFL, flags | O_NONBLOCK);
-    const std::string filler(4096, '.');
-    while (::write(errPipe[1], filler.data(), filler.size()) > 0) {
-    }
-    ::fcntl(errPipe[1], F_SETFL, flags);  // the program's writes block, as on any full pipe
-  }
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_adddup2(&files, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&files, errPipe[0]);
-  std::vector<char*> argv = argvOf(kExe, args);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, kExe.c_str(), &files, nullptr, argv.data(), environ) != 0) pid = 0;
-  posix_spawn_file_actions_destroy(&files);
-  ::close(errPipe[1]);
-  errFd = errPipe[0];
-  return pid;
-}
-
-constexpr std::chrono::milliseconds kNoHang = std::chrono::minutes(5);
-// What has to be done at once: a refusal, an end on a signal.
-constexpr std::chrono::milliseconds kPromptly = std::chrono::seconds(2);
-// The status of a program that was still running after its time.
-constexpr int kTimedOut = -2;
-
-// The exit status, 128 + the signal for one ended by a signal; a program still running after
-// `limit` is killed and counts as kTimedOut, so that a hang fails a test instead of holding it.
-int waitFor(pid_t pid, std::chrono::milliseconds limit = kNoHang) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  for (;;) {
-    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-    if (ended == pid) break;
-    if (ended < 0 && errno != EINTR) return -1;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      return kTimedOut;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // This process's environment with HOME set to `home` and the XDG folders unset.
 std::vector<std::string> environmentWithHome(const std::string& home) {
   std::vector<std::string> env{"HOME=" + home};
@@ -135,98 +63,6 @@ std::vector<std::string> environmentWithHome(const std::string& home) {
   }
   return env;
 }
-
-// Runs the program with standard output and error caught (standard error is no terminal),
-// in this process's environment or the one given.
-ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe,
-                  std::vector<std::string> env = {}, std::chrono::milliseconds limit = kNoHang) {
-  test::TempDir io;
-  const std::string out = io.file("stdout"), err = io.file("stderr");
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv = argvOf(exe, args);
-  pid_t pid = 0;
-  ProcessResult result;
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  if (posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(),
-                  env.empty() ? environ : envp.data()) == 0)
-    result.status = waitFor(pid, limit);
-  posix_spawn_file_actions_destroy(&files);
-  result.out = io.read("stdout");
-  result.err = io.read("stderr");
-  return result;
-}
-
-std::string outcome(int saved, int errors, int skipped) {
-  return outcomeText(false, {saved, errors, skipped}) + "\n";
-}
-
-// A colour ramp that differs from photo to photo.
-void writePhoto(const std::string& path, int w, int h, int seed = 0) {
-  WorkImage p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      p.setPixel(x, y, makeColour((x + seed * 40) % 256, (y * 3) % 256, (x + y + seed * 90) % 256));
-  createFolders(fs::path(path).parent_path().string());
-  ASSERT_EQ(writeJpegFile(path, p, 90), JpegResult::Ok) << path;
-}
-
-// Every file under `folder`, relative to it.
-std::set<std::string> filesUnder(const std::string& folder) {
-  std::set<std::string> files;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
-       it.increment(ec))
-    if (!it->is_directory()) files.insert(fs::relative(it->path(), folder).string());
-  return files;
-}
-
-// A whole, undamaged JPEG of the given size.
-::testing::AssertionResult wholeJpeg(const std::string& path, int w, int h) {
-  WorkImage image;
-  JpegInfo info;
-  if (decodeJpegFile(path, image, &info) != JpegResult::Ok)
-    return ::testing::AssertionFailure() << path << " does not decode";
-  if (info.warned) return ::testing::AssertionFailure() << path << " is damaged";
-  if (image.width() != w || image.height() != h)
-    return ::testing::AssertionFailure()
-           << path << " is " << image.width() << "x" << image.height();
-  return ::testing::AssertionSuccess();
-}
-
-std::string numbered(std::string prefix, int i) {
-  return prefix.append(std::to_string(i)).append(".jpg");
-}
-
-// The default frame: 1051 x 1500.
-constexpr int kFrameW = 1051, kFrameH = 1500;
-
-class KovantaBatch : public ::testing::Test {
- protected:
-  std::string photos() const { return dir.file("photos"); }
-  std::string out() const { return dir.file("out"); }
-  std::string photo(const std::string& name) const { return dir.file("photos/" + name); }
-  // The program installed under dir/prefix, with the frames shipped where the package puts
-  // them: the executable's path and the shipped frame folder.
-  std::pair<std::string, std::string> installedCopy() {
-    const std::string exe = dir.file("prefix/bin/kovanta-batch");
-    const std::string shipped = (fs::path(dir.file("prefix/bin")) / kShippedFramesFromExecutable)
-                                    .lexically_normal()
-                                    .string();
-    fs::create_directories(fs::path(shipped).parent_path());
-    fs::copy(kExeFolder + "/Frame", shipped);
-    fs::create_directories(dir.file("prefix/bin"));
-    fs::copy_file(kExe, exe);
-    return {exe, shipped};
-  }
-
-  test::TempDir dir;
-};
 
 TEST_F(KovantaBatch, CountsGoodTooSmallDamagedAndNonJpegFiles) {
   writePhoto(photo("good1.jpg"), 480, 640);
@@ -466,14 +302,6 @@ TEST_F(KovantaBatch, SubfoldersAreMirroredUnderTheOutputFolder) {
     EXPECT_EQ(filesUnder(out()), c.expected);
   }
   EXPECT_NE(dir.read("out/a.jpg"), dir.read("out/sub/a.jpg"));
-}
-
-// The bytes of every file under a folder, by relative name.
-std::map<std::string, std::string> outputsOf(const std::string& outFolder) {
-  std::map<std::string, std::string> bytes;
-  for (const std::string& name : filesUnder(outFolder))
-    bytes[name] = *readFileBytes(outFolder + "/" + name);
-  return bytes;
 }
 
 TEST_F(KovantaBatch, EveryNumberOfJobsWritesTheSameBytes) {
@@ -1273,7 +1101,8 @@ TEST(KovantaBatchHelp, ExplainsEveryOptionInJapaneseAndEnglish) {
     for (const char* word :
          {"使い方", "Usage", "--frame", "--subfolders", "--no-hq", "--sharpen", "--quality",
           "--blur", "--title", "--date", "--other", "--overwrite", "--jobs", "--check-frame",
-          "--version", "kov.ini", "~/.config/kovanta/", "~/.local/share/kovanta/Frame/", "Ctrl-C"})
+          "--version", "kov.ini", "~/.config/kovanta/", "~/.local/share/kovanta/Frame/", "Ctrl-C",
+          "--output", "--files-from", "-0", "--base", "--shard", "--json", "--dry-run"})
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
 }

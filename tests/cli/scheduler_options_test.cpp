@@ -1,0 +1,413 @@
+// kovanta-batch under a scheduler: photos named one by one, --shard, --json and --dry-run.
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/batch_fixture.h"
+#include "platform/file_util.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// Every line of a --json run's standard output, each parsed.
+std::vector<Json> jsonLines(const std::string& out) {
+  std::vector<Json> lines;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = out.find('\n', start);
+    EXPECT_NE(end, std::string::npos) << "an unfinished line: " << out.substr(start);
+    const std::string line = out.substr(start, end == std::string::npos ? end : end - start);
+    Json parsed = Json::parse(line, nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << line;
+    lines.push_back(std::move(parsed));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A --json run's photo lines by photo, each photo once, and its last line.
+struct JsonRun {
+  std::map<std::string, Json> photos;
+  Json last;
+};
+JsonRun jsonRun(const std::string& out) {
+  JsonRun run;
+  std::vector<Json> lines = jsonLines(out);
+  if (lines.empty()) {
+    ADD_FAILURE() << "no line";
+    return run;
+  }
+  run.last = lines.back();
+  lines.pop_back();
+  for (Json& line : lines) {
+    const std::string photo = line.value("photo", "");
+    EXPECT_TRUE(run.photos.emplace(photo, std::move(line)).second) << "twice: " << photo;
+  }
+  return run;
+}
+
+Json counts(int saved, int skipped, int failed) {
+  return {{"saved", saved}, {"skipped", skipped}, {"failed", failed}};
+}
+
+class SchedulerOptions : public KovantaBatch {
+ protected:
+  void SetUp() override {
+    writePhoto(photo("a.jpg"), 480, 640);
+    writePhoto(photo("sub/b.jpg"), 640, 480, 1);
+    writePhoto(photo("sub/deeper/c.jpg"), 480, 640, 2);
+  }
+};
+
+TEST_F(SchedulerOptions, NamedPhotosAreFramedAsTheFolderRunFramesThem) {
+  ASSERT_EQ(run({"--subfolders", photos(), dir.file("whole")}).status, 0);
+  const auto whole = outputsOf(dir.file("whole"));
+  const std::string a = photo("a.jpg"), b = photo("sub/b.jpg"), c = photo("sub/deeper/c.jpg");
+  dir.write("lines.txt", a + "\r\n\n" + b + "\n" + c);  // a CR, an empty line, no last break
+  dir.write("nul.txt", a + '\0' + b + '\0' + c + '\0');
+  const std::vector<std::string> named = {"--output", out(), "--base", photos()};
+  const struct {
+    std::vector<std::string> args;
+    std::string input;  // on standard input
+  } cases[] = {
+      {{a, b, c}, ""},
+      {{"--files-from", dir.file("lines.txt")}, ""},
+      {{"-0", "--files-from", dir.file("nul.txt")}, ""},
+      {{"--files-from", "-"}, a + "\n" + b + "\n" + c + "\n"},
+      {{"--files-from=-", "-0"}, a + '\0' + b + '\0' + c},
+      {{a, "--files-from", "-"}, b + "\n" + c},  // both
+  };
+  for (const auto& c_ : cases) {
+    fs::remove_all(out());
+    std::vector<std::string> args = named;
+    args.insert(args.end(), c_.args.begin(), c_.args.end());
+    const ProcessResult r = runWithInput(args, c_.input);
+    const std::string shown = ::testing::PrintToString(c_.args);
+    EXPECT_EQ(r.status, 0) << shown << "\n" << r.err;
+    EXPECT_EQ(r.out, outcome(3, 0, 0)) << shown;
+    EXPECT_EQ(outputsOf(out()), whole) << shown;
+  }
+
+  // Without --base each output is the photo's name alone; a name need not end in .jpg, and the
+  // base is compared by name, "." and ".." taken away.
+  fs::remove_all(out());
+  fs::copy_file(b, photo("b.photo"));
+  ProcessResult r = run({"--output", out(), b, photo("b.photo")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(outputsOf(out()),
+            (std::map<std::string, std::string>{{"b.jpg", whole.at("sub/b.jpg")},
+                                                {"b.photo", whole.at("sub/b.jpg")}}));
+  fs::remove_all(out());
+  r = run({"--output", out(), "--base", photos() + "/sub/./deeper/..",
+           photos() + "//sub/deeper/c.jpg"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(outputsOf(out()),
+            (std::map<std::string, std::string>{{"deeper/c.jpg", whole.at("sub/deeper/c.jpg")}}));
+}
+
+TEST_F(SchedulerOptions, AMistakenListOrShardStopsBeforeAnyPhoto) {
+  dir.write("nul-in-lines.txt", photo("a.jpg") + '\0' + photo("sub/b.jpg") + "\n");
+  const std::vector<std::string> toOut = {"--output", out()};
+  const struct {
+    std::vector<std::string> args;
+    std::string says;  // on standard error
+  } cases[] = {
+      {{"--output", out(), "--base", photo("sub"), photo("a.jpg")},
+       "a photo lies outside the --base folder): " + photo("a.jpg")},
+      {{"--output", out(), "--base", photo("sub/deeper/c.jpg"), photo("sub/deeper/c.jpg")},
+       "outside the --base folder"},
+      {{"--output", out(), "--files-from", dir.file("none.txt")},
+       "cannot read the photo list): " + dir.file("none.txt") + "\nファイルがありません。"},
+      {{"--output", out(), "--files-from", photos()}, "ファイルではなくフォルダです。"},
+      {{"--output", out(), "--files-from", dir.file("nul-in-lines.txt")}, "needs -0"},
+      {{"--output", out(), "-0", photo("a.jpg")}, "-0 goes with --files-from"},
+      {{"--files-from", dir.file("nul-in-lines.txt"), photos(), out()}, "need --output"},
+      {{"--base", photos(), photos(), out()}, "need --output"},
+      {{"--output", out(), "--subfolders", photo("a.jpg")}, "--subfolders goes with"},
+      {{"--output", out()}, "PHOTO files or --files-from FILE are needed"},
+      {{"--output", "", photo("a.jpg")}, "--output: 空です"},
+      {{"--output", out(), ""}, "a photo name is empty"},
+      {{"--output", photos(), "--base", photos(), photo("a.jpg")},
+       "出力フォルダが写真フォルダと同じです。"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult r = run(c.args, kExe, {}, kPromptly);
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
+  }
+  for (const char* shard : {"0/3", "4/3", "1/0", "-1/3", "2", "1/2/3", "a/b", "1/", "/3", ""}) {
+    for (const bool named : {false, true}) {
+      std::vector<std::string> args = {std::string("--shard=") + shard};
+      if (named)
+        args.insert(args.end(), {"--output", out(), photo("a.jpg")});
+      else
+        args.insert(args.end(), {photos(), out()});
+      const ProcessResult r = run(args, kExe, {}, kPromptly);
+      EXPECT_EQ(r.status, 2) << shard;
+      EXPECT_NE(r.err.find("--shard: K/N"), std::string::npos) << shard << "\n" << r.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(out())) << "nothing is written";
+}
+
+TEST_F(SchedulerOptions, ShardsTogetherMakeTheOutputsOfOneRunEachOnce) {
+  std::vector<std::string> all = {photo("a.jpg"), photo("sub/b.jpg"), photo("sub/deeper/c.jpg")};
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = i % 2 ? numbered("sub/P", i) : numbered("q", i);
+    writePhoto(photo(name), 480 + 40 * i, 640, 10 + i);
+    all.push_back(photo(name));
+  }
+  ASSERT_EQ(run({"--subfolders", photos(), dir.file("whole")}).status, 0);
+  const auto whole = outputsOf(dir.file("whole"));
+  ASSERT_EQ(whole.size(), all.size());
+  dir.write("list.txt", [&] {
+    std::string list;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) list += *it + "\n";  // any order
+    return list;
+  }());
+
+  const std::vector<std::vector<std::string>> forms = {
+      {"--subfolders", photos(), out()},
+      {"--output", out(), "--base", photos(), "--files-from", dir.file("list.txt")},
+  };
+  for (const auto& form : forms) {
+    const std::string shown = ::testing::PrintToString(form);
+    fs::remove_all(out());
+    std::set<std::string> taken;
+    int saved = 0;
+    for (int k = 1; k <= 3; ++k) {
+      std::vector<std::string> args = form;
+      args.insert(args.end(), {"--shard", std::to_string(k) + "/3", "--json"});
+      const ProcessResult r = run(args);
+      EXPECT_EQ(r.status, 0) << shown << r.err;
+      const JsonRun lines = jsonRun(r.out);
+      for (const auto& [photo, line] : lines.photos) {
+        EXPECT_TRUE(taken.insert(photo).second) << "in two shards: " << photo;
+        EXPECT_EQ(line["status"], "saved") << line;
+      }
+      saved += lines.last["counts"].value("saved", 0);
+      EXPECT_EQ(lines.last["counts"]["skipped"], 0) << "nothing made twice";
+    }
+    EXPECT_EQ(saved, int(all.size())) << shown;
+    EXPECT_EQ(taken, std::set<std::string>(all.begin(), all.end())) << shown;
+    EXPECT_EQ(outputsOf(out()), whole) << shown;
+  }
+
+  // Dealt out in turn in the folder run's order (each folder's names without regard to case,
+  // a sub-folder at its name's place): photo i to shard i mod N + 1.
+  std::vector<std::string> order;
+  for (const char* name :
+       {"a.jpg", "q0.jpg", "q2.jpg", "q4.jpg", "q6.jpg", "sub/b.jpg", "sub/deeper/c.jpg",
+        "sub/P1.jpg", "sub/P3.jpg", "sub/P5.jpg", "sub/P7.jpg"})
+    order.push_back(photo(name));
+  for (int k = 1; k <= 3; ++k) {
+    const ProcessResult r = run({"--subfolders", "--dry-run", "--shard", std::to_string(k) + "/3",
+                                 photos(), dir.file("fresh")});
+    std::string expected;
+    for (std::size_t i = std::size_t(k - 1); i < order.size(); i += 3)
+      expected +=
+          "make\t" + order[i] + "\t" + dir.file("fresh") + order[i].substr(photos().size()) + "\n";
+    EXPECT_EQ(r.out.substr(0, r.out.rfind("実行すると")), expected) << k;
+  }
+
+  // More shards than photos: the ones without any are no error.
+  const ProcessResult r = run({"--json", "--shard", "12/12", photos(), out()});
+  EXPECT_EQ(r.status, 0);
+  const Json nothing = {{"counts", counts(0, 0, 0)}, {"interrupted", false}};
+  EXPECT_EQ(jsonLines(r.out), std::vector<Json>{nothing});
+  EXPECT_NE(r.err.find("no photos fall to this shard): --shard 12/12"), std::string::npos) << r.err;
+}
+
+TEST_F(SchedulerOptions, JsonTellsEveryPhotoWithAStableReason) {
+  writePhoto(photo("small.jpg"), 300, 200);
+  writePhoto(photo("kept.jpg"), 480, 640, 3);
+  dir.write("photos/damaged.jpg", "not a photo");
+  fs::create_directories(photo("folder.jpg"));
+  ASSERT_EQ(::mkfifo(photo("fifo.jpg").c_str(), 0644), 0);
+  writePhoto(photo("other/a.jpg"), 480, 640, 4);  // the same output as photos/a.jpg
+  createFolders(out());
+  dir.write("out/kept.jpg", "older result");
+  const std::vector<std::string> names = {
+      photo("a.jpg"),    photo("small.jpg"),  photo("kept.jpg"), photo("damaged.jpg"),
+      photo("gone.jpg"), photo("folder.jpg"), photo("fifo.jpg"), photo("other/a.jpg")};
+  std::vector<std::string> args = {"--json", "--title", "{nothing}", "--output", out()};
+  args.insert(args.end(), names.begin(), names.end());
+  const ProcessResult r = run(args);
+  EXPECT_EQ(r.status, 1);
+  const JsonRun lines = jsonRun(r.out);
+  const struct {
+    std::string photo;
+    const char* status;
+    Json reason;
+    Json output;
+    std::string message;  // part of it; empty: null
+  } expected[] = {
+      {photo("a.jpg"), "saved", nullptr, out() + "/a.jpg", ""},
+      {photo("small.jpg"), "skipped", "too_small", nullptr, "写真が小さすぎる"},
+      {photo("kept.jpg"), "skipped", "output_exists", out() + "/kept.jpg", "同名のファイル"},
+      {photo("damaged.jpg"), "failed", "unreadable", nullptr, "JPEG形式ではないか、壊れています。"},
+      {photo("gone.jpg"), "failed", "missing", nullptr, "JPEGファイルが存在しません。"},
+      {photo("folder.jpg"), "failed", "not_regular_file", nullptr,
+       "ファイルではなくフォルダです。"},
+      {photo("fifo.jpg"), "failed", "not_regular_file", nullptr, "通常のファイルではありません。"},
+      {photo("other/a.jpg"), "failed", "same_output", nullptr, out() + "/a.jpg\n" + photo("a.jpg")},
+  };
+  ASSERT_EQ(lines.photos.size(), std::size(expected)) << r.out;
+  for (const auto& e : expected) {
+    ASSERT_EQ(lines.photos.count(e.photo), 1u) << e.photo << "\n" << r.out;
+    const Json& line = lines.photos.at(e.photo);
+    EXPECT_EQ(line["status"], e.status) << line;
+    EXPECT_EQ(line["reason"], e.reason) << line;
+    EXPECT_EQ(line["output"], e.output) << line;
+    if (e.message.empty())
+      EXPECT_TRUE(line["message"].is_null()) << line;
+    else
+      EXPECT_NE(line["message"].get<std::string>().find(e.message), std::string::npos) << line;
+    EXPECT_TRUE(line["ms"].is_number_integer() && line["ms"] >= 0) << line;
+    // Only a photo that was made has captions to notice anything about.
+    const Json& notices = line["notices"];
+    ASSERT_TRUE(notices.is_array()) << line;
+    if (line["status"] == "saved") {
+      ASSERT_EQ(notices.size(), 1u) << line;
+      EXPECT_EQ(notices[0]["code"], "unknown_placeholder") << line;
+      EXPECT_NE(notices[0]["message"].get<std::string>().find("{nothing}"), std::string::npos)
+          << line;
+    } else {
+      EXPECT_TRUE(notices.empty()) << line;
+    }
+  }
+  EXPECT_EQ(lines.last, (Json{{"counts", counts(1, 2, 5)}, {"interrupted", false}}));
+  EXPECT_EQ(dir.read("out/kept.jpg"), "older result");
+  // Standard error is as without --json.
+  EXPECT_NE(r.err.find(photo("gone.jpg") + ": JPEGファイルが存在しません。"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("100%     8/    8 エラー:5 スキップ:2"), std::string::npos) << r.err;
+}
+
+TEST_F(SchedulerOptions, JsonTellsThePhotosAStopLeftAsAborted) {
+  constexpr int kPhotos = 40;
+  for (int i = 0; i < kPhotos; ++i) writePhoto(photo(numbered("p", i)), 1200, 900, i);
+  int errFd = -1;
+  const pid_t pid =
+      spawnWithErrorPipe({"-j", "2", "--json", photos(), out()}, dir.file("stdout"), errFd);
+  ASSERT_NE(pid, 0);
+  char c = 0;
+  bool signalled = false;
+  for (;;) {
+    const ssize_t n = ::read(errFd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (!signalled && c == '\n') {  // the first photo is done
+      ::kill(pid, SIGINT);
+      signalled = true;
+    }
+  }
+  ::close(errFd);
+  EXPECT_EQ(waitFor(pid), 1);
+
+  const JsonRun lines = jsonRun(dir.read("stdout"));
+  EXPECT_EQ(lines.photos.size(), std::size_t(kPhotos + 1))
+      << "every photo (and a.jpg) has its line";
+  int saved = 0, aborted = 0;
+  for (const auto& [photo, line] : lines.photos) {
+    if (line["status"] == "saved") {
+      ++saved;
+      EXPECT_TRUE(wholeJpeg(line["output"].get<std::string>(), kFrameW, kFrameH)) << line;
+    } else {
+      ++aborted;
+      EXPECT_EQ(line["status"], "aborted") << line;
+      EXPECT_EQ(line["reason"], "interrupted") << line;
+      EXPECT_TRUE(line["output"].is_null()) << line;
+    }
+  }
+  EXPECT_GE(saved, 1);
+  EXPECT_GE(aborted, 1);
+  EXPECT_EQ(lines.last, (Json{{"counts", counts(saved, 0, 0)}, {"interrupted", true}}));
+  EXPECT_EQ(filesUnder(out()).size(), std::size_t(saved));
+}
+
+TEST_F(SchedulerOptions, DryRunSaysWhatWouldBeDoneAndWritesNothing) {
+  dir.write("photos/damaged.jpg", "not a photo");  // only found by reading it
+  createFolders(dir.file("out/sub"));
+  dir.write("out/sub/b.jpg", "older result");
+  fs::create_directories(dir.file("out/sub/deeper/c.jpg"));  // no file can be written there
+  const std::vector<std::string> named = {"--output",         out(),
+                                          "--base",           photos(),
+                                          photo("a.jpg"),     photo("damaged.jpg"),
+                                          photo("gone.jpg"),  photo("sub"),
+                                          photo("sub/b.jpg"), photo("sub/deeper/c.jpg")};
+  const auto with = [&](std::vector<std::string> options) {
+    options.insert(options.end(), named.begin(), named.end());
+    return options;
+  };
+  const std::string tab = "\t";
+  const std::string text =
+      "make\t" + photo("a.jpg") + tab + out() + "/a.jpg\n" +              //
+      "make\t" + photo("damaged.jpg") + tab + out() + "/damaged.jpg\n" +  //
+      "fail\t" + photo("gone.jpg") + tab + out() + "/gone.jpg\tJPEGファイルが存在しません。\n" +
+      "fail\t" + photo("sub") + tab + out() +
+      "/sub\tJPEGファイルを読み込めませんでした。 ファイルではなくフォルダです。\n" +  //
+      "keep\t" + photo("sub/b.jpg") + tab + out() + "/sub/b.jpg\n" +                   //
+      "fail\t" + photo("sub/deeper/c.jpg") + tab + out() +
+      "/sub/deeper/c.jpg\t保存先ファイルを書き込めません。 " + out() +
+      "/sub/deeper/c.jpg 同じ名前のフォルダがあります。\n";
+  const auto before = outputsOf(out());
+  ProcessResult r = run(with({"--dry-run"}));
+  EXPECT_EQ(r.status, 1) << r.err;  // a photo would fail
+  EXPECT_EQ(r.out, text +
+                       "実行すると: 作成 2 上書き 0 そのまま 1 エラー 3 (would make 2, replace 0, "
+                       "keep 1, fail 3)\n");
+
+  r = run(with({"--dry-run", "--json", "--overwrite"}));
+  EXPECT_EQ(r.status, 1);
+  const JsonRun lines = jsonRun(r.out);
+  const std::map<std::string, std::pair<const char*, Json>> expected = {
+      {photo("a.jpg"), {"would_make", nullptr}},
+      {photo("damaged.jpg"), {"would_make", nullptr}},
+      {photo("gone.jpg"), {"would_fail", "missing"}},
+      {photo("sub"), {"would_fail", "not_regular_file"}},
+      {photo("sub/b.jpg"), {"would_replace", nullptr}},
+      {photo("sub/deeper/c.jpg"), {"would_fail", "cannot_write"}},
+  };
+  ASSERT_EQ(lines.photos.size(), expected.size()) << r.out;
+  for (const auto& [photo, what] : expected) {
+    const Json& line = lines.photos.at(photo);
+    EXPECT_EQ(line["status"], what.first) << line;
+    EXPECT_EQ(line["reason"], what.second) << line;
+    EXPECT_EQ(line["output"], out() + photo.substr(photos().size())) << line;
+  }
+  EXPECT_EQ(
+      lines.last,
+      (Json{{"counts",
+             {{"would_make", 2}, {"would_replace", 1}, {"would_keep", 0}, {"would_fail", 3}}}}));
+  EXPECT_EQ(outputsOf(out()), before) << "nothing written";
+
+  // A folder run: no output folder is made.
+  r = run({"--dry-run", photos(), dir.file("new")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "make\t" + photo("a.jpg") + tab + dir.file("new/a.jpg") + "\n" + "make\t" +
+                       photo("damaged.jpg") + tab + dir.file("new/damaged.jpg") + "\n" +
+                       "実行すると: 作成 2 上書き 0 そのまま 0 エラー 0 (would make 2, replace 0, "
+                       "keep 0, fail 0)\n");
+  EXPECT_FALSE(fs::exists(dir.file("new")));
+}
+
+}  // namespace
+}  // namespace kov
