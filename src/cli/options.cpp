@@ -56,8 +56,9 @@ class Parser {
     if (m_outputGiven) {
       namedPhotos(std::move(folders));
     } else if (!o.filesFrom.empty() || !o.base.empty()) {
-      fail("--files-from と --base には --output 出力フォルダが必要です (--files-from and --base "
-           "need --output OUTPUT_FOLDER)");
+      fail(
+          "--files-from と --base には --output 出力フォルダが必要です (--files-from and --base "
+          "need --output OUTPUT_FOLDER)");
     } else if (folders.size() != 2) {
       fail(
           "写真フォルダと出力フォルダを指定して下さい (PHOTO_FOLDER and OUTPUT_FOLDER are needed)");
@@ -77,12 +78,14 @@ class Parser {
     for (const std::string& name : names)
       if (name.empty()) fail("写真の名前が空です (a photo name is empty)");
     if (names.empty() && o.filesFrom.empty())
-      fail("写真か --files-from の一覧を指定して下さい (PHOTO files or --files-from FILE are "
-           "needed)");
+      fail(
+          "写真か --files-from の一覧を指定して下さい (PHOTO files or --files-from FILE are "
+          "needed)");
     // It would search nothing: the photos are named.
     if (o.subfolders)
-      fail("--subfolders は写真フォルダを探すときのものです (--subfolders goes with "
-           "PHOTO_FOLDER)");
+      fail(
+          "--subfolders は写真フォルダを探すときのものです (--subfolders goes with "
+          "PHOTO_FOLDER)");
     o.photoNames = std::move(names);
   }
 
@@ -192,8 +195,8 @@ class Parser {
       if (!v) return;
       o.shard = parseShard(*v);
       if (!o.shard)
-        fail("--shard: K/N で 1 <= K <= N の整数です (K/N, whole numbers with 1 <= K <= N) (" +
-             *v + ")");
+        fail("--shard: K/N で 1 <= K <= N の整数です (K/N, whole numbers with 1 <= K <= N) (" + *v +
+             ")");
     } else if (name == "--json") {
       flag(o.json);
     } else if (name == "--dry-run") {

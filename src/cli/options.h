@@ -24,8 +24,8 @@ struct BatchOptions {
   bool nulSeparated = false;  // -0: its names end in NUL instead of a line break
   std::string base;           // named photos' outputs keep their paths below it; empty: own name
   std::optional<Shard> shard;
-  bool json = false;    // a JSON line per photo and for the run on standard output
-  bool dryRun = false;  // only say what the run would do with each photo
+  bool json = false;      // a JSON line per photo and for the run on standard output
+  bool dryRun = false;    // only say what the run would do with each photo
   std::string framePath;  // empty: frame001.ini in the program's frame folder
   bool subfolders = false;
   bool noHighQuality = false;
