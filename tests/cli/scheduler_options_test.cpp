@@ -241,12 +241,14 @@ TEST_F(SchedulerOptions, JsonTellsEveryPhotoWithAStableReason) {
   dir.write("photos/damaged.jpg", "not a photo");
   fs::create_directories(photo("folder.jpg"));
   ASSERT_EQ(::mkfifo(photo("fifo.jpg").c_str(), 0644), 0);
-  writePhoto(photo("other/a.jpg"), 480, 640, 4);  // the same output as photos/a.jpg
+  writePhoto(photo("other/a.jpg"), 480, 640, 4);     // the same output as photos/a.jpg
+  dir.write("photos/latin\xe9.jpg", "not a photo");  // a name that is not UTF-8
   createFolders(out());
   dir.write("out/kept.jpg", "older result");
   const std::vector<std::string> names = {
-      photo("a.jpg"),    photo("small.jpg"),  photo("kept.jpg"), photo("damaged.jpg"),
-      photo("gone.jpg"), photo("folder.jpg"), photo("fifo.jpg"), photo("other/a.jpg")};
+      photo("a.jpg"),       photo("small.jpg"),   photo("kept.jpg"),
+      photo("damaged.jpg"), photo("gone.jpg"),    photo("folder.jpg"),
+      photo("fifo.jpg"),    photo("other/a.jpg"), photo("latin\xe9.jpg")};
   std::vector<std::string> args = {"--json", "--title", "{nothing}", "--output", out()};
   args.insert(args.end(), names.begin(), names.end());
   const ProcessResult r = run(args);
@@ -268,6 +270,8 @@ TEST_F(SchedulerOptions, JsonTellsEveryPhotoWithAStableReason) {
        "ファイルではなくフォルダです。"},
       {photo("fifo.jpg"), "failed", "not_regular_file", nullptr, "通常のファイルではありません。"},
       {photo("other/a.jpg"), "failed", "same_output", nullptr, out() + "/a.jpg\n" + photo("a.jpg")},
+      // Its stray byte as U+FFFD rather than no line at all.
+      {photo("latin\uFFFD.jpg"), "failed", "unreadable", nullptr, "壊れています。"},
   };
   ASSERT_EQ(lines.photos.size(), std::size(expected)) << r.out;
   for (const auto& e : expected) {
@@ -293,12 +297,12 @@ TEST_F(SchedulerOptions, JsonTellsEveryPhotoWithAStableReason) {
       EXPECT_TRUE(notices.empty()) << line;
     }
   }
-  EXPECT_EQ(lines.last, (Json{{"counts", counts(1, 2, 5)}, {"interrupted", false}}));
+  EXPECT_EQ(lines.last, (Json{{"counts", counts(1, 2, 6)}, {"interrupted", false}}));
   EXPECT_EQ(dir.read("out/kept.jpg"), "older result");
   // Standard error is as without --json.
   EXPECT_NE(r.err.find(photo("gone.jpg") + ": JPEGファイルが存在しません。"), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("100%     8/    8 エラー:5 スキップ:2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("100%     9/    9 エラー:6 スキップ:2"), std::string::npos) << r.err;
 }
 
 TEST_F(SchedulerOptions, JsonTellsThePhotosAStopLeftAsAborted) {
