@@ -13,9 +13,9 @@ Usage:  kovanta-batch [options] PHOTO_FOLDER OUTPUT_FOLDER
 
 写真フォルダのJPEGファイル (*.jpg) を枠に入れて文字を書き込み、同じ名前で出力フォルダに
 保存します (一括実行)。--output を指定すると、写真フォルダの代わりに指定した写真ファイルを
-処理します (下の「スケジューラのための指定」)。写真の色プロファイル (埋め込みのICCプロファイル、EXIFの Adobe RGB) に
-従って色を sRGB に変換し、写真のEXIF (撮影日時、カメラ、露出など) を引き継ぎます (向きは 1、
-サムネイルと撮影位置 (GPS) は除きます)。
+処理します (下の「スケジューラのための指定」)。写真の色プロファイル (埋め込みのICC
+プロファイル、EXIFの Adobe RGB) に従って色を sRGB に変換し、写真のEXIF (撮影日時、カメラ、
+露出など) を引き継ぎます (向きは 1、サムネイルと撮影位置 (GPS) は除きます)。
 Puts every JPEG file (*.jpg) of PHOTO_FOLDER into the frame, writes the captions on it and
 saves it under its own name in OUTPUT_FOLDER, as the desktop program's whole-folder run does.
 With --output, the photos are the files named instead (see "photos for schedulers" below).
@@ -82,6 +82,13 @@ with orientation 1 and without the thumbnail and the GPS position.
                       available memory); larger photos wait to run alone, a photo that
                       never fits is an error
 
+  --check-frame FILE  枠ファイルを検査するだけ: 問題があればその内容を表示して 1 で終了、
+                      なければ何も表示せず 0 で終了します。
+                      only check a frame file: prints what is wrong and exits 1, or prints
+                      nothing and exits 0
+  -h, --help          この説明 / this help
+  --version           バージョンを表示 / print the version
+
 写真の指定と分担 (スケジューラのための指定) / photos for schedulers:
   --output FOLDER     出力フォルダ。引数はすべて写真ファイルで、名前が .jpg でなくても
                       そのまま処理します。ない写真、通常のファイルでない写真はその写真の
@@ -119,13 +126,6 @@ with orientation 1 and without the thumbnail and the GPS position.
                         parallel kovanta-batch --shard {}/4 --json 写真/ 出力/ ::: 1 2 3 4
                         kovanta-batch --shard $((SLURM_ARRAY_TASK_ID+1))/$SLURM_ARRAY_TASK_COUNT
                           写真/ 出力/
-
-  --check-frame FILE  枠ファイルを検査するだけ: 問題があればその内容を表示して 1 で終了、
-                      なければ何も表示せず 0 で終了します。
-                      only check a frame file: prints what is wrong and exits 1, or prints
-                      nothing and exits 0
-  -h, --help          この説明 / this help
-  --version           バージョンを表示 / print the version
 
 実行中は標準エラー出力に進み具合と、スキップ・エラーになった写真ごとにその理由を 1 行で、
 終わると標準出力に結果を表示します。Ctrl-C で、処理中の
