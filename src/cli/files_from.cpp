@@ -9,30 +9,12 @@
 
 namespace kov {
 
-namespace {
-
-// The whole of `fd`; false with errno set when a read fails.
-bool readAll(int fd, std::string& bytes) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.append(buffer, std::size_t(n));
-  }
-}
-
-}  // namespace
-
 bool readPhotoNames(const std::string& source, bool nulSeparated, std::vector<std::string>& names,
                     std::string& error) {
   const bool standardInput = source == "-";
   const int fd = standardInput ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   std::string bytes;
-  const bool read = fd >= 0 && readAll(fd, bytes);
+  const bool read = fd >= 0 && readToEnd(fd, bytes);
   const int readError = errno;
   if (fd >= 0 && !standardInput) ::close(fd);
   const std::string shown = standardInput ? "標準入力 (standard input)" : source;

@@ -51,9 +51,6 @@ bool createFolders(const std::string& path) {
   return false;
 }
 
-namespace {
-
-// Appends what `fd` gives to its end; false on a read error, errno telling why.
 bool readToEnd(int fd, std::string& bytes) {
   char buffer[65536];
   for (;;) {
@@ -66,6 +63,8 @@ bool readToEnd(int fd, std::string& bytes) {
     bytes.append(buffer, std::size_t(n));
   }
 }
+
+namespace {
 
 void closeKeepingErrno(int fd) {
   const int error = errno;

@@ -14,6 +14,10 @@
 
 namespace kov {
 
+// Appends what `fd` gives to `bytes` until its end (a pipe's too); false on a read error, errno
+// telling why.
+bool readToEnd(int fd, std::string& bytes);
+
 bool fileExists(const std::string& path);    // a file, not a folder
 // The day `path` was last modified, in local time; year 0 when it cannot be told.
 CalendarDate fileDateOf(const std::string& path);
