@@ -53,8 +53,7 @@ Verdict verdictOn(const std::string& photo, const std::string& output,
     return failing(failure, failureReport(failure));
   }
   if (!S_ISREG(st.st_mode) || ::access(photo.c_str(), R_OK) != 0) {
-    const int error =
-        !S_ISREG(st.st_mode) ? (S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile) : errno;
+    const int error = S_ISREG(st.st_mode) ? errno : notRegularFileError(st);
     const PhotoFailure failure{FailureKind::Unreadable, photo, readErrorText(error),
                                JpegResult::CannotOpen, error};
     return failing(failure, failureReport(failure));
@@ -64,10 +63,7 @@ Verdict verdictOn(const std::string& photo, const std::string& output,
     return failing(failure, failureReport(failure));
   }
   if (!outputTakenBy.empty()) {
-    Verdict v{
-        Fail,
-        {},
-        "前の写真と出力ファイルが同じになるため、保存しません。\n" + output + "\n" + outputTakenBy};
+    Verdict v{Fail, {}, sameOutputMessage(output, outputTakenBy)};
     v.reason = kSameOutputReason;
     return v;
   }

@@ -1,6 +1,7 @@
 #include "cli/run_photos.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -130,6 +131,15 @@ void keepShard(RunPhotos& photos, const Shard& shard) {
   photos.paths.resize(kept);
   photos.outputs.resize(kept);
   photos.outputTakenBy.resize(kept);
+}
+
+std::string sameOutputMessage(const std::string& output, const std::string& first) {
+  return "前の写真と出力ファイルが同じになるため、保存しません。\n" + output + "\n" + first;
+}
+
+int notRegularFileError(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
 }
 
 }  // namespace kov

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kov {
@@ -31,6 +32,14 @@ RunPhotos folderPhotos(std::vector<std::string> photos, const std::string& outpu
 std::optional<RunPhotos> namedPhotos(std::vector<std::string> names,
                                      const std::string& outputFolder, const std::string& base,
                                      std::string& error);
+
+// What a run says of a photo whose output an earlier photo (`first`) has: the statement, the
+// output and that photo, a line each.
+std::string sameOutputMessage(const std::string& output, const std::string& first);
+
+// Why a file found with `st` is no photo to read: EISDIR for a folder, kNotRegularFile for a
+// FIFO, device or socket; 0 for a regular file.
+int notRegularFileError(const struct stat& st);
 
 // Keeps only the photos of `shard`.
 void keepShard(RunPhotos& photos, const Shard& shard);

@@ -18,8 +18,7 @@ namespace {
 // end when read, and a folder may be named as a photo. 0 for a regular file or none at all.
 int notRegularFile(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return 0;
-  return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+  return ::stat(path.c_str(), &st) != 0 ? 0 : notRegularFileError(st);
 }
 
 std::string_view statusOf(PhotoOutcome outcome) {
@@ -66,9 +65,7 @@ Admission TerminalRun::admit(std::size_t index) {
     return told(index, {PhotoOutcome::Failed, failure, failureReport(failure)});
   }
   if (const std::string& first = m_photos.outputTakenBy[index]; !first.empty()) {
-    Told t{PhotoOutcome::Failed,
-           {},
-           "前の写真と出力ファイルが同じになるため、保存しません。\n" + output + "\n" + first};
+    Told t{PhotoOutcome::Failed, {}, sameOutputMessage(output, first)};
     t.reason = kSameOutputReason;
     return told(index, t);
   }
