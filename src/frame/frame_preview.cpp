@@ -1,6 +1,7 @@
 #include "frame/frame_preview.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -28,10 +29,11 @@ void drawCaptionPreviews(MainWindowState& state, const DialogValues& dialogs, Ho
   const int anchorsY[3] = {state.frame.titleY, state.frame.dateY, state.frame.otherY};
   const CaptionStore& store = dialogs.captionStore;
   const bool vertical[3] = {store.titleVertical, store.dateOtherVertical, store.dateOtherVertical};
+  // As the photo on screen fills in the placeholders.
+  const std::array<std::string, 3> texts = captionTextsFor(state, dialogs, state.photos.loadedPath);
   for (int i = 0; i < count; ++i) {
     const CaptionSettings& caption = store.captions[i];
-    // As the photo on screen fills in the placeholders.
-    const std::string filled = captionTextFor(state, dialogs, state.photos.loadedPath, caption.text);
+    const std::string& filled = texts[std::size_t(i)];
     const std::string_view text =
         placeholder && filled.empty() ? kEmptyCaptionPlaceholder : std::string_view(filled);
     CaptionImage& image = state.controls.captionImages[i];

@@ -1,9 +1,11 @@
 #include "photo/compose.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -129,9 +131,10 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs, const std::st
   const int anchors[3][2] = {{s.frame.titleX, s.frame.titleY},
                              {s.frame.dateX, s.frame.dateY},
                              {s.frame.otherX, s.frame.otherY}};
+  const std::array<std::string, 3> texts = captionTextsFor(s, dialogs, photo, &s.photos.captionNotes);
   for (int i = 0; i < 3; ++i) {
     const CaptionSettings& caption = store.captions[i];
-    const std::string text = captionTextFor(s, dialogs, photo, caption.text, &s.photos.captionNotes);
+    const std::string& text = texts[std::size_t(i)];
     if (blank(text)) continue;
     const int angle = angleValue(caption.angleText);
     const int imageWidth =
@@ -263,12 +266,21 @@ PhotoFacts photoFacts(const MainWindowState& window, const DialogValues& dialogs
   return facts;
 }
 
-std::string captionTextFor(const MainWindowState& window, const DialogValues& dialogs,
-                           const std::string& photo, const std::string& text,
-                           std::vector<PhotoNote>* notes) {
-  if (photo.empty() || !hasPlaceholders(text)) return text;
-  ResolvedCaption resolved = resolvePlaceholders(text, photoFacts(window, dialogs, photo));
-  if (notes) {
+std::array<std::string, 3> captionTextsFor(const MainWindowState& window,
+                                           const DialogValues& dialogs, const std::string& photo,
+                                           std::vector<PhotoNote>* notes) {
+  std::array<std::string, 3> texts;
+  std::optional<PhotoFacts> facts;  // read once, and only for a text with placeholders
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = dialogs.captionStore.captions[i].text;
+    if (photo.empty() || !hasPlaceholders(text)) {
+      texts[i] = text;
+      continue;
+    }
+    if (!facts) facts = photoFacts(window, dialogs, photo);
+    ResolvedCaption resolved = resolvePlaceholders(text, *facts);
+    texts[i] = std::move(resolved.text);
+    if (!notes) continue;
     for (const PlaceholderNote& note : resolved.notices) {
       const PhotoNote said = note.kind == PlaceholderNotice::DateFromFile
                                  ? PhotoNote{PhotoNotice::DateFromFile, {}}
@@ -278,7 +290,7 @@ std::string captionTextFor(const MainWindowState& window, const DialogValues& di
       if (std::find(notes->begin(), notes->end(), said) == notes->end()) notes->push_back(said);
     }
   }
-  return std::move(resolved.text);
+  return texts;
 }
 
 std::vector<PhotoNote> photoNotes(const MainWindowState& window) {

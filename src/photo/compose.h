@@ -3,6 +3,7 @@
 // on it, at full size (written as a JPEG when a photo path is given) or at
 // preview size; and writing it.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,11 +56,12 @@ void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkIm
 // name, its EXIF date taken (the photo held or placed last), its file's date and the name list.
 PhotoFacts photoFacts(const MainWindowState& window, const DialogValues& dialogs,
                       const std::string& photo);
-// A caption's text as drawn for `photo`: its placeholders filled in (a text without any, or no
-// photo, as it is); what that noticed is added to `notes`, each once.
-std::string captionTextFor(const MainWindowState& window, const DialogValues& dialogs,
-                           const std::string& photo, const std::string& text,
-                           std::vector<PhotoNote>* notes = nullptr);
+// The three captions' texts (Title, Date, Other) as drawn for `photo`: their placeholders filled
+// in from the photo's facts, read once (a text without any, or no photo, as it is); what that
+// noticed is added to `notes`, each once.
+std::array<std::string, 3> captionTextsFor(const MainWindowState& window,
+                                           const DialogValues& dialogs, const std::string& photo,
+                                           std::vector<PhotoNote>* notes = nullptr);
 // What the photo composed last was made despite: its metadata's notes and its captions'.
 std::vector<PhotoNote> photoNotes(const MainWindowState& window);
 
