@@ -50,10 +50,14 @@ struct JpegInfo {
 struct JpegMarkers {
   std::vector<std::uint8_t> exif;  // the APP1 marker's contents; empty: none
   bool srgbProfile = false;        // the compact sRGB ICC profile in APP2
+  std::string comment;             // a COM marker's text, at most 65533 bytes; empty: none
 };
 
 // The size a JPEG file's header gives, read without decoding; false when there is none.
 bool readJpegSize(const std::string& path, int& width, int& height);
+// The texts of the COM markers before a JPEG file's first scan, read without decoding; empty
+// when there are none or the file has no JPEG header.
+std::vector<std::string> readJpegComments(const std::string& path);
 
 // On failure `out` is left empty. `info`, when given, is filled on success (and its size and
 // error as far as they are known on failure). A picture that the machine's free memory cannot

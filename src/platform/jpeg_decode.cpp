@@ -427,4 +427,26 @@ bool readJpegSize(const std::string& path, int& width, int& height) {
   return true;
 }
 
+std::vector<std::string> readJpegComments(const std::string& path) {
+  std::vector<std::string> comments;
+  struct stat st {};
+  const int fd = openRegularFile(path, st);
+  if (fd < 0) return comments;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
+  if (!file) {
+    ::close(fd);
+    return comments;
+  }
+  Decoder d;
+  if (setjmp(d.err.jump)) return {};
+  jpeg_create_decompress(&d.cinfo);
+  jpeg_stdio_src(&d.cinfo, file.get());
+  jpeg_save_markers(&d.cinfo, JPEG_COM, 0xFFFF);
+  jpeg_read_header(&d.cinfo, TRUE);
+  for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_COM)
+      comments.emplace_back(reinterpret_cast<const char*>(m->data), m->data_length);
+  return comments;
+}
+
 }  // namespace kov

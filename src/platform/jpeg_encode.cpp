@@ -129,6 +129,9 @@ JpegResult compress(Encoder& e, const WorkImage& image, int quality, const JpegM
     const std::vector<std::uint8_t>& profile = compactSrgbProfile();
     jpeg_write_icc_profile(cinfo, profile.data(), unsigned(profile.size()));
   }
+  if (!markers.comment.empty())
+    jpeg_write_marker(cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(markers.comment.data()),
+                      unsigned(markers.comment.size()));
   JSAMPROW rows[kRowsPerCall];
   while (cinfo->next_scanline < cinfo->image_height) {
     const JDIMENSION first = cinfo->next_scanline;
@@ -151,7 +154,7 @@ JpegResult encodeJpeg(const WorkImage& image, int quality, std::string& bytes,
   if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
     return JpegResult::TooLarge;
   // A marker holds at most 65533 bytes.
-  if (markers.exif.size() > 65533) return JpegResult::WriteFailed;
+  if (markers.exif.size() > 65533 || markers.comment.size() > 65533) return JpegResult::WriteFailed;
   Encoder e(bytes);
   // Room for a typical photo at high quality, so the buffer seldom has to grow.
   e.dest.initialSize = std::max(kMinOutputBuffer, image.stride() * std::size_t(image.height()) / 6);

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/file_claim.h"
+
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -283,6 +285,42 @@ TEST(FileUtil, AWriteThatKeepsExistingFilesNeverReplacesOne) {
     EXPECT_EQ(dir.read("taken.jpg"), "mine");
   }
   allowNamelessTemporaryFiles(true);
+}
+
+}  // namespace
+}  // namespace kov
+
+namespace kov {
+namespace {
+
+TEST(FileClaim, OneHolderAtATimeAndNothingLeftAfterIt) {
+  test::TempDir dir;
+  const std::string output = dir.file("out/sub/a.jpg");
+  const std::string claimFile = dir.file("out/sub/.a.jpg.kovanta-claim");
+  EXPECT_EQ(FileClaim::claimPathOf(output), claimFile);
+  {
+    FileClaim first, second;
+    ASSERT_EQ(first.take(output), FileClaim::Outcome::Taken) << "its folder is made";
+    EXPECT_TRUE(fileExists(claimFile));
+    // Another open file, as another process has: refused while the first holds it.
+    EXPECT_EQ(second.take(output), FileClaim::Outcome::HeldElsewhere);
+    EXPECT_FALSE(second.held());
+    FileClaim moved = std::move(first);
+    EXPECT_EQ(second.take(output), FileClaim::Outcome::HeldElsewhere);
+    moved.release();
+    EXPECT_FALSE(fileExists(claimFile));
+    EXPECT_EQ(second.take(output), FileClaim::Outcome::Taken);
+  }
+  EXPECT_FALSE(fileExists(claimFile)) << "released when it goes";
+  // One left by a process that ended holds no lock: taken over.
+  dir.write("out/sub/.a.jpg.kovanta-claim", "");
+  FileClaim after;
+  EXPECT_EQ(after.take(output), FileClaim::Outcome::Taken);
+  // Where no claim file can be made, the file is made unclaimed.
+  dir.write("file", "");
+  EXPECT_EQ(after.take(dir.file("file/a.jpg")), FileClaim::Outcome::Unavailable);
+  EXPECT_FALSE(after.held());
+  EXPECT_FALSE(fileExists(claimFile)) << "a new take lets go of the old claim";
 }
 
 }  // namespace

@@ -517,3 +517,34 @@ TEST_F(JpegPhotos, GrayscaleBecomesColour) {
 
 }  // namespace
 }  // namespace kov
+
+namespace kov {
+namespace {
+
+TEST(JpegComments, WrittenAfterTheMetadataAndReadBackWithoutDecoding) {
+  test::TempDir dir;
+  JpegMarkers markers;
+  markers.srgbProfile = true;
+  markers.comment = "kovanta-fingerprint 1 0123456789abcdef0123456789abcdef";
+  std::string jpeg;
+  ASSERT_EQ(encodeJpeg(gradientPicture(40, 30), 90, jpeg, markers), JpegResult::Ok);
+  dir.write("marked.jpg", jpeg);
+  EXPECT_EQ(readJpegComments(dir.file("marked.jpg")), std::vector<std::string>{markers.comment});
+  // The pixels are those of a picture without it.
+  std::string plain;
+  JpegMarkers profileOnly;
+  profileOnly.srgbProfile = true;
+  ASSERT_EQ(encodeJpeg(gradientPicture(40, 30), 90, plain, profileOnly), JpegResult::Ok);
+  EXPECT_EQ(jpeg.size(), plain.size() + 4 + markers.comment.size());
+  EXPECT_NE(jpeg.find(plain.substr(plain.size() - 200)), std::string::npos);
+
+  dir.write("plain.jpg", plain);
+  dir.write("damaged.jpg", "\xFF\xD8\xFF\xFE\x00");
+  for (const char* name : {"plain.jpg", "damaged.jpg", "missing.jpg"})
+    EXPECT_TRUE(readJpegComments(dir.file(name)).empty()) << name;
+  markers.comment.assign(65534, 'x');
+  EXPECT_EQ(encodeJpeg(gradientPicture(4, 4), 90, jpeg, markers), JpegResult::WriteFailed);
+}
+
+}  // namespace
+}  // namespace kov
