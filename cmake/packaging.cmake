@@ -32,7 +32,7 @@ if(DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), \
 libjpeg62-turbo (>= 1.3.1), libfreetype6 (>= 2.6), libfontconfig1 (>= 2.12.6), \
-liblcms2-2 (>= 2.12), libexiv2-27 (>= 0.27), \
+liblcms2-2 (>= 2.12), libexiv2-27 (>= 0.27), libxxhash0 (>= 0.8), \
 libstdc++6 (>= 12), libc6 (>= 2.36), ${kovanta_runtime_packages}")
 endif()
 # Japanese standard buttons in the dialogs.

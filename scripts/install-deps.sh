@@ -5,10 +5,10 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
-  liblcms2-dev libexiv2-dev nlohmann-json3-dev
+  liblcms2-dev libexiv2-dev nlohmann-json3-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libqt6svg6
-  xvfb xauth x11-apps x11-utils xdotool imagemagick openbox
+  xvfb xauth x11-apps x11-utils xdotool imagemagick openbox parallel jq
   dpkg-dev desktop-file-utils appstream librsvg2-bin
 )
 missing=()

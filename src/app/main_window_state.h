@@ -87,6 +87,9 @@ struct PhotoList {
   std::vector<PhotoNote> captionNotes;
   // The output file of the photo in hand where its run names one; empty: outputPathFor's.
   std::string outputPath;
+  // The digest of the run's recipe its outputs' fingerprints start from; empty: worked out for
+  // each output from the window's settings.
+  std::string recipeDigest;
   int subfolderCount = 0;
   int fileCount = 0;
   int jpegCount = 0;

@@ -19,6 +19,7 @@
 #include "app/session.h"
 #include "batch/memory_budget.h"
 #include "photo/compose.h"
+#include "photo/output_fingerprint.h"
 #include "photo/photo_load.h"
 #include "photo/recipe.h"
 #include "platform/host.h"
@@ -203,7 +204,8 @@ RunEnd runPhotos(Session& setup, const std::vector<std::string>& photos,
   RunEnd end;
   if (order.empty()) return end;
   Shared shared(photos, settings);
-  const Recipe recipe = recipeOf(setup);
+  Recipe recipe = recipeOf(setup);
+  recipe.digest = recipeDigest(recipe);
   const std::size_t wanted = std::min({std::size_t(std::max(settings.workers, 1)), order.size(),
                                        std::size_t(kMaxWorkers)});
   std::vector<std::unique_ptr<Worker>> workers;

@@ -22,6 +22,7 @@
 #include "batch/window_commands.h"
 #include "captions/caption_placeholders.h"
 #include "cli/dry_run.h"
+#include "cli/existing_output.h"
 #include "cli/files_from.h"
 #include "cli/interrupt.h"
 #include "cli/json_lines.h"
@@ -208,7 +209,7 @@ int runBatchCommand(const BatchOptions& o) {
   const std::optional<RunPhotos> photos = photosOfRun(o, window, terminal);
   if (!photos) return kExitUsage;
   if (photos->paths.empty()) sayNoPhotos(o, *photos, terminal);
-  if (o.dryRun) return dryRun(*photos, o.overwrite, o.json);
+  if (o.dryRun) return dryRun(*photos, outputRule(session, o.overwrite, o.update), o.json);
   if (photos->paths.empty()) {
     printOutcome({}, o.json);
     return kExitOk;
@@ -220,7 +221,8 @@ int runBatchCommand(const BatchOptions& o) {
   }
   removeStaleTemporaries(o.outputFolder, *photos);
 
-  const RunChoices choices{jobCount(o), o.overwrite, o.json, runMemoryBudget(o.memoryMegabytes)};
+  const RunChoices choices{jobCount(o), o.overwrite, o.update, o.json,
+                           runMemoryBudget(o.memoryMegabytes)};
   const RunResult result = runInParallel(session, *photos, choices, terminal);
   printOutcome(result, o.json);
   return result.counts.errors > 0 || result.interrupted ? kExitFailed : kExitOk;

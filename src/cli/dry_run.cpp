@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "cli/existing_output.h"
 #include "cli/json_lines.h"
 #include "cli/options.h"
 #include "cli/reason_codes.h"
@@ -41,7 +42,7 @@ Verdict failing(const PhotoFailure& failure, std::string text) {
 
 // The photo's file as the run would find it before reading it, and its output.
 Verdict verdictOn(const std::string& photo, const std::string& output,
-                  const std::string& outputTakenBy, bool overwrite) {
+                  const std::string& outputTakenBy, const OutputRule& rule) {
   struct stat st {};
   if (::stat(photo.c_str(), &st) != 0) {
     const int error = errno;
@@ -77,8 +78,12 @@ Verdict verdictOn(const std::string& photo, const std::string& output,
     const PhotoFailure failure{FailureKind::OutputIsPhoto, output, {}};
     return failing(failure, failureMessage(failure));
   }
-  if (overwrite) return {Replace};
-  const PhotoFailure kept{FailureKind::OutputExists, output, {}};
+  const ExistingOutput existing = existingOutput(rule, photo, output);
+  if (existing == ExistingOutput::Replace) return {Replace};
+  const PhotoFailure kept{
+      existing == ExistingOutput::UpToDate ? FailureKind::UpToDate : FailureKind::OutputExists,
+      output,
+      {}};
   return {Keep, kept, std::string(failureStatement(kept.kind)), reasonCode(kept)};
 }
 
@@ -105,12 +110,12 @@ void put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), std
 
 }  // namespace
 
-int dryRun(const RunPhotos& photos, bool overwrite, bool json) {
+int dryRun(const RunPhotos& photos, const OutputRule& rule, bool json) {
   std::array<int, 4> counts{};
   for (std::size_t i = 0; i < photos.paths.size(); ++i) {
     const std::string& photo = photos.paths[i];
     const std::string& output = photos.outputs[i];
-    const Verdict v = verdictOn(photo, output, photos.outputTakenBy[i], overwrite);
+    const Verdict v = verdictOn(photo, output, photos.outputTakenBy[i], rule);
     ++counts[v.would];
     if (!json) {
       put(textLine(v.would, photo, output, v.text));

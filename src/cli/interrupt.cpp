@@ -4,6 +4,8 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "platform/file_claim.h"
+
 namespace kov {
 
 namespace {
@@ -14,6 +16,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read and set from a signa
 
 // The signal's own ending, so that a shell or script sees the program ended by it.
 [[noreturn]] void endAtOnce(int signal) {
+  // Its claims on outputs would only be taken over by the next run; nothing of it is left.
+  FileClaim::removeAllAtExit();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

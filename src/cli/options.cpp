@@ -51,6 +51,10 @@ class Parser {
         fail("--check-frame はフォルダを取りません (--check-frame takes no folders)");
       return m_result;
     }
+    if (o.overwrite && o.update)
+      fail(
+          "--overwrite と --update は一緒に指定できません (--overwrite and --update do not go "
+          "together)");
     if (o.nulSeparated && o.filesFrom.empty())
       fail("-0 は --files-from の一覧のためのものです (-0 goes with --files-from)");
     if (m_outputGiven) {
@@ -145,6 +149,8 @@ class Parser {
       flag(o.sharpen);
     } else if (name == "--overwrite") {
       flag(o.overwrite);
+    } else if (name == "--update") {
+      flag(o.update);
     } else if (name == "--keep-gps") {
       flag(o.keepGpsPosition);
     } else if (name == "--no-metadata") {

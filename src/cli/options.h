@@ -34,6 +34,7 @@ struct BatchOptions {
   std::optional<int> blur;                             // 0..3 for A..D
   std::array<std::optional<std::string>, 3> captions;  // Title, Date, Other
   bool overwrite = false;
+  bool update = false;  // an existing output is remade only when its fingerprint differs
   bool keepGpsPosition = false;  // the photos' GPS position stays in the outputs' EXIF
   bool noMetadata = false;       // the outputs carry no EXIF at all
   bool allJpegNames = false;     // *.jpeg and *.jpe are photos too

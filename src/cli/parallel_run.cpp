@@ -9,6 +9,7 @@
 #include "app/main_window_state.h"
 #include "app/session.h"
 #include "batch/photo_run.h"
+#include "cli/existing_output.h"
 #include "cli/interrupt.h"
 #include "cli/run_photos.h"
 #include "cli/terminal.h"
@@ -45,7 +46,8 @@ RunResult runInParallel(Session& session, const RunPhotos& photos, const RunChoi
   if (photos.paths.empty()) return result;
   // What the frame loading left here is of no use to the photos.
   session.state.pictures.scratchBitmap = WorkImage();
-  TerminalRun run(photos, choices.overwrite, choices.json, terminal);
+  TerminalRun run(photos, outputRule(session, choices.overwrite, choices.update), choices.json,
+                  terminal);
   RunSettings settings;
   settings.workers = choices.jobs;
   settings.memoryBudget = choices.memoryBudget;

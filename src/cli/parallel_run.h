@@ -20,6 +20,7 @@ struct RunResult {
 struct RunChoices {
   int jobs = 1;
   bool overwrite = false;  // an existing output is replaced, else the photo is skipped unread
+  bool update = false;     // an existing output is replaced when its fingerprint differs
   bool json = false;       // a JSON line per photo on standard output
   std::int64_t memoryBudget = 0;  // bytes the pictures of the photos in progress stay within
 };

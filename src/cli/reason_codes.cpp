@@ -30,6 +30,10 @@ std::string_view reasonCode(const PhotoFailure& failure) {
       return "output_kept";
     case FailureKind::OutputExists:
       return "output_exists";
+    case FailureKind::UpToDate:
+      return "up_to_date";
+    case FailureKind::OutputClaimed:
+      return "output_claimed";
     case FailureKind::OutputIsPhoto:
       return "output_is_photo";
     case FailureKind::OutputIsPhotoFolder:

@@ -39,14 +39,14 @@ std::string_view statusOf(PhotoOutcome outcome) {
 // The output a line names: the one written, or the file of its name that was kept.
 bool hasOutput(PhotoOutcome outcome, FailureKind kind) {
   return outcome == PhotoOutcome::Saved || kind == FailureKind::OutputExists ||
-         kind == FailureKind::OutputKept;
+         kind == FailureKind::OutputKept || kind == FailureKind::UpToDate;
 }
 
 }  // namespace
 
-TerminalRun::TerminalRun(const RunPhotos& photos, bool overwrite, bool json, Terminal& terminal)
+TerminalRun::TerminalRun(const RunPhotos& photos, OutputRule rule, bool json, Terminal& terminal)
     : m_photos(photos),
-      m_overwrite(overwrite),
+      m_rule(std::move(rule)),
       m_json(json),
       m_host(terminal),
       m_progress(terminal, int(photos.paths.size())),
@@ -69,21 +69,35 @@ Admission TerminalRun::admit(std::size_t index) {
     t.reason = kSameOutputReason;
     return told(index, t);
   }
+  FileClaim claim;
+  if (claim.take(output) == FileClaim::Outcome::HeldElsewhere) {
+    const FailureKind kind = FailureKind::OutputClaimed;
+    return told(index, {PhotoOutcome::Skipped, {kind, output, {}},
+                        std::string(failureStatement(kind))});
+  }
+  // Looked at only once claimed: a run that made it meanwhile has let go of it by now.
+  bool replacing = false;
   if (fileExists(output)) {
     // Said before the photo is worked on; the composition refuses it as well.
     if (sameFile(output, photo)) {
       const PhotoFailure failure{FailureKind::OutputIsPhoto, output, {}};
       return told(index, {PhotoOutcome::Failed, failure, failureMessage(failure)});
     }
-    if (!m_overwrite)
-      return told(index, {PhotoOutcome::Skipped,
-                          {FailureKind::OutputExists, output, {}},
-                          std::string(failureStatement(FailureKind::OutputExists))});
+    const ExistingOutput existing = existingOutput(m_rule, photo, output);
+    if (existing != ExistingOutput::Replace) {
+      const FailureKind kind =
+          existing == ExistingOutput::UpToDate ? FailureKind::UpToDate : FailureKind::OutputExists;
+      return told(index, {PhotoOutcome::Skipped, {kind, output, {}},
+                          std::string(failureStatement(kind))});
+    }
+    replacing = true;
   }
-  return m_overwrite ? Admission::MakeReplacing : Admission::Make;
+  if (claim.held()) m_claims.emplace(index, std::move(claim));
+  return replacing ? Admission::MakeReplacing : Admission::Make;
 }
 
 void TerminalRun::finished(PhotoResult& result) {
+  m_claims.erase(result.index);  // its output is in place (or not made): another run may look
   const std::string& photo = m_photos.paths[result.index];
   Told t{result.outcome, std::move(result.failure)};
   const FailureKind kind = t.failure.kind;

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "batch/photo_run.h"
+#include "cli/existing_output.h"
 #include "cli/run_progress.h"
 #include "cli/terminal_host.h"
+#include "platform/file_claim.h"
 
 namespace kov {
 
@@ -20,9 +23,10 @@ struct RunPhotos;
 
 class TerminalRun final : public RunSink {
  public:
-  TerminalRun(const RunPhotos& photos, bool overwrite, bool json, Terminal& terminal);
+  TerminalRun(const RunPhotos& photos, OutputRule rule, bool json, Terminal& terminal);
 
-  // What can be told without reading the photo, before it is handed out.
+  // What can be told without reading the photo, before it is handed out. A photo made is
+  // first claimed, so that no other run sharing the output folder makes it at the same time.
   Admission admit(std::size_t index) override;
   void finished(PhotoResult& result) override;
   bool stopRequested() override;
@@ -47,11 +51,12 @@ class TerminalRun final : public RunSink {
   void jsonLine(std::size_t index, const Told& told);
 
   const RunPhotos& m_photos;
-  const bool m_overwrite;
+  const OutputRule m_rule;
   const bool m_json;
   TerminalHost m_host;
   RunProgress m_progress;
   std::vector<bool> m_told;
+  std::unordered_map<std::size_t, FileClaim> m_claims;  // of the photos in progress
   bool m_diskFull = false;
 };
 

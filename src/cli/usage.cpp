@@ -64,6 +64,12 @@ with orientation 1 and without the thumbnail and the GPS position.
                       その写真はスキップします。
                       replace existing output files; without it they are kept and the
                       photo counts as skipped
+  --update            既存の出力ファイルは、写真 (名前・大きさ・更新日時)・枠・見出し・
+                      設定のどれかが変わったものだけ作り直す。出力に埋め込んだ
+                      指紋 (JPEGコメント) で比べます。
+                      remake an existing output only when its photo (name, size, time),
+                      frame, captions or settings changed, as the fingerprint it carries
+                      (a JPEG comment) tells; the others count as skipped (up_to_date)
   --keep-gps          写真の撮影位置 (GPS) を出力のEXIFに残す
                       keep the photos' GPS position in the outputs' EXIF
   --no-metadata       出力にEXIFを一切書かない / write no EXIF into the outputs

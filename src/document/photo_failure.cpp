@@ -28,6 +28,10 @@ std::string_view failureStatement(FailureKind kind) {
       return "同名のファイルが作られていたため、保存しませんでした。";
     case FailureKind::OutputExists:
       return "同名のファイルが保存先にあるため、保存しませんでした。";
+    case FailureKind::UpToDate:
+      return "保存先のファイルが同じ写真と設定で作られているため、作り直しませんでした。";
+    case FailureKind::OutputClaimed:
+      return "ほかの実行が同じ出力ファイルを作っているため、処理しませんでした。";
     case FailureKind::OutputIsPhoto:
       return "出力ファイルが写真そのものなので保存しません。";
     case FailureKind::OutputIsPhotoFolder:
@@ -150,6 +154,8 @@ std::string passedOverText(int count, std::string_view howToTake) {
 void RunReasons::add(FailureKind kind) {
   if (kind == FailureKind::TooSmall) ++tooSmall;
   if (kind == FailureKind::OutputExists) ++outputExists;
+  if (kind == FailureKind::UpToDate) ++upToDate;
+  if (kind == FailureKind::OutputClaimed) ++outputClaimed;
 }
 
 void RunReasons::add(const std::vector<PhotoNote>& notes) {
@@ -170,6 +176,8 @@ std::string reasonsText(const RunReasons& reasons, std::string_view howToTake) {
   };
   line(failureStatement(FailureKind::TooSmall), reasons.tooSmall);
   line(failureStatement(FailureKind::OutputExists), reasons.outputExists);
+  line(failureStatement(FailureKind::UpToDate), reasons.upToDate);
+  line(failureStatement(FailureKind::OutputClaimed), reasons.outputClaimed);
   for (std::size_t kind = 0; kind < std::size(reasons.notices); ++kind) {
     // An unknown placeholder's line would name one of them: the count says enough.
     const PhotoNote note{PhotoNotice(kind), "{…}"};

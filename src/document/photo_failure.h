@@ -26,6 +26,8 @@ enum class FailureKind {
   CannotWrite,        // the output cannot be written (or encoded)
   OutputKept,         // a file of the output's name appeared and is kept
   OutputExists,       // a file of the output's name was there and is kept (not replacing)
+  UpToDate,           // its output was made from the same photo and settings: kept (re-run)
+  OutputClaimed,      // another run is making its output at this moment
   OutputIsPhoto,      // the output would replace the photo itself
   OutputIsPhotoFolder,
   OutOfMemory,  // the photo's work ran out of working memory
@@ -62,7 +64,8 @@ PhotoFailure photoWorkOutOfMemory(const std::string& path, const std::string& si
 // counted and given its reason in the run's report).
 constexpr bool failureIsTold(FailureKind kind) {
   return kind != FailureKind::None && kind != FailureKind::TooSmall &&
-         kind != FailureKind::Aborted && kind != FailureKind::OutputExists;
+         kind != FailureKind::Aborted && kind != FailureKind::OutputExists &&
+         kind != FailureKind::UpToDate && kind != FailureKind::OutputClaimed;
 }
 
 // What an output was made despite: said beside the photo, never a failure.
@@ -86,6 +89,8 @@ std::vector<PhotoNote> noticesOf(const PhotoMetadata& metadata);
 struct RunReasons {
   int tooSmall = 0;
   int outputExists = 0;
+  int upToDate = 0;
+  int outputClaimed = 0;
   int notices[5] = {};  // photos with a notice of each kind
   int passedOver = 0;   // files named *.jpeg or *.jpe left out of the list
   // Counts a skipped photo's failure, when it is one of the untold kinds above.

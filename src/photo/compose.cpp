@@ -19,8 +19,10 @@
 #include "captions/caption_placeholders.h"
 #include "captions/caption_preview.h"
 #include "document/photo_failure.h"
+#include "photo/output_fingerprint.h"
 #include "photo/photo_load.h"
 #include "photo/photo_place.h"
+#include "photo/recipe.h"
 #include "pipeline/alpha_blend.h"
 #include "pipeline/draw_picture.h"
 #include "pipeline/save_jpeg.h"
@@ -152,8 +154,9 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs, const std::st
 // The photo's EXIF as its output carries it, and the sRGB profile where its colours were
 // converted (kept with every policy: it says what the pixels mean and tells nothing of the photo).
 JpegMarkers outputMarkers(const PhotoMetadata& metadata, const WorkImage& output,
-                          MetadataPolicy policy) {
+                          MetadataPolicy policy, std::string fingerprint) {
   JpegMarkers markers;
+  markers.comment = std::move(fingerprint);
   OutputExifSettings settings;
   settings.width = output.width();
   settings.height = output.height();
@@ -166,7 +169,8 @@ JpegMarkers outputMarkers(const PhotoMetadata& metadata, const WorkImage& output
 
 // Writes the result. The photo itself is never replaced, whichever way the folders reach it; an
 // existing file of the output's name only once replacing was agreed to.
-ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, const std::string& path) {
+ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, const std::string& path,
+                          std::string fingerprint) {
   const std::string out = s.photos.outputPath.empty()
                               ? outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path)
                               : s.photos.outputPath;
@@ -177,7 +181,8 @@ ComposeResult writeResult(MainWindowState& s, const DialogValues& dialogs, const
   s.photos.failure = saveJpeg(out, s.pictures.composeBitmap, dialogs.settings.jpegQuality().position(),
                               s.overwriteConfirmed ? Existing::Replace : Existing::Keep,
                               outputMarkers(s.photos.metadata, s.pictures.composeBitmap,
-                                            dialogs.settings.metadataPolicy()));
+                                            dialogs.settings.metadataPolicy(),
+                                            std::move(fingerprint)));
   switch (s.photos.failure.kind) {
     case FailureKind::None:
       return ComposeResult::Ok;
@@ -243,7 +248,11 @@ ComposeResult composeOutput(Session& session, const std::string& photo, PhotoUse
 }
 
 ComposeResult writeOutput(Session& session, const std::string& photo) {
-  return writeResult(session.state, session.dialogs, photo);
+  const std::string& digest = session.state.photos.recipeDigest;
+  std::string fingerprint =
+      outputFingerprint(digest.empty() ? recipeDigest(recipeOf(session)) : digest, photo,
+                        session.dialogs.nameList.get());
+  return writeResult(session.state, session.dialogs, photo, std::move(fingerprint));
 }
 
 ComposeResult composePhoto(Session& session, const std::string& path, bool show, bool preview,

@@ -48,6 +48,7 @@ void applyRecipe(const Recipe& recipe, Session& worker) {
   state.controls.sharpen = recipe.sharpen;
   state.controls.photoFolder = recipe.photoFolder;
   state.controls.outputFolder = recipe.outputFolder;
+  state.photos.recipeDigest = recipe.digest;
 }
 
 }  // namespace kov

@@ -34,6 +34,8 @@ struct Recipe {
   bool sharpen = false;
   std::string photoFolder;
   std::string outputFolder;
+  // recipeDigest() of the above, for the outputs' fingerprints; empty: worked out per output.
+  std::string digest;
 };
 
 // What the window's next outputs are made from. The frame image stays the window's.

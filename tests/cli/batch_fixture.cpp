@@ -134,6 +134,20 @@ std::set<std::string> filesUnder(const std::string& folder) {
   return files;
 }
 
+std::string withoutComments(const std::string& jpeg) {
+  std::string kept = jpeg.substr(0, 2);
+  std::size_t at = 2;
+  // Marker segments up to the first scan; the rest as it is.
+  while (at + 4 <= jpeg.size() && std::uint8_t(jpeg[at]) == 0xFF) {
+    const std::uint8_t marker = std::uint8_t(jpeg[at + 1]);
+    const std::size_t length = std::uint8_t(jpeg[at + 2]) << 8 | std::uint8_t(jpeg[at + 3]);
+    if (marker == 0xDA) break;
+    if (marker != 0xFE) kept += jpeg.substr(at, 2 + length);
+    at += 2 + length;
+  }
+  return kept + jpeg.substr(std::min(at, jpeg.size()));
+}
+
 ::testing::AssertionResult wholeJpeg(const std::string& path, int w, int h) {
   WorkImage image;
   JpegInfo info;

@@ -64,6 +64,10 @@ std::set<std::string> filesUnder(const std::string& folder);
 // The bytes of every file under a folder, by relative name.
 std::map<std::string, std::string> outputsOf(const std::string& outFolder);
 
+// A JPEG file's bytes without its COM markers (the fingerprint of what made it): the output of
+// a photo under another name or with another time, to compare with.
+std::string withoutComments(const std::string& jpeg);
+
 // A whole, undamaged JPEG of the given size.
 ::testing::AssertionResult wholeJpeg(const std::string& path, int w, int h);
 

@@ -1,4 +1,5 @@
-// kovanta-batch under a scheduler: photos named one by one, --shard, --json and --dry-run.
+// kovanta-batch under a scheduler: photos named one by one, --shard, --json, --dry-run,
+// --update and runs sharing an output folder.
 
 #include <algorithm>
 #include <cerrno>
@@ -8,11 +9,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "cli/batch_fixture.h"
+#include "platform/file_claim.h"
 #include "platform/file_util.h"
 
 #include <nlohmann/json.hpp>
@@ -59,6 +64,29 @@ JsonRun jsonRun(const std::string& out) {
     EXPECT_TRUE(run.photos.emplace(photo, std::move(line)).second) << "twice: " << photo;
   }
   return run;
+}
+
+// Whether jq, a reader that is not ours, takes every line as JSON.
+bool jqReads(const test::TempDir& dir, const std::string& out) {
+  dir.write("lines.jsonl", out);
+  const std::string command = "jq -c . '" + dir.file("lines.jsonl") + "' >/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+// "status/reason" ("saved" where there is no reason) of each photo, by file name.
+std::map<std::string, std::string> outcomes(const JsonRun& run) {
+  std::map<std::string, std::string> byName;
+  for (const auto& [photo, line] : run.photos) {
+    std::string what = line["status"].get<std::string>();
+    if (!line["reason"].is_null()) what += "/" + line["reason"].get<std::string>();
+    byName[fs::path(photo).filename().string()] = what;
+  }
+  return byName;
+}
+
+void setModified(const std::string& path, long seconds) {
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 Json counts(int saved, int skipped, int failed) {
@@ -109,9 +137,12 @@ TEST_F(SchedulerOptions, NamedPhotosAreFramedAsTheFolderRunFramesThem) {
   fs::copy_file(b, photo("b.photo"));
   ProcessResult r = run({"--output", out(), b, photo("b.photo")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(outputsOf(out()),
-            (std::map<std::string, std::string>{{"b.jpg", whole.at("sub/b.jpg")},
-                                                {"b.photo", whole.at("sub/b.jpg")}}));
+  // The same pictures; only the fingerprints tell the two names apart.
+  const auto made = outputsOf(out());
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made.at("b.jpg"), whole.at("sub/b.jpg"));
+  EXPECT_EQ(withoutComments(made.at("b.photo")), withoutComments(whole.at("sub/b.jpg")));
+  EXPECT_NE(made.at("b.photo"), whole.at("sub/b.jpg"));
   fs::remove_all(out());
   r = run({"--output", out(), "--base", photos() + "/sub/./deeper/..",
            photos() + "//sub/deeper/c.jpg"});
@@ -298,6 +329,7 @@ TEST_F(SchedulerOptions, JsonTellsEveryPhotoWithAStableReason) {
     }
   }
   EXPECT_EQ(lines.last, (Json{{"counts", counts(1, 2, 6)}, {"interrupted", false}}));
+  EXPECT_TRUE(jqReads(dir, r.out)) << r.out;
   EXPECT_EQ(dir.read("out/kept.jpg"), "older result");
   // Standard error is as without --json.
   EXPECT_NE(r.err.find(photo("gone.jpg") + ": JPEGファイルが存在しません。"), std::string::npos)
@@ -345,6 +377,7 @@ TEST_F(SchedulerOptions, JsonTellsThePhotosAStopLeftAsAborted) {
   EXPECT_GE(aborted, 1);
   EXPECT_EQ(lines.last, (Json{{"counts", counts(saved, 0, 0)}, {"interrupted", true}}));
   EXPECT_EQ(filesUnder(out()).size(), std::size_t(saved));
+  EXPECT_TRUE(jqReads(dir, dir.read("stdout")));
 }
 
 TEST_F(SchedulerOptions, DryRunSaysWhatWouldBeDoneAndWritesNothing) {
@@ -411,6 +444,110 @@ TEST_F(SchedulerOptions, DryRunSaysWhatWouldBeDoneAndWritesNothing) {
                        "実行すると: 作成 2 上書き 0 そのまま 0 エラー 0 (would make 2, replace 0, "
                        "keep 0, fail 0)\n");
   EXPECT_FALSE(fs::exists(dir.file("new")));
+}
+
+TEST_F(SchedulerOptions, UpdateRemakesOnlyWhatChanged) {
+  std::vector<std::string> settings = {"--subfolders", "--json", "--date", "3月14日"};
+  const auto runWith = [&](std::vector<std::string> extra, const std::string& into) {
+    std::vector<std::string> args = settings;
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(photos());
+    args.push_back(into);
+    const ProcessResult r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return outcomes(jsonRun(r.out));
+  };
+  using Outcomes = std::map<std::string, std::string>;
+  const std::string kept = "skipped/up_to_date";
+  for (const char* name : {"a.jpg", "sub/b.jpg", "sub/deeper/c.jpg"})
+    setModified(photo(name), 1600000000);
+  EXPECT_EQ(runWith({}, out()), (Outcomes{{"a.jpg", "saved"}, {"b.jpg", "saved"}, {"c.jpg", "saved"}}));
+  const auto first = outputsOf(out());
+
+  // Nothing changed: nothing remade, not even written again.
+  EXPECT_EQ(runWith({"--update"}, out()), (Outcomes{{"a.jpg", kept}, {"b.jpg", kept}, {"c.jpg", kept}}));
+  EXPECT_EQ(outputsOf(out()), first);
+
+  // One photo touched: that one.
+  setModified(photo("sub/b.jpg"), 1600000100);
+  EXPECT_EQ(runWith({"--update", "--dry-run"}, out()),
+            (Outcomes{{"a.jpg", "would_keep/up_to_date"},
+                      {"b.jpg", "would_replace"},
+                      {"c.jpg", "would_keep/up_to_date"}}));
+  EXPECT_EQ(runWith({"--update"}, out()), (Outcomes{{"a.jpg", kept}, {"b.jpg", "saved"}, {"c.jpg", kept}}));
+  EXPECT_EQ(outputsOf(out()).at("a.jpg"), first.at("a.jpg"));
+
+  // The date caption changed: every one, into what a fresh run makes.
+  settings[3] = "3月15日";
+  EXPECT_EQ(runWith({"--update"}, out()), (Outcomes{{"a.jpg", "saved"}, {"b.jpg", "saved"}, {"c.jpg", "saved"}}));
+  (void)runWith({}, dir.file("fresh"));
+  EXPECT_EQ(outputsOf(out()), outputsOf(dir.file("fresh")));
+
+  // A file without a fingerprint is remade with --update, kept without it.
+  dir.write("out/a.jpg", "older result");
+  EXPECT_EQ(runWith({}, out()).at("a.jpg"), "skipped/output_exists");
+  EXPECT_EQ(runWith({"--update"}, out()).at("a.jpg"), "saved");
+  EXPECT_EQ(outputsOf(out()), outputsOf(dir.file("fresh")));
+
+  const ProcessResult both = run({"--update", "--overwrite", photos(), out()});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("--overwrite と --update"), std::string::npos) << both.err;
+}
+
+TEST_F(SchedulerOptions, AnOutputAnotherRunIsMakingIsLeftToIt) {
+  FileClaim other;
+  ASSERT_EQ(other.take(out() + "/a.jpg"), FileClaim::Outcome::Taken);
+  ProcessResult r = run({"--subfolders", "--json", photos(), out()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  JsonRun lines = jsonRun(r.out);
+  EXPECT_EQ(outcomes(lines), (std::map<std::string, std::string>{
+                                 {"a.jpg", "skipped/output_claimed"},
+                                 {"b.jpg", "saved"},
+                                 {"c.jpg", "saved"}}));
+  EXPECT_TRUE(lines.photos.at(photo("a.jpg"))["output"].is_null());
+  EXPECT_NE(r.err.find(photo("a.jpg") + ": ほかの実行が同じ出力ファイルを作っているため"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(out() + "/a.jpg"));
+
+  other.release();
+  r = run({"--subfolders", "--json", photos(), out()});
+  EXPECT_EQ(outcomes(jsonRun(r.out)), (std::map<std::string, std::string>{
+                                          {"a.jpg", "saved"},
+                                          {"b.jpg", "skipped/output_exists"},
+                                          {"c.jpg", "skipped/output_exists"}}));
+  EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"a.jpg", "sub/b.jpg", "sub/deeper/c.jpg"}));
+}
+
+TEST_F(SchedulerOptions, TwoRunsAtOnceMakeEveryOutputOnce) {
+  constexpr int kMore = 21;
+  for (int i = 0; i < kMore; ++i) writePhoto(photo(numbered("q", i)), 900, 700, i);
+  const std::vector<std::string> args = {"--subfolders", "--json", "-j", "2", photos(), out()};
+  ProcessResult first;
+  std::thread other([&] { first = run(args); });
+  const ProcessResult second = run(args);
+  other.join();
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+
+  const JsonRun a = jsonRun(first.out), b = jsonRun(second.out);
+  ASSERT_EQ(a.photos.size(), std::size_t(kMore + 3));
+  ASSERT_EQ(b.photos.size(), std::size_t(kMore + 3));
+  std::set<std::string> outputs;
+  for (const auto& [photo, line] : a.photos) {
+    const Json& twin = b.photos.at(photo);
+    const bool firstMadeIt = line["status"] == "saved";
+    EXPECT_NE(firstMadeIt, twin["status"] == "saved") << line << "\n" << twin;
+    const Json& maker = firstMadeIt ? line : twin;
+    const Json& leaver = firstMadeIt ? twin : line;
+    EXPECT_EQ(leaver["status"], "skipped") << leaver;
+    EXPECT_TRUE(leaver["reason"] == "output_exists" || leaver["reason"] == "output_claimed")
+        << leaver;
+    const std::string output = maker["output"].get<std::string>();
+    EXPECT_TRUE(wholeJpeg(output, kFrameW, kFrameH)) << output;
+    outputs.insert(output.substr(out().size() + 1));
+  }
+  EXPECT_EQ(filesUnder(out()), outputs) << "no temporary or claim file is left";
 }
 
 }  // namespace

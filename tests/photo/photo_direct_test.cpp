@@ -4,7 +4,9 @@
 
 #include "photo/photo_direct.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,9 @@ TEST(PhotoDirect, ComposedOutputsAreTheHeldPhotos) {
       f.state.frame.leftMargin = left;
       f.state.overwriteConfirmed = true;
       const std::string path = f.photo("a.jpg", 640, 480);  // turned into the upright window
+      // One time for both, as for one file: the output's fingerprint carries it.
+      const struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
       ASSERT_EQ(composePhoto(f.session, path, false, false, use), ComposeResult::Ok);
       canvases.push_back(f.state.pictures.composeBitmap);
       written.push_back(readFileBytes(f.dir.file("out/a.jpg")).value_or(""));

@@ -1,0 +1,29 @@
+#include "cli/existing_output.h"
+
+#include "app/session.h"
+#include "photo/output_fingerprint.h"
+#include "photo/recipe.h"
+
+namespace kov {
+
+OutputRule outputRule(const Session& session, bool overwrite, bool update) {
+  OutputRule rule;
+  rule.overwrite = overwrite;
+  rule.update = update;
+  rule.names = session.dialogs.nameList.get();
+  if (update) rule.recipeDigest = recipeDigest(recipeOf(session));
+  return rule;
+}
+
+ExistingOutput existingOutput(const OutputRule& rule, const std::string& photo,
+                              const std::string& output) {
+  if (rule.overwrite) return ExistingOutput::Replace;
+  if (!rule.update) return ExistingOutput::Keep;
+  // An output without a fingerprint (made before them, or by another program) was not made
+  // from these settings as far as anyone can tell: it is remade.
+  const std::string fingerprint = outputFingerprint(rule.recipeDigest, photo, rule.names);
+  return carriesFingerprint(output, fingerprint) ? ExistingOutput::UpToDate
+                                                 : ExistingOutput::Replace;
+}
+
+}  // namespace kov
