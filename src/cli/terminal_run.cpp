@@ -69,31 +69,35 @@ Admission TerminalRun::admit(std::size_t index) {
     t.reason = kSameOutputReason;
     return told(index, t);
   }
+  // An output that stays is told without claiming it; one to be made is claimed, then looked
+  // at again: another run may have made it meanwhile and let go of it.
+  Admission admission = admitOutput(index);
+  if (admission == Admission::Skip) return admission;
   FileClaim claim;
   if (claim.take(output) == FileClaim::Outcome::HeldElsewhere) {
     const FailureKind kind = FailureKind::OutputClaimed;
     return told(index, {PhotoOutcome::Skipped, {kind, output, {}},
                         std::string(failureStatement(kind))});
   }
-  // Looked at only once claimed: a run that made it meanwhile has let go of it by now.
-  bool replacing = false;
-  if (fileExists(output)) {
-    // Said before the photo is worked on; the composition refuses it as well.
-    if (sameFile(output, photo)) {
-      const PhotoFailure failure{FailureKind::OutputIsPhoto, output, {}};
-      return told(index, {PhotoOutcome::Failed, failure, failureMessage(failure)});
-    }
-    const ExistingOutput existing = existingOutput(m_rule, photo, output);
-    if (existing != ExistingOutput::Replace) {
-      const FailureKind kind =
-          existing == ExistingOutput::UpToDate ? FailureKind::UpToDate : FailureKind::OutputExists;
-      return told(index, {PhotoOutcome::Skipped, {kind, output, {}},
-                          std::string(failureStatement(kind))});
-    }
-    replacing = true;
+  admission = admitOutput(index);
+  if (claim.held() && admission != Admission::Skip) m_claims.emplace(index, std::move(claim));
+  return admission;
+}
+
+Admission TerminalRun::admitOutput(std::size_t index) {
+  const std::string& photo = m_photos.paths[index];
+  const std::string& output = m_photos.outputs[index];
+  if (!fileExists(output)) return Admission::Make;
+  // Said before the photo is worked on; the composition refuses it as well.
+  if (sameFile(output, photo)) {
+    const PhotoFailure failure{FailureKind::OutputIsPhoto, output, {}};
+    return told(index, {PhotoOutcome::Failed, failure, failureMessage(failure)});
   }
-  if (claim.held()) m_claims.emplace(index, std::move(claim));
-  return replacing ? Admission::MakeReplacing : Admission::Make;
+  const ExistingOutput existing = existingOutput(m_rule, photo, output);
+  if (existing == ExistingOutput::Replace) return Admission::MakeReplacing;
+  const FailureKind kind =
+      existing == ExistingOutput::UpToDate ? FailureKind::UpToDate : FailureKind::OutputExists;
+  return told(index, {PhotoOutcome::Skipped, {kind, output, {}}, std::string(failureStatement(kind))});
 }
 
 void TerminalRun::finished(PhotoResult& result) {

@@ -47,6 +47,8 @@ class TerminalRun final : public RunSink {
     std::vector<PhotoNote> notices;
     std::int64_t milliseconds = 0;
   };
+  // Whether the photo's output is made (replacing a file there) or stays, which is told.
+  Admission admitOutput(std::size_t index);
   Admission told(std::size_t index, const Told& told);
   void jsonLine(std::size_t index, const Told& told);
 
