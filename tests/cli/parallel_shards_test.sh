@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Three shards at once under GNU parallel, as the README's example runs them, into one output
 # folder: together they make exactly a single run's outputs, byte for byte, each photo once, and
-# their JSON lines (read by jq, not by our own code) add up to the single run's counts.
+# their JSON lines (read by jq, not by our own code) add up to the single run's counts. The
+# README's Slurm and Kubernetes lines, run with the indices those schedulers set, do the same.
 # Usage: parallel_shards_test.sh BUILD_DIR
 set -euo pipefail
 exe="$(realpath "$1")/kovanta-batch"
+readme="$(realpath "$(dirname "$0")/../../README.md")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -52,3 +54,34 @@ one=$(jq -sc '.[] | select(has("counts")) | .counts' single.jsonl)
 [ "$sum" = "$one" ] || fail "the shards' counts $sum are not the single run's $one"
 [ "$one" = '{"saved":11,"skipped":1,"failed":1}' ] || fail "the single run's counts: $one"
 echo "three shards under GNU parallel: $sum"
+
+# The README's Slurm array and Kubernetes indexed Job lines, their folders here, each task with
+# the index its scheduler gives it, all at once into one folder.
+"$exe" --json photos flat >flat.jsonl 2>/dev/null || true
+readme_line() {
+  local line
+  line=$(grep -m1 -F "$1" "$readme") || fail "no line with $1 in the README"
+  line=${line//\/shared\/photos/photos}
+  line=${line//\/data\/photos/photos}
+  line=${line//\/shared\/framed/$2}
+  printf '%s\n' "${line//\/data\/framed/$2}"
+}
+slurm=$(readme_line 'SLURM_ARRAY_TASK_ID' slurm)
+k8s=$(readme_line 'JOB_COMPLETION_INDEX' k8s)
+for id in 0 1 2; do
+  SLURM_ARRAY_TASK_ID=$id SLURM_ARRAY_TASK_COUNT=3 PATH="$(dirname "$exe"):$PATH" \
+    bash -c "$slurm" >"slurm$id.out" 2>&1 </dev/null &
+done
+for id in 0 1 2 3; do
+  JOB_COMPLETION_INDEX=$id PATH="$(dirname "$exe"):$PATH" \
+    bash -c "$k8s" >"k8s$id.jsonl" 2>/dev/null </dev/null &
+done
+wait || true
+for folder in slurm k8s; do
+  diff -r flat "$folder" >diff.txt || { cat diff.txt >&2; fail "the $folder shards' outputs differ"; }
+done
+[ "$(find flat -type f | wc -l)" -eq 10 ] || fail "not 10 outputs of the top folder"
+k8s_saved=$(cat k8s?.jsonl | jq -r 'select(.status == "saved") | .photo' | sort)
+[ "$(printf '%s\n' "$k8s_saved" | wc -l)" -eq 10 ] || fail "the Kubernetes shards saved: $k8s_saved"
+[ -z "$(printf '%s\n' "$k8s_saved" | uniq -d)" ] || fail "a photo saved twice by the Kubernetes shards"
+echo "the README's Slurm and Kubernetes lines: the outputs of one run"
