@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
+#include <type_traits>
 
 #include "platform/file_util.h"
 
@@ -159,7 +160,7 @@ void RunReasons::add(FailureKind kind) {
 }
 
 void RunReasons::add(const std::vector<PhotoNote>& notes) {
-  bool seen[std::size(notices)] = {};
+  bool seen[std::extent_v<decltype(RunReasons::notices)>] = {};
   for (const PhotoNote& note : notes) {
     const auto kind = std::size_t(note.kind);
     if (!seen[kind]) ++notices[kind];

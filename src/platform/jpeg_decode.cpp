@@ -406,8 +406,12 @@ JpegResult decodeJpegFile(const std::string& path, WorkImage& out, JpegInfo* inf
   });
 }
 
-bool readJpegSize(const std::string& path, int& width, int& height) {
-  width = height = 0;
+namespace {
+
+// A JPEG file's header read up to its first scan, without decoding: `keep` may ask libjpeg to
+// save markers, `take` reads what the header gave. False when there is no header to read.
+template <typename Keep, typename Take>
+bool readHeader(const std::string& path, Keep keep, Take take) {
   // Without blocking: a pipe named *.jpg would wait for a writer forever.
   struct stat st {};
   const int fd = openRegularFile(path, st);
@@ -421,31 +425,33 @@ bool readJpegSize(const std::string& path, int& width, int& height) {
   if (setjmp(d.err.jump)) return false;
   jpeg_create_decompress(&d.cinfo);
   jpeg_stdio_src(&d.cinfo, file.get());
+  keep(d.cinfo);
   jpeg_read_header(&d.cinfo, TRUE);
-  width = int(d.cinfo.image_width);
-  height = int(d.cinfo.image_height);
+  take(d.cinfo);
   return true;
+}
+
+}  // namespace
+
+bool readJpegSize(const std::string& path, int& width, int& height) {
+  width = height = 0;
+  return readHeader(
+      path, [](jpeg_decompress_struct&) {},
+      [&](const jpeg_decompress_struct& cinfo) {
+        width = int(cinfo.image_width);
+        height = int(cinfo.image_height);
+      });
 }
 
 std::vector<std::string> readJpegComments(const std::string& path) {
   std::vector<std::string> comments;
-  struct stat st {};
-  const int fd = openRegularFile(path, st);
-  if (fd < 0) return comments;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
-  if (!file) {
-    ::close(fd);
-    return comments;
-  }
-  Decoder d;
-  if (setjmp(d.err.jump)) return {};
-  jpeg_create_decompress(&d.cinfo);
-  jpeg_stdio_src(&d.cinfo, file.get());
-  jpeg_save_markers(&d.cinfo, JPEG_COM, 0xFFFF);
-  jpeg_read_header(&d.cinfo, TRUE);
-  for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
-    if (m->marker == JPEG_COM)
-      comments.emplace_back(reinterpret_cast<const char*>(m->data), m->data_length);
+  (void)readHeader(
+      path, [](jpeg_decompress_struct& cinfo) { jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF); },
+      [&](const jpeg_decompress_struct& cinfo) {
+        for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+          if (m->marker == JPEG_COM)
+            comments.emplace_back(reinterpret_cast<const char*>(m->data), m->data_length);
+      });
   return comments;
 }
 
