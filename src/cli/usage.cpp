@@ -64,7 +64,7 @@ with orientation 1 and without the thumbnail and the GPS position.
                       その写真はスキップします。
                       replace existing output files; without it they are kept and the
                       photo counts as skipped
-  --update            既存の出力ファイルは、写真 (名前・大きさ・更新日時)・枠・見出し・
+  --update            既存の出力ファイルは、写真 (名前・大きさ・更新日時)・枠・文字列・
                       設定のどれかが変わったものだけ作り直す。出力に埋め込んだ
                       指紋 (JPEGコメント) で比べます。
                       remake an existing output only when its photo (name, size, time),
