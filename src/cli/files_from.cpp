@@ -14,7 +14,9 @@ bool readPhotoNames(const std::string& source, bool nulSeparated, std::vector<st
   const bool standardInput = source == "-";
   const int fd = standardInput ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   std::string bytes;
-  const bool read = fd >= 0 && readToEnd(fd, bytes);
+  // Lists are of thousands of names, a megabyte or so; /dev/zero or a runaway pipe is refused.
+  constexpr std::size_t kListLimit = 128 << 20;
+  const bool read = fd >= 0 && readToEnd(fd, bytes, kListLimit);
   const int readError = errno;
   if (fd >= 0 && !standardInput) ::close(fd);
   const std::string shown = standardInput ? "標準入力 (standard input)" : source;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,13 +52,17 @@ bool createFolders(const std::string& path) {
   return false;
 }
 
-bool readToEnd(int fd, std::string& bytes) {
+bool readToEnd(int fd, std::string& bytes, std::size_t limit) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) return true;
     if (n < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (std::size_t(n) > limit - std::min(limit, bytes.size())) {
+      errno = EFBIG;
       return false;
     }
     bytes.append(buffer, std::size_t(n));

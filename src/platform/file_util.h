@@ -15,8 +15,8 @@
 namespace kov {
 
 // Appends what `fd` gives to `bytes` until its end (a pipe's too); false on a read error, errno
-// telling why.
-bool readToEnd(int fd, std::string& bytes);
+// telling why, or with EFBIG once `bytes` would grow beyond `limit` (a device that never ends).
+bool readToEnd(int fd, std::string& bytes, std::size_t limit = SIZE_MAX);
 
 bool fileExists(const std::string& path);    // a file, not a folder
 // The day `path` was last modified, in local time; year 0 when it cannot be told.

@@ -165,6 +165,8 @@ TEST_F(SchedulerOptions, AMistakenListOrShardStopsBeforeAnyPhoto) {
       {{"--output", out(), "--files-from", dir.file("none.txt")},
        "cannot read the photo list): " + dir.file("none.txt") + "\nファイルがありません。"},
       {{"--output", out(), "--files-from", photos()}, "ファイルではなくフォルダです。"},
+      // A list that never ends is refused, not read until memory runs out.
+      {{"--output", out(), "--files-from", "/dev/zero"}, "cannot read the photo list): /dev/zero"},
       {{"--output", out(), "--files-from", dir.file("nul-in-lines.txt")}, "needs -0"},
       {{"--output", out(), "-0", photo("a.jpg")}, "-0 goes with --files-from"},
       {{"--files-from", dir.file("nul-in-lines.txt"), photos(), out()}, "need --output"},
