@@ -30,6 +30,7 @@
 #include "platform/file_util.h"
 #include "platform/host.h"
 #include "platform/jpeg_codec.h"
+#include "platform/path_names.h"
 
 namespace kov {
 
@@ -267,7 +268,7 @@ ComposeResult composePhoto(Session& session, const std::string& path, bool show,
 PhotoFacts photoFacts(const MainWindowState& window, const DialogValues& dialogs,
                       const std::string& photo) {
   PhotoFacts facts;
-  facts.fileName = photo.substr(photo.rfind(kPathSeparator) + 1);
+  facts.fileName = fileNameOf(photo);
   const std::vector<std::uint8_t>& exif = window.photos.metadata.exif;
   facts.taken = exifDateTaken(exif.data(), exif.size());
   facts.fileDate = fileDateOf(photo);

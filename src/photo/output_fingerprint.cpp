@@ -11,6 +11,7 @@
 #include "document/caption_kind.h"
 #include "platform/jpeg_codec.h"
 #include "platform/name_list.h"
+#include "platform/path_names.h"
 
 namespace kov {
 
@@ -108,7 +109,7 @@ std::string outputFingerprint(std::string_view recipeDigest, const std::string& 
   if (::stat(photo.c_str(), &st) != 0) return {};
   Digest d;
   d.text(recipeDigest);
-  const std::string name = photo.substr(photo.find_last_of('/') + 1);
+  const std::string name = fileNameOf(photo);
   d.text(name);
   d.number(st.st_size);
   d.number(st.st_mtim.tv_sec);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/file_util.h"
+#include "platform/path_names.h"
 
 namespace kov {
 
@@ -49,9 +50,8 @@ void FileClaim::removeAllAtExit() {
 }
 
 std::string FileClaim::claimPathOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".kovanta-claim";
+  const std::string name = fileNameOf(path);
+  return path.substr(0, path.size() - name.size()) + "." + name + ".kovanta-claim";
 }
 
 FileClaim::FileClaim(FileClaim&& other) noexcept
@@ -72,8 +72,7 @@ FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
 FileClaim::Outcome FileClaim::take(const std::string& path) {
   release();
   const std::string claimPath = claimPathOf(path);
-  const std::size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) (void)createFolders(path.substr(0, slash));
+  if (const std::string folder = folderOf(path); !folder.empty()) (void)createFolders(folder);
   // A holder removes its file before letting go of the lock: a lock won on a file that is no
   // longer the one under the name is worth nothing, and the name is tried again.
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -17,9 +17,13 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, sep);
 }
 
-std::string baseName(const std::string& path) {
+std::string fileNameOf(const std::string& path) {
   const std::size_t sep = lastSeparator(path);
-  std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+  return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::string baseName(const std::string& path) {
+  std::string name = fileNameOf(path);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
   return name;
