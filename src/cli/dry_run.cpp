@@ -80,10 +80,7 @@ Verdict verdictOn(const std::string& photo, const std::string& output,
   }
   const ExistingOutput existing = existingOutput(rule, photo, output);
   if (existing == ExistingOutput::Replace) return {Replace};
-  const PhotoFailure kept{
-      existing == ExistingOutput::UpToDate ? FailureKind::UpToDate : FailureKind::OutputExists,
-      output,
-      {}};
+  const PhotoFailure kept{keptBecause(existing), output, {}};
   return {Keep, kept, std::string(failureStatement(kept.kind)), reasonCode(kept)};
 }
 

@@ -26,4 +26,8 @@ ExistingOutput existingOutput(const OutputRule& rule, const std::string& photo,
                                                  : ExistingOutput::Replace;
 }
 
+FailureKind keptBecause(ExistingOutput existing) {
+  return existing == ExistingOutput::UpToDate ? FailureKind::UpToDate : FailureKind::OutputExists;
+}
+
 }  // namespace kov

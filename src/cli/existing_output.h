@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "document/photo_failure.h"
+
 namespace kov {
 
 class NameList;
@@ -29,5 +31,8 @@ enum class ExistingOutput {
 // For an output file that is there.
 ExistingOutput existingOutput(const OutputRule& rule, const std::string& photo,
                               const std::string& output);
+
+// Why an output that stays was kept: OutputExists or UpToDate.
+FailureKind keptBecause(ExistingOutput existing);
 
 }  // namespace kov

@@ -95,8 +95,7 @@ Admission TerminalRun::admitOutput(std::size_t index) {
   }
   const ExistingOutput existing = existingOutput(m_rule, photo, output);
   if (existing == ExistingOutput::Replace) return Admission::MakeReplacing;
-  const FailureKind kind =
-      existing == ExistingOutput::UpToDate ? FailureKind::UpToDate : FailureKind::OutputExists;
+  const FailureKind kind = keptBecause(existing);
   return told(index, {PhotoOutcome::Skipped, {kind, output, {}}, std::string(failureStatement(kind))});
 }
 
