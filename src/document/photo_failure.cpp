@@ -155,8 +155,6 @@ std::string passedOverText(int count, std::string_view howToTake) {
 void RunReasons::add(FailureKind kind) {
   if (kind == FailureKind::TooSmall) ++tooSmall;
   if (kind == FailureKind::OutputExists) ++outputExists;
-  if (kind == FailureKind::UpToDate) ++upToDate;
-  if (kind == FailureKind::OutputClaimed) ++outputClaimed;
 }
 
 void RunReasons::add(const std::vector<PhotoNote>& notes) {
@@ -177,8 +175,6 @@ std::string reasonsText(const RunReasons& reasons, std::string_view howToTake) {
   };
   line(failureStatement(FailureKind::TooSmall), reasons.tooSmall);
   line(failureStatement(FailureKind::OutputExists), reasons.outputExists);
-  line(failureStatement(FailureKind::UpToDate), reasons.upToDate);
-  line(failureStatement(FailureKind::OutputClaimed), reasons.outputClaimed);
   for (std::size_t kind = 0; kind < std::size(reasons.notices); ++kind) {
     // An unknown placeholder's line would name one of them: the count says enough.
     const PhotoNote note{PhotoNotice(kind), "{…}"};

@@ -89,8 +89,6 @@ std::vector<PhotoNote> noticesOf(const PhotoMetadata& metadata);
 struct RunReasons {
   int tooSmall = 0;
   int outputExists = 0;
-  int upToDate = 0;
-  int outputClaimed = 0;
   int notices[5] = {};  // photos with a notice of each kind
   int passedOver = 0;   // files named *.jpeg or *.jpe left out of the list
   // Counts a skipped photo's failure, when it is one of the untold kinds above.
