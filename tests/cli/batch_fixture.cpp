@@ -106,6 +106,14 @@ ProcessResult run(std::vector<std::string> args, const std::string& exe,
   return runReading("/dev/null", std::move(args), exe, std::move(env), limit);
 }
 
+void expectRefused(std::vector<std::string> args, const std::string& says) {
+  const std::string shown = ::testing::PrintToString(args);
+  const ProcessResult r = run(std::move(args), kExe, {}, kPromptly);
+  EXPECT_EQ(r.status, 2) << shown;
+  EXPECT_EQ(r.out, "") << shown;
+  EXPECT_NE(r.err.find(says), std::string::npos) << shown << "\n" << r.err;
+}
+
 ProcessResult runWithInput(std::vector<std::string> args, const std::string& input) {
   test::TempDir in;
   in.write("stdin", input);

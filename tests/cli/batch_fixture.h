@@ -53,6 +53,10 @@ ProcessResult run(std::vector<std::string> args, const std::string& exe = kExe,
 // The same with `input` on standard input.
 ProcessResult runWithInput(std::vector<std::string> args, const std::string& input);
 
+// A command line refused at once, before any photo: exit 2, nothing on standard output, and
+// `says` on standard error.
+void expectRefused(std::vector<std::string> args, const std::string& says);
+
 // The outcome line of a run that was not interrupted.
 std::string outcome(int saved, int errors, int skipped);
 

@@ -781,13 +781,7 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
       {{"--frame", fifoBmp, photos(), out()}, unreadableImage + dir.file("fifo2.bmp")},
       {{"--frame", zeroTga, photos(), out()}, unreadableImage + dir.file("zero.tga")},
   };
-  for (const auto& c : cases) {
-    const ProcessResult r = run(c.args, kExe, {}, kPromptly);
-    const std::string shown = ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.status, 2) << shown;
-    EXPECT_EQ(r.out, "") << shown;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
-  }
+  for (const auto& c : cases) expectRefused(c.args, c.says);
   EXPECT_FALSE(fs::exists(out())) << "nothing is written";
   EXPECT_EQ(filesUnder(photos()), std::set<std::string>{"a.jpg"});
 }

@@ -178,13 +178,7 @@ TEST_F(SchedulerOptions, AMistakenListOrShardStopsBeforeAnyPhoto) {
       {{"--output", photos(), "--base", photos(), photo("a.jpg")},
        "出力フォルダが写真フォルダと同じです。"},
   };
-  for (const auto& c : cases) {
-    const ProcessResult r = run(c.args, kExe, {}, kPromptly);
-    const std::string shown = ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.status, 2) << shown;
-    EXPECT_EQ(r.out, "") << shown;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
-  }
+  for (const auto& c : cases) expectRefused(c.args, c.says);
   for (const char* shard : {"0/3", "4/3", "1/0", "-1/3", "2", "1/2/3", "a/b", "1/", "/3", ""}) {
     for (const bool named : {false, true}) {
       std::vector<std::string> args = {std::string("--shard=") + shard};
