@@ -13,114 +13,101 @@
 
 #include "platform/font_faces.h"
 #include "platform/text_face_cache.h"
+#include "platform/text_font_access.h"
 #include "platform/text_rasteriser.h"
 #include "platform/text_scan_conversion.h"
 #include "platform/utf8.h"
 
 namespace kov {
 
-// The parts of Font that need FreeType.
-struct FontAccess {
-  struct Glyph {
-    CachedGlyph* glyph;
-    int pen;  // pixels from the start of the line
-  };
-  struct Line {
-    std::vector<Glyph> glyphs;
-    int width = 0;
-  };
-
-  // The face that has the character: the font's own, the Japanese fallback, or any installed
-  // face that covers it. Failing all, the font's own missing-glyph shape.
-  static std::pair<OpenFace*, FT_UInt> findGlyph(const Font& font, ThreadFaces& tf, OpenFace* own,
-                                                 char32_t c) {
-    if (own) {
-      if (FT_UInt g = glyphIndex(*own, c)) return {own, g};
-    }
-    if (OpenFace* f =
-            tf.sized(font.m_fallbackPath, font.m_fallbackIndex, font.m_xSize, font.m_ySize)) {
-      if (FT_UInt g = glyphIndex(*f, c)) return {f, g};
-    }
-    const FaceFile covering = faceCoveringCharacter(c);
-    if (OpenFace* f = tf.sized(covering.path, covering.index, font.m_xSize, font.m_ySize)) {
-      if (FT_UInt g = glyphIndex(*f, c)) return {f, g};
-    }
-    return {own, 0};
+std::pair<OpenFace*, FT_UInt> FontAccess::findGlyph(const Font& font, ThreadFaces& tf,
+                                                   OpenFace* own, char32_t c) {
+  if (own) {
+    if (FT_UInt g = glyphIndex(*own, c)) return {own, g};
   }
-
-  static Line shape(const Font& font, std::string_view text) {
-    Line line;
-    ThreadFaces& tf = threadFaces();
-    tf.startLine();
-    OpenFace* own = tf.sized(font.m_primaryPath, font.m_primaryIndex, font.m_xSize, font.m_ySize);
-    const GlyphStyle style{font.m_xSize, font.m_ySize, font.m_logical.weight >= kBoldWeight,
-                           font.m_logical.italic, font.m_boldStrength};
-    for (std::size_t pos = 0; pos < text.size();) {
-      // A byte that is not UTF-8 is drawn as U+FFFD, and the next byte is read afresh.
-      const Utf8Char c = decodeUtf8(text, pos, Utf8ErrorSpan::OneByte);
-      pos += c.length;
-      auto [face, index] = findGlyph(font, tf, own, c.codePoint);
-      if (!face) continue;
-      CachedGlyph* g = tf.glyph(*face, index, style);
-      if (!g) continue;
-      line.glyphs.push_back(Glyph{g, line.width});
-      line.width += g->advance;
-    }
-    return line;
+  if (OpenFace* f =
+          tf.sized(font.m_fallbackPath, font.m_fallbackIndex, font.m_xSize, font.m_ySize)) {
+    if (FT_UInt g = glyphIndex(*f, c)) return {f, g};
   }
+  const FaceFile covering = faceCoveringCharacter(c);
+  if (OpenFace* f = tf.sized(covering.path, covering.index, font.m_xSize, font.m_ySize)) {
+    if (FT_UInt g = glyphIndex(*f, c)) return {f, g};
+  }
+  return {own, 0};
+}
 
-  static TextInk render(const Font& font, const Line& line, int x, int y, int align,
-                        const TextRect& clip) {
-    TextInk ink;
-    if (clip.empty()) return ink;
-    ThreadFaces& tf = threadFaces();
-    int startX = 0;  // where the line starts, from the reference point
-    if ((align & kTaCenter) == kTaCenter)
-      startX = -(line.width / 2);
-    else if (align & kTaRight)
-      startX = -line.width;
-    int baseline = -font.m_ascent;  // y of the baseline in text space
-    if ((align & kTaBaseline) == kTaBaseline)
-      baseline = 0;
-    else if (align & kTaBottom)
-      baseline = font.m_descent;
-    const int turn = font.m_logical.escapement % 3600;
-    const double angle = turn * std::numbers::pi / 1800.0;
-    const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
-    const FT_Fixed c = fixed(std::cos(angle)), s = fixed(std::sin(angle));
-    const Placement p{{c, -s, s, c}, FT_Pos(x) * 64, -FT_Pos(y) * 64};
-    for (const Glyph& g : line.glyphs) {
-      if (g.glyph->points.empty()) continue;
-      if (turn == 0) {
-        // Upright glyphs sit on whole pixels: their pixels are filled once and moved.
-        CachedGlyph& cached = *g.glyph;
-        if (!cached.uprightReady) {
-          FT_Outline o = tf.scratchOutline(cached);
-          TextInk own;
-          fillOutline(tf.library(), tf.bitmapBuffer(), o,
-                      TextRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, own);
-          cached.upright = own.runs();
-          cached.uprightReady = true;
-        }
-        const int ox = x + startX + g.pen, oy = y - baseline;
-        for (const InkRun& r : cached.upright)
-          addClipped(ink, InkRun{r.y + oy, r.x0 + ox, r.x1 + ox}, clip);
-        continue;
+FontAccess::Line FontAccess::shape(const Font& font, std::string_view text) {
+  Line line;
+  ThreadFaces& tf = threadFaces();
+  tf.startLine();
+  OpenFace* own = tf.sized(font.m_primaryPath, font.m_primaryIndex, font.m_xSize, font.m_ySize);
+  const GlyphStyle style{font.m_xSize, font.m_ySize, font.m_logical.weight >= kBoldWeight,
+                         font.m_logical.italic, font.m_boldStrength};
+  for (std::size_t pos = 0; pos < text.size();) {
+    // A byte that is not UTF-8 is drawn as U+FFFD, and the next byte is read afresh.
+    const Utf8Char c = decodeUtf8(text, pos, Utf8ErrorSpan::OneByte);
+    pos += c.length;
+    auto [face, index] = findGlyph(font, tf, own, c.codePoint);
+    if (!face) continue;
+    CachedGlyph* g = tf.glyph(*face, index, style);
+    if (!g) continue;
+    line.glyphs.push_back(Glyph{g, line.width});
+    line.width += g->advance;
+  }
+  return line;
+}
+
+TextInk FontAccess::render(const Font& font, const Line& line, int x, int y, int align,
+                           const TextRect& clip) {
+  TextInk ink;
+  if (clip.empty()) return ink;
+  ThreadFaces& tf = threadFaces();
+  int startX = 0;  // where the line starts, from the reference point
+  if ((align & kTaCenter) == kTaCenter)
+    startX = -(line.width / 2);
+  else if (align & kTaRight)
+    startX = -line.width;
+  int baseline = -font.m_ascent;  // y of the baseline in text space
+  if ((align & kTaBaseline) == kTaBaseline)
+    baseline = 0;
+  else if (align & kTaBottom)
+    baseline = font.m_descent;
+  const int turn = font.m_logical.escapement % 3600;
+  const double angle = turn * std::numbers::pi / 1800.0;
+  const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
+  const FT_Fixed c = fixed(std::cos(angle)), s = fixed(std::sin(angle));
+  const Placement p{{c, -s, s, c}, FT_Pos(x) * 64, -FT_Pos(y) * 64};
+  for (const Glyph& g : line.glyphs) {
+    if (g.glyph->points.empty()) continue;
+    if (turn == 0) {
+      // Upright glyphs sit on whole pixels: their pixels are filled once and moved.
+      CachedGlyph& cached = *g.glyph;
+      if (!cached.uprightReady) {
+        FT_Outline o = tf.scratchOutline(cached);
+        TextInk own;
+        fillOutline(tf.library(), tf.bitmapBuffer(), o,
+                    TextRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, own);
+        cached.upright = own.runs();
+        cached.uprightReady = true;
       }
-      FT_Outline o = tf.scratchOutline(*g.glyph);
-      FT_Outline_Translate(&o, FT_Pos(startX + g.pen) * 64, FT_Pos(baseline) * 64);
-      placeOutline(o, p);
-      fillOutline(tf.library(), tf.bitmapBuffer(), o, clip, ink);
+      const int ox = x + startX + g.pen, oy = y - baseline;
+      for (const InkRun& r : cached.upright)
+        addClipped(ink, InkRun{r.y + oy, r.x0 + ox, r.x1 + ox}, clip);
+      continue;
     }
-    if (font.m_logical.underline)
-      fillBand(tf.library(), tf.bitmapBuffer(), p, startX, startX + line.width,
-               baseline - font.m_underlineTop, font.m_underlineThickness, clip, ink);
-    if (font.m_logical.strikeOut)
-      fillBand(tf.library(), tf.bitmapBuffer(), p, startX, startX + line.width,
-               baseline + font.m_strikeTop, font.m_strikeThickness, clip, ink);
-    return ink;
+    FT_Outline o = tf.scratchOutline(*g.glyph);
+    FT_Outline_Translate(&o, FT_Pos(startX + g.pen) * 64, FT_Pos(baseline) * 64);
+    placeOutline(o, p);
+    fillOutline(tf.library(), tf.bitmapBuffer(), o, clip, ink);
   }
-};
+  if (font.m_logical.underline)
+    fillBand(tf.library(), tf.bitmapBuffer(), p, startX, startX + line.width,
+             baseline - font.m_underlineTop, font.m_underlineThickness, clip, ink);
+  if (font.m_logical.strikeOut)
+    fillBand(tf.library(), tf.bitmapBuffer(), p, startX, startX + line.width,
+             baseline + font.m_strikeTop, font.m_strikeThickness, clip, ink);
+  return ink;
+}
 
 void TextInk::add(InkRun run) {
   if (run.x1 <= run.x0) return;
