@@ -36,8 +36,34 @@ void fillKey(WorkImage& image, const PixelRect& area, Colour key) {
 
 Colour layerKeyFor(Colour captionColour) { return captionColour == kWhite ? kBlack : kWhite; }
 
+namespace {
+
+// Columns from the right edge of the block leftwards, each centred along the block's height;
+// the block turns about its middle.
+TextInk columnsInk(const Font& font, const CaptionBlock& block, int reducedAngle, int x, int y,
+                   float lineSpacing, const TextRect& clip) {
+  TextInk ink;
+  const int bw = block.blockWidth, bh = block.blockHeight, lh = block.lineHeight;
+  const PixelRect box = reducedAngle == 0 ? PixelRect{0, 0, bw, bh}
+                                          : placeTurnedBlock(block, reducedAngle, lineSpacing).box;
+  ColumnPlace place;
+  place.pivotX = long(x - box.left) * 64 + long(bw) * 32;
+  place.pivotY = long(y - box.top) * 64 + long(bh) * 32;
+  int fromRight = 0;
+  for (std::size_t k = 0; k < block.lines.size(); ++k) {
+    place.columnX = long(bw - fromRight) * 64 - long(lh) * 32 - long(bw) * 32;
+    place.columnTop = -long(block.columnLengths[k]) * 32;
+    ink.add(font.columnOut(place, block.lines[k], clip));
+    fromRight = nextLineTop(fromRight, lh, lineSpacing);
+  }
+  return ink;
+}
+
+}  // namespace
+
 TextInk captionInk(const Font& font, const CaptionBlock& block, int reducedAngle, int x, int y,
                    float lineSpacing, const TextRect& clip) {
+  if (block.vertical) return columnsInk(font, block, reducedAngle, x, y, lineSpacing, clip);
   TextInk ink;
   const int bw = block.blockWidth;
   const int lh = block.lineHeight;
@@ -101,10 +127,10 @@ void transferCaption(const WorkImage& caption, WorkImage& target, const PixelRec
 
 void drawCaptionOn(WorkImage& target, WorkImage& layer, int x, int y, int angle,
                    std::string_view text, const FontHolder& font, float lineSpacing,
-                   int blurPattern) {
+                   int blurPattern, bool vertical) {
   const int a = reduceCaptionAngle(angle);
   const Font f(captionLogicalFont(font, a));
-  const CaptionBlock block = measureCaption(f, text, lineSpacing);
+  const CaptionBlock block = measureCaption(f, text, lineSpacing, vertical);
   const TextRect picture{0, 0, target.width(), target.height()};
   const TextInk ink = captionInk(f, block, a, x, y, lineSpacing, picture);
   const Colour key = layerKeyFor(font.colour);

@@ -18,8 +18,8 @@ namespace kov {
 // which would vanish into white.
 Colour layerKeyFor(Colour captionColour);
 
-// The pixels of the caption's lines on the output, the block's (turned) box with its
-// top-left corner at (x, y); only what lies inside `clip` is kept.
+// The pixels of the caption's lines (or columns) on the output, the block's (turned) box with
+// its top-left corner at (x, y); only what lies inside `clip` is kept.
 TextInk captionInk(const Font& font, const CaptionBlock& block, int reducedAngle, int x, int y,
                    float lineSpacing, const TextRect& clip);
 
@@ -34,6 +34,6 @@ void transferCaption(const WorkImage& caption, WorkImage& target, const PixelRec
 // margin is meaningful (the caption, its smoothed edge, white around it).
 void drawCaptionOn(WorkImage& target, WorkImage& layer, int x, int y, int angle,
                    std::string_view text, const FontHolder& font, float lineSpacing,
-                   int blurPattern);
+                   int blurPattern, bool vertical = false);
 
 }  // namespace kov

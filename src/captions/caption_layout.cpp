@@ -101,11 +101,22 @@ LogicalFont captionLogicalFont(const FontHolder& font, int reducedAngle) {
   return lf;
 }
 
-CaptionBlock measureCaption(const Font& font, std::string_view text, float lineSpacing) {
+CaptionBlock measureCaption(const Font& font, std::string_view text, float lineSpacing,
+                            bool vertical) {
   CaptionBlock block;
+  block.vertical = vertical;
   block.lineCount = countCaptionLines(text);
   block.hasLineBreak = text.find(kCaptionLineBreak) != std::string_view::npos;
   block.lines = splitCaptionLines(text);
+  if (vertical) {
+    block.lineHeight = font.measure({}).height;
+    for (std::string_view line : block.lines) {
+      block.columnLengths.push_back(font.columnLength(line));
+      block.blockHeight = std::max(block.blockHeight, block.columnLengths.back());
+    }
+    block.blockWidth = captionBlockHeight(block.lineCount, block.lineHeight, lineSpacing);
+    return block;
+  }
   if (block.lineCount <= 1) {
     const TextSize size = font.measure(text);
     block.blockWidth = size.width;

@@ -53,17 +53,21 @@ int nextLineTop(int top, int lineHeight, float lineSpacing);
 LogicalFont captionLogicalFont(const FontHolder& font, int reducedAngle);
 
 struct CaptionBlock {
+  bool vertical = false;                // written in columns, right to left
   int lineCount = 0;                    // countCaptionLines()
   bool hasLineBreak = false;            // the text holds a line break
   std::vector<std::string_view> lines;  // the lines drawn (views into the text)
   int blockWidth = 0;                   // the widest line measured
   int lineHeight = 0;                   // the height of the last measurement
   int blockHeight = 0;
+  std::vector<int> columnLengths;       // vertical: each line's length down its column
 };
 
 // Splits and measures: one measurement of the whole text for a single line (breaks
-// included), else one per line.
-CaptionBlock measureCaption(const Font& font, std::string_view text, float lineSpacing);
+// included), else one per line. Written vertically, each line is a column as wide as a line
+// is high, spaced as lines are, and the block is as high as the longest column.
+CaptionBlock measureCaption(const Font& font, std::string_view text, float lineSpacing,
+                            bool vertical = false);
 
 // Where a turned block goes inside the box that holds it.
 struct TurnedPlacement {

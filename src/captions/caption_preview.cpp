@@ -78,17 +78,19 @@ int previewSide(int side, float scale) {
 }  // namespace
 
 int captionPreviewWidth(float scale, float lineSpacing, int angle, std::string_view text,
-                        const FontHolder& font) {
+                        const FontHolder& font, bool vertical) {
   const int a = reduceCaptionAngle(angle);
   const Font f(captionLogicalFont(font, a));
-  return previewSide(previewBox(measureCaption(f, text, lineSpacing), a, lineSpacing).width, scale);
+  const CaptionBlock block = measureCaption(f, text, lineSpacing, vertical);
+  return previewSide(previewBox(block, a, lineSpacing).width, scale);
 }
 
 void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale, float lineSpacing,
-                          int angle, std::string_view text, const FontHolder& font) {
+                          int angle, std::string_view text, const FontHolder& font,
+                          bool vertical) {
   const int a = reduceCaptionAngle(angle);
   const Font f(captionLogicalFont(font, a));
-  const CaptionBlock block = measureCaption(f, text, lineSpacing);
+  const CaptionBlock block = measureCaption(f, text, lineSpacing, vertical);
   const PreviewBox pbox = previewBox(block, a, lineSpacing);
   const int bw = pbox.width, bh = pbox.height;
   const TurnedPlacement& turned = pbox.turned;
@@ -102,7 +104,9 @@ void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale
   if (drawable) {
     const TextRect box{0, 0, bw, bh};
     TextInk ink;
-    if (a == 0) {
+    if (block.vertical) {
+      ink = captionInk(f, block, a, 0, 0, lineSpacing, box);
+    } else if (a == 0) {
       int top = 0, bottom = block.lineHeight;
       for (std::string_view line : block.lines) {
         ink.add(f.drawText({0, top, bw, bottom}, line, kCentredLine, kTaLeftTop, box));

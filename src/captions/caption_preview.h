@@ -17,11 +17,12 @@ void blankCaptionImage(WorkImage& image, Colour key = kWhite);
 
 // The width of the image renderCaptionPreview makes, without drawing it.
 int captionPreviewWidth(float scale, float lineSpacing, int angle, std::string_view text,
-                        const FontHolder& font);
+                        const FontHolder& font, bool vertical = false);
 // The common part: lays out and draws the caption on `layer` (which becomes the size of the
 // turned box) and shrinks it by `scale` into `captionImage` (a scale above 1 enlarges it,
 // each pixel taking the one under its centre).
 void renderCaptionPreview(WorkImage& layer, WorkImage& captionImage, float scale, float lineSpacing,
-                          int angle, std::string_view text, const FontHolder& font);
+                          int angle, std::string_view text, const FontHolder& font,
+                          bool vertical = false);
 
 }  // namespace kov

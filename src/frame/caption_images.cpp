@@ -9,7 +9,7 @@
 namespace kov {
 
 void previewCaption(MainWindowState& window, Host& host, WorkImage& captionImage, int /*positionY*/,
-                    int angle, bool /*vertical*/, std::string_view text, const FontHolder& font) {
+                    int angle, bool vertical, std::string_view text, const FontHolder& font) {
   blankCaptionImage(captionImage);
   if (window.frame.width == 0 || window.frame.height == 0) {
     host.message(kPreviewZeroFrameMessage, "", Buttons::Ok, Icon::None);
@@ -18,11 +18,11 @@ void previewCaption(MainWindowState& window, Host& host, WorkImage& captionImage
   const float scale =
       static_cast<float>(window.preview.width) / static_cast<float>(window.frame.width);
   renderCaptionPreview(window.pictures.captionBitmap, captionImage, scale, window.lineSpacingFactor,
-                       angle, text, font);
+                       angle, text, font, vertical);
 }
 
 void previewDialogCaption(MainWindowState& window, Host& host, const DialogPreviewFrame& frame,
-                          WorkImage& captionImage, int /*positionY*/, int angle, bool /*vertical*/,
+                          WorkImage& captionImage, int /*positionY*/, int angle, bool vertical,
                           std::string_view text, const FontHolder& font) {
   const int frameWidth = parseInteger(frame.frameWidthText).value_or(kDialogDefaultFrameWidth);
   const int frameHeight = parseInteger(frame.frameHeightText).value_or(kDialogDefaultFrameHeight);
@@ -33,7 +33,7 @@ void previewDialogCaption(MainWindowState& window, Host& host, const DialogPrevi
   blankCaptionImage(captionImage);
   const float scale = static_cast<float>(frame.framePictureWidth) / static_cast<float>(frameWidth);
   renderCaptionPreview(window.pictures.captionBitmap, captionImage, scale,
-                       lineSpacingFactorFor(frame.lineSpacingPercent), angle, text, font);
+                       lineSpacingFactorFor(frame.lineSpacingPercent), angle, text, font, vertical);
 }
 
 }  // namespace kov

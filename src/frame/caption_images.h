@@ -29,7 +29,7 @@ struct DialogPreviewFrame {
 };
 
 // PreviewCaption: for the main window, at previewWidth / frameWidth with lineSpacingFactor.
-// `positionY` and `vertical` are passed on by callers and not used.
+// `positionY` is passed on by callers and not used.
 void previewCaption(MainWindowState& window, Host& host, WorkImage& captionImage, int positionY,
                     int angle, bool vertical, std::string_view text, const FontHolder& font);
 

@@ -140,15 +140,17 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs, const std::st
     const std::string& text = texts[std::size_t(i)];
     if (blank(text)) continue;
     const int angle = angleValue(caption.angleText);
+    const bool vertical = i == 0 ? store.titleVertical : store.dateOtherVertical;
     const int imageWidth =
-        captionPreviewWidth(scale, s.lineSpacingFactor, angle, text, caption.font);
+        captionPreviewWidth(scale, s.lineSpacingFactor, angle, text, caption.font, vertical);
     const std::int64_t left =
         std::int64_t(std::trunc(float(anchors[i][0]) * scale)) - imageWidth / 2;
     const std::int64_t top = std::int64_t(std::trunc(float(anchors[i][1]) * scale));
     // An exact quotient of whole numbers, truncated toward zero.
     const int x = int(left * s.frame.width / preview.width);
     const int y = int(top * s.frame.width / preview.width);
-    drawCaption(s, dialogs.settings, s.pictures.composeBitmap, x, y, angle, text, caption.font);
+    drawCaption(s, dialogs.settings, s.pictures.composeBitmap, x, y, angle, text, caption.font,
+                vertical);
   }
 }
 
@@ -310,9 +312,9 @@ std::vector<PhotoNote> photoNotes(const MainWindowState& window) {
 }
 
 void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
-                 int y, int angle, std::string_view text, const FontHolder& font) {
+                 int y, int angle, std::string_view text, const FontHolder& font, bool vertical) {
   drawCaptionOn(target, window.pictures.captionBitmap, x, y, angle, text, font,
-                window.lineSpacingFactor, settings.blurPattern().position());
+                window.lineSpacingFactor, settings.blurPattern().position(), vertical);
 }
 
 void refreshPreview(Session& session) {

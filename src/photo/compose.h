@@ -50,7 +50,7 @@ enum class ComposeResult {
 // The caption at (x, y) of `target`, with the main window's caption layer and line spacing and
 // the blur pattern the settings hold now.
 void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkImage& target, int x,
-                 int y, int angle, std::string_view text, const FontHolder& font);
+                 int y, int angle, std::string_view text, const FontHolder& font, bool vertical);
 
 // The facts a caption's placeholders are filled in from, for the photo at `photo`: its file
 // name, its EXIF date taken (the photo held or placed last), its file's date and the name list.

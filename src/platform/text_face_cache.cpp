@@ -39,6 +39,8 @@ OpenFace* ThreadFaces::open(const std::string& path, int index) {
   auto it = m_faces.find(key);
   if (it == m_faces.end()) {
     OpenFace entry;
+    entry.path = path;
+    entry.index = index;
     if (FT_New_Face(m_library, path.c_str(), index, &entry.face) != 0) {
       entry.face = nullptr;
     } else if (!FT_IS_SCALABLE(entry.face)) {

@@ -17,6 +17,8 @@ namespace kov {
 
 struct OpenFace {
   FT_Face face = nullptr;
+  std::string path;  // where it was opened from, for a second reader of the same file
+  int index = 0;
   FT_F26Dot6 xSize = -1;
   FT_F26Dot6 ySize = -1;
   bool symbolMap = false;  // symbol fonts keep their glyphs at U+F020..U+F0FF

@@ -91,6 +91,16 @@ class TextInk {
   TextRect m_bounds;
 };
 
+// Where a column of vertical text goes, in 1/64 pixels. The column's top middle lies at
+// (columnX, columnTop) from the pivot in the text's own unturned frame (y down); the whole is
+// turned by the font's escapement about the pivot, a point of the picture (y down).
+struct ColumnPlace {
+  long pivotX = 0;
+  long pivotY = 0;
+  long columnX = 0;
+  long columnTop = 0;
+};
+
 // A logical font with its face found: what CreateFontIndirect and SelectObject gave.
 class Font {
  public:
@@ -118,6 +128,11 @@ class Font {
   TextInk drawText(const TextRect& rect, std::string_view text, unsigned format, int align,
                    const TextRect& clip) const;
 
+  // Vertical writing: the text as a column read top to bottom, as wide as a line is high
+  // (ascent + descent). Its length in pixels, and its pixels.
+  int columnLength(std::string_view text) const;
+  TextInk columnOut(const ColumnPlace& place, std::string_view text, const TextRect& clip) const;
+
  private:
   LogicalFont m_logical;
   bool m_usable = false;
@@ -137,6 +152,7 @@ class Font {
   int m_strikeThickness = 0;
 
   friend struct FontAccess;
+  friend struct ColumnAccess;
 };
 
 // Sets every pixel of the ink that lies in the picture to the colour.

@@ -144,7 +144,7 @@ TEST(DrawCaption, UsesTheMainWindowsLayerAndSpacingAndTheBlurPatternOfTheMoment)
     settings.setBlurPattern(pattern);
     settings.setLineSpacing(50);
     WorkImage drawn = picture;
-    drawCaption(window, settings, drawn, 15, 12, 0, text, font);
+    drawCaption(window, settings, drawn, 15, 12, 0, text, font, false);
     WorkImage expected = picture;
     WorkImage layer;
     drawCaptionOn(expected, layer, 15, 12, 0, text, font, 1.5f, pattern);
