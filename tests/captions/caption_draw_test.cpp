@@ -46,7 +46,7 @@ FontHolder captionFont(int height, Colour colour) {
 // on it, the whole picture smoothed and the whole layer copied with white left out.
 // A white caption is drawn on a black layer, black left out.
 WorkImage referenceDraw(const WorkImage& picture, int x, int y, int angle, const std::string& text,
-                        const FontHolder& font, float s, int pattern) {
+                        const FontHolder& font, float s, int pattern, bool vertical = false) {
   const Colour key = font.colour == kWhite ? kBlack : kWhite;
   WorkImage target = picture;
   WorkImage layer(picture.width(), picture.height());
@@ -54,7 +54,8 @@ WorkImage referenceDraw(const WorkImage& picture, int x, int y, int angle, const
   const int a = reduceCaptionAngle(angle);
   const Font f(captionLogicalFont(font, a));
   const TextRect whole{0, 0, picture.width(), picture.height()};
-  paintInk(layer, captionInk(f, measureCaption(f, text, s), a, x, y, s, whole), font.colour);
+  paintInk(layer, captionInk(f, measureCaption(f, text, s, vertical), a, x, y, s, whole),
+           font.colour);
   const PixelRect all{0, 0, picture.width(), picture.height()};
   smoothCaptionEdges(layer, target, font.colour, pattern, all);
   transferCaption(layer, target, all, key);
@@ -111,6 +112,7 @@ TEST(DrawCaption, WorkingOnTheCaptionsAreaGivesTheWholePictureResult) {
     int x, y, angle;
     const char* text;
     Colour colour;
+    bool vertical = false;
   } cases[] = {
       {10, 10, 0, "題名 Title", kBlack},
       {30, 20, 0, "二行の\\n題名", makeColour(255, 0, 0)},
@@ -121,15 +123,19 @@ TEST(DrawCaption, WorkingOnTheCaptionsAreaGivesTheWholePictureResult) {
       {60, 30, -30, "時計回り", makeColour(200, 200, 0)},
       {300, 300, 0, "画面の外", kBlack},
       {10, 10, 0, "", kBlack},
+      {10, 10, 0, "縦書き、。ー\\n3月14日", kBlack, true},
+      {150, -40, 90, "九十度\\n縦", makeColour(255, 0, 0), true},
+      {60, 30, -30, "ABC 12の", kBlack, true},
+      {-15, -8, 0, "端で切れる", makeColour(0, 0, 255), true},
   };
   for (const auto& c : cases)
     for (int pattern = 0; pattern < kBlurPatternCount; ++pattern) {
       const FontHolder font = captionFont(-24, c.colour);
       WorkImage fast = picture;
       WorkImage layer;
-      drawCaptionOn(fast, layer, c.x, c.y, c.angle, c.text, font, 1.1f, pattern);
+      drawCaptionOn(fast, layer, c.x, c.y, c.angle, c.text, font, 1.1f, pattern, c.vertical);
       const WorkImage expected =
-          referenceDraw(picture, c.x, c.y, c.angle, c.text, font, 1.1f, pattern);
+          referenceDraw(picture, c.x, c.y, c.angle, c.text, font, 1.1f, pattern, c.vertical);
       EXPECT_EQ(differingPixels(fast, expected), 0) << c.text << " pattern " << pattern;
     }
 }
