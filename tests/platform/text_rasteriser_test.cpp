@@ -300,6 +300,24 @@ TEST(Font, AMissingFaceDrawsWithTheJapaneseFallbackFace) {
   EXPECT_GT(pixelsOf(missing.textOut(0, 0, "代わりの書体", kTaLeftTop, kEverywhere)).size(), 500u);
 }
 
+TEST(Font, FacesAveragingFullWidthGlyphsAreStretchedByTheirLatinLetters) {
+  // These faces give an average width of about an em: stretched to it, a caption's glyphs would
+  // be squeezed to half their width.
+  const auto inkWidth = [](const char* face) {
+    const TextRect b =
+        Font(logical(face, -72, -36)).textOut(0, 0, "卒業記念", kTaLeftTop, kEverywhere).bounds();
+    return b.right - b.left;
+  };
+  const int ipa = inkWidth(kDefaultFace);
+  for (const char* face : {"Noto Sans CJK JP", "BIZ UDゴシック", "BIZ UD明朝 Medium", "Klee One"})
+    EXPECT_NEAR(inkWidth(face), ipa, ipa / 10) << face;
+  // BIZ UDPGothic's Latin letters are wide (0.56 em against IPAPGothic's 0.47), so its kanji
+  // come out narrower, but not squeezed.
+  const int bizP = inkWidth("BIZ UDPゴシック");
+  EXPECT_GT(bizP, ipa * 4 / 5);
+  EXPECT_LT(bizP, ipa);
+}
+
 TEST(Font, OddInputNeitherCrashesNorGrowsWithoutBound) {
   // Invalid UTF-8 reads as replacement characters, which are measured like any other.
   const Font font(logical(kDefaultFace, -20, -10));
