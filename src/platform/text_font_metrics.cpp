@@ -86,11 +86,14 @@ Font::Font(LogicalFont logical) : m_logical(std::move(logical)) {
   const bool bold = m_logical.weight >= kBoldWeight;
   const FaceChoice choice = chooseFace(m_logical.faceName, bold, m_logical.italic);
   const FaceFile fallback = japaneseFallbackFace(bold, m_logical.italic);
+  const FaceFile cjk = cjkFallbackFace(faceClassOf(m_logical.faceName), bold, m_logical.italic);
   m_substituted = choice.substituted;
   m_primaryPath = choice.file.path;
   m_primaryIndex = choice.file.index;
   m_fallbackPath = fallback.path;
   m_fallbackIndex = fallback.index;
+  m_cjkPath = cjk.path;
+  m_cjkIndex = cjk.index;
 
   ThreadFaces& tf = threadFaces();
   OpenFace* f = tf.open(m_primaryPath, m_primaryIndex);
