@@ -21,9 +21,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 # What the programs need besides their libraries: the Japanese faces the captions and the
-# window use, Qt's platform plugins, without which no window opens, and Qt's SVG plugins,
-# without which the buttons have no pictures (a plugin, so shlibdeps cannot see it).
-set(kovanta_runtime_packages "fonts-ipafont-gothic, fonts-ipafont-mincho, qt6-qpa-plugins, libqt6svg6")
+# window use (the IPA faces, and the free faces that stand in for today's Windows faces and
+# supply the characters the IPA faces lack), Qt's platform plugins, without which no window
+# opens, and Qt's SVG plugins, without which the buttons have no pictures (a plugin, so
+# shlibdeps cannot see it).
+set(kovanta_runtime_packages "fonts-ipafont-gothic, fonts-ipafont-mincho, \
+fonts-ipaexfont-gothic, fonts-ipaexfont-mincho, fonts-morisawa-bizud-gothic, \
+fonts-morisawa-bizud-mincho, fonts-klee, fonts-motoya-l-maruberi, fonts-noto-cjk, \
+qt6-qpa-plugins, libqt6svg6")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   # The libraries' packages as the executables link them.
@@ -32,6 +37,7 @@ if(DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), \
 libjpeg62-turbo (>= 1.3.1), libfreetype6 (>= 2.6), libfontconfig1 (>= 2.12.6), \
+libharfbuzz0b (>= 6.0), libicu72 (>= 72.1), \
 liblcms2-2 (>= 2.12), libexiv2-27 (>= 0.27), libxxhash0 (>= 0.8), \
 libstdc++6 (>= 12), libc6 (>= 2.36), ${kovanta_runtime_packages}")
 endif()

@@ -4,7 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang
   libjpeg62-turbo-dev libjpeg-turbo-progs
-  libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-morisawa-bizud-gothic
+  fonts-morisawa-bizud-mincho fonts-klee fonts-motoya-l-maruberi fonts-noto-cjk
   liblcms2-dev libexiv2-dev nlohmann-json3-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libqt6svg6

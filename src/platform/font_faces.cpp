@@ -1,40 +1,32 @@
 #include "platform/font_faces.h"
 
-#include <array>
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
 #include <tuple>
 #include <utility>
 
+#include "platform/face_family.h"
+#include "platform/text_rasteriser.h"
+
 namespace kov {
 
 namespace {
 
-struct Alias {
-  std::string_view windowsName;
-  std::string_view family;
-};
-
-// The Japanese Windows faces that frame designs name, by their Japanese and English names.
-constexpr std::array kAliases{
-    Alias{"ＭＳ Ｐゴシック", "IPAPGothic"}, Alias{"MS PGothic", "IPAPGothic"},
-    Alias{"ＭＳ ゴシック", "IPAGothic"},    Alias{"MS Gothic", "IPAGothic"},
-    Alias{"ＭＳ Ｐ明朝", "IPAPMincho"},     Alias{"MS PMincho", "IPAPMincho"},
-    Alias{"ＭＳ 明朝", "IPAMincho"},        Alias{"MS Mincho", "IPAMincho"},
-};
-
-// Windows compares face names without regard to ASCII case.
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 const FcChar8* fcText(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
+
+// A face found, with the name to tell the user: its Japanese name where it has one.
+struct Found {
+  FaceFile file;
+  std::string shown;
+};
+
+struct Chosen {
+  Found found;
+  bool replaced = false;
+};
+
+using StyledName = std::tuple<std::string, bool, bool>;
 
 // fontconfig is used from one thread at a time; the answers are kept for the whole run. Our
 // own configuration leaves fontconfig's global one to whoever else uses it (the widgets).
@@ -44,8 +36,9 @@ struct Lookups {
   }
   std::mutex mutex;
   FcConfig* config = nullptr;
-  std::map<std::tuple<std::string, bool, bool>, FaceChoice> faces;
-  std::map<std::pair<bool, bool>, FaceFile> fallbacks;
+  std::map<StyledName, Chosen> faces;
+  std::map<StyledName, Found> families;
+  std::map<std::pair<bool, bool>, Found> fallbacks;
   std::map<char32_t, FaceFile> covering;
 };
 
@@ -103,47 +96,123 @@ bool isScalable(const FcPattern* font) {
   return FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable;
 }
 
-// The best match for a prepared pattern, or nothing.
-Pattern match(FcConfig* config, Pattern& pattern) {
-  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  return Pattern(FcFontMatch(config, pattern.get(), &result));
+std::string shownName(const FcPattern* font) {
+  std::string first;
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (!name) continue;
+    FcChar8* lang = nullptr;
+    if (FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch && lang &&
+        FcStrCmpIgnoreCase(lang, reinterpret_cast<const FcChar8*>("ja")) == 0)
+      return reinterpret_cast<const char*>(name);
+    if (first.empty()) first = reinterpret_cast<const char*>(name);
+  }
+  return first;
 }
 
-FaceFile findFallback(FcConfig* config, bool bold, bool italic) {
+void prepare(FcConfig* config, Pattern& pattern) {
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+}
+
+// fontconfig's candidates for the family in order of preference (the requested weight and
+// slant first); the first whose file still holds that family. A stale cache can name a file
+// that has since become another face (an alternatives link re-pointed).
+Found findFamily(FcConfig* config, const std::string& family, bool bold, bool italic) {
+  Found found;
+  if (family.empty()) return found;
+  Pattern pattern;
+  FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+  addStyle(pattern.get(), bold, italic);
+  prepare(config, pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* set = FcFontSort(config, pattern.get(), FcFalse, nullptr, &result);
+  if (!set) return found;
+  for (int i = 0; i < set->nfont; ++i) {
+    const FcPattern* font = set->fonts[i];
+    if (!hasFamily(font, family) || !isScalable(font)) continue;
+    FaceFile file = fileOf(font);
+    if (file.path.empty() || !faceFileHasFamily(file.path, file.index, family)) continue;
+    found = Found{std::move(file), shownName(font)};
+    break;
+  }
+  FcFontSetDestroy(set);
+  return found;
+}
+
+const Found& familyLocked(Lookups& l, std::string_view family, bool bold, bool italic) {
+  StyledName key(std::string(family), bold, italic);
+  auto it = l.families.find(key);
+  if (it == l.families.end()) {
+    Found found = findFamily(config(l), std::get<0>(key), bold, italic);
+    it = l.families.emplace(std::move(key), std::move(found)).first;
+  }
+  return it->second;
+}
+
+// The first installed family of the list.
+const Found* firstInstalled(Lookups& l, FaceClass faceClass, bool bold, bool italic) {
+  for (std::string_view family : classFamilies(faceClass)) {
+    const Found& found = familyLocked(l, family, bold, italic);
+    if (!found.file.path.empty()) return &found;
+  }
+  return nullptr;
+}
+
+// The gothic stand-ins; fontconfig's own choice of a Japanese face only when none of them is
+// installed.
+Found findFallback(Lookups& l, bool bold, bool italic) {
+  if (const Found* found = firstInstalled(l, FaceClass::Gothic, bold, italic)) return *found;
   Pattern pattern;
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
   FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   addStyle(pattern.get(), bold, italic);
-  Pattern font = match(config, pattern);
+  prepare(config(l), pattern);
+  FcResult result = FcResultNoMatch;
+  Pattern font(FcFontMatch(config(l), pattern.get(), &result));
   if (!font.get()) return {};
-  return fileOf(font.get());
+  return Found{fileOf(font.get()), shownName(font.get())};
 }
 
-FaceFile fallbackLocked(Lookups& l, bool bold, bool italic) {
+const Found& fallbackLocked(Lookups& l, bool bold, bool italic) {
   const auto key = std::make_pair(bold, italic);
   auto it = l.fallbacks.find(key);
-  if (it == l.fallbacks.end())
-    it = l.fallbacks.emplace(key, findFallback(config(l), bold, italic)).first;
+  if (it == l.fallbacks.end()) it = l.fallbacks.emplace(key, findFallback(l, bold, italic)).first;
   return it->second;
 }
 
-FaceChoice findFace(Lookups& l, const std::string& faceName, bool bold, bool italic) {
-  std::string family(aliasedFamily(faceName));
-  if (family.empty()) family = faceName;
-  if (!family.empty()) {
-    Pattern pattern;
-    FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
-    addStyle(pattern.get(), bold, italic);
-    Pattern font = match(config(l), pattern);
-    // fontconfig always answers with something; only the family asked for counts as found.
-    if (font.get() && hasFamily(font.get(), family) && isScalable(font.get())) {
-      FaceChoice choice{fileOf(font.get()), false};
-      if (!choice.file.path.empty()) return choice;
-    }
+Chosen findFace(Lookups& l, const std::string& faceName, bool bold, bool italic) {
+  const FaceAlias* alias = findFaceAlias(faceName);
+  const auto aliased = [&]() -> const Found* {
+    const Found& found = familyLocked(l, alias->family, bold, italic);
+    return found.file.path.empty() ? nullptr : &found;
+  };
+  if (alias && alias->aliasFirst) {
+    if (const Found* found = aliased()) return Chosen{*found, !alias->sameDesign};
   }
-  return FaceChoice{fallbackLocked(l, bold, italic), true};
+  if (!faceName.empty()) {
+    const Found& found = familyLocked(l, faceName, bold, italic);
+    if (!found.file.path.empty()) return Chosen{found, false};
+  }
+  if (alias && !alias->aliasFirst) {
+    if (const Found* found = aliased()) return Chosen{*found, !alias->sameDesign};
+  }
+  // Not installed, nor its stand-in: a face of its style, else the gothic one.
+  const FaceClass faceClass = faceClassOf(faceName);
+  if (faceClass != FaceClass::Gothic) {
+    if (const Found* found = firstInstalled(l, faceClass, bold, italic)) return Chosen{*found, true};
+  }
+  return Chosen{fallbackLocked(l, bold, italic), true};
+}
+
+const Chosen& chooseLocked(Lookups& l, std::string_view faceName, bool bold, bool italic) {
+  StyledName key(std::string(faceName), bold, italic);
+  auto it = l.faces.find(key);
+  if (it == l.faces.end()) {
+    Chosen chosen = findFace(l, std::get<0>(key), bold, italic);
+    it = l.faces.emplace(std::move(key), std::move(chosen)).first;
+  }
+  return it->second;
 }
 
 FaceFile findCovering(FcConfig* config, char32_t character) {
@@ -173,27 +242,42 @@ FaceFile findCovering(FcConfig* config, char32_t character) {
 }  // namespace
 
 std::string_view aliasedFamily(std::string_view faceName) {
-  for (const Alias& a : kAliases)
-    if (sameName(a.windowsName, faceName)) return a.family;
-  return {};
+  const FaceAlias* alias = findFaceAlias(faceName);
+  return alias ? alias->family : std::string_view();
 }
 
 FaceChoice chooseFace(std::string_view faceName, bool bold, bool italic) {
   Lookups& l = lookups();
   std::lock_guard lock(l.mutex);
-  auto key = std::make_tuple(std::string(faceName), bold, italic);
-  auto it = l.faces.find(key);
-  if (it == l.faces.end()) {
-    FaceChoice choice = findFace(l, std::get<0>(key), bold, italic);
-    it = l.faces.emplace(std::move(key), std::move(choice)).first;
-  }
-  return it->second;
+  const Chosen& chosen = chooseLocked(l, faceName, bold, italic);
+  return FaceChoice{chosen.found.file, chosen.replaced};
+}
+
+FaceUse faceInUse(std::string_view faceName, bool bold, bool italic) {
+  const std::string name = cutFaceName(faceName);
+  Lookups& l = lookups();
+  std::lock_guard lock(l.mutex);
+  const Chosen& chosen = chooseLocked(l, name, bold, italic);
+  if (chosen.found.file.path.empty()) return FaceUse{{}, true};
+  return FaceUse{chosen.found.shown, chosen.replaced};
+}
+
+FaceFile familyFace(std::string_view family, bool bold, bool italic) {
+  Lookups& l = lookups();
+  std::lock_guard lock(l.mutex);
+  return familyLocked(l, family, bold, italic).file;
 }
 
 FaceFile japaneseFallbackFace(bool bold, bool italic) {
   Lookups& l = lookups();
   std::lock_guard lock(l.mutex);
-  return fallbackLocked(l, bold, italic);
+  return fallbackLocked(l, bold, italic).file;
+}
+
+FaceFile cjkFallbackFace(FaceClass faceClass, bool bold, bool italic) {
+  const std::string_view family =
+      faceClass == FaceClass::Mincho ? "Noto Serif CJK JP" : "Noto Sans CJK JP";
+  return familyFace(family, bold, italic);
 }
 
 FaceFile faceCoveringCharacter(char32_t character) {

@@ -21,19 +21,41 @@
 namespace kov {
 
 std::pair<OpenFace*, FT_UInt> FontAccess::findGlyph(const Font& font, ThreadFaces& tf,
-                                                   OpenFace* own, char32_t c) {
-  if (own) {
-    if (FT_UInt g = glyphIndex(*own, c)) return {own, g};
+                                                   OpenFace* own, char32_t c, char32_t selector) {
+  if (isVariationSelector(c)) return {nullptr, 0};
+  const auto glyphIn = [&](OpenFace* f) -> FT_UInt {
+    if (!f) return 0;
+    const FT_UInt g = glyphIndex(*f, c);
+    if (g == 0 || selector == 0 || f->symbolMap) return g;
+    const FT_UInt variant = FT_Face_GetCharVariantIndex(f->face, c, selector);
+    return variant ? variant : g;
+  };
+  if (FT_UInt g = glyphIn(own)) return {own, g};
+  // The Japanese fallback before Noto CJK: what the IPA faces have draws as it always has.
+  const FT_F26Dot6 xSize = font.m_xSize, ySize = font.m_ySize;
+  if (OpenFace* f = tf.sized(font.m_fallbackPath, font.m_fallbackIndex, xSize, ySize)) {
+    if (FT_UInt g = glyphIn(f)) return {f, g};
   }
-  if (OpenFace* f =
-          tf.sized(font.m_fallbackPath, font.m_fallbackIndex, font.m_xSize, font.m_ySize)) {
-    if (FT_UInt g = glyphIndex(*f, c)) return {f, g};
+  if (OpenFace* f = tf.sized(font.m_cjkPath, font.m_cjkIndex, xSize, ySize)) {
+    if (FT_UInt g = glyphIn(f)) return {f, g};
   }
   const FaceFile covering = faceCoveringCharacter(c);
-  if (OpenFace* f = tf.sized(covering.path, covering.index, font.m_xSize, font.m_ySize)) {
-    if (FT_UInt g = glyphIndex(*f, c)) return {f, g};
+  if (OpenFace* f = tf.sized(covering.path, covering.index, xSize, ySize)) {
+    if (FT_UInt g = glyphIn(f)) return {f, g};
   }
   return {own, 0};
+}
+
+bool FontAccess::isVariationSelector(char32_t c) {
+  return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+char32_t FontAccess::takeVariationSelector(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size()) return 0;
+  const Utf8Char next = decodeUtf8(text, pos, Utf8ErrorSpan::OneByte);
+  if (!next.valid || !isVariationSelector(next.codePoint)) return 0;
+  pos += next.length;
+  return next.codePoint;
 }
 
 FontAccess::Line FontAccess::shape(const Font& font, std::string_view text) {
@@ -47,7 +69,8 @@ FontAccess::Line FontAccess::shape(const Font& font, std::string_view text) {
     // A byte that is not UTF-8 is drawn as U+FFFD, and the next byte is read afresh.
     const Utf8Char c = decodeUtf8(text, pos, Utf8ErrorSpan::OneByte);
     pos += c.length;
-    auto [face, index] = findGlyph(font, tf, own, c.codePoint);
+    const char32_t selector = c.valid ? takeVariationSelector(text, pos) : 0;
+    auto [face, index] = findGlyph(font, tf, own, c.codePoint, selector);
     if (!face) continue;
     CachedGlyph* g = tf.glyph(*face, index, style);
     if (!g) continue;

@@ -3,8 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -28,6 +30,33 @@ int roundScaled(long fontUnits, long ppem64, long unitsPerEm) {
   const long long den = static_cast<long long>(unitsPerEm) * 64;
   const long long q = (std::llabs(num) + den / 2) / den;
   return static_cast<int>(num < 0 ? -q : q);
+}
+
+// The weights of a-z and the space in the average character width of OS/2 tables before
+// version 3, in thousandths.
+constexpr std::array<int, 27> kLetterWeights{64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                             56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+
+// The average character width the old way, in font units; nothing when a letter is missing.
+std::optional<long> lowercaseAverageWidth(FT_Face face) {
+  long long sum = 0;
+  for (std::size_t i = 0; i < kLetterWeights.size(); ++i) {
+    const FT_ULong c = i < 26 ? FT_ULong('a' + i) : FT_ULong(' ');
+    const FT_UInt glyph = FT_Get_Char_Index(face, c);
+    FT_Fixed advance = 0;
+    if (glyph == 0 || FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0) return {};
+    sum += static_cast<long long>(advance) * kLetterWeights[i];
+  }
+  return static_cast<long>((sum + 500) / 1000);
+}
+
+// Later OS/2 tables average every glyph, which in a Japanese face are mostly full-width: an
+// average above three quarters of the em is one of those, and stretching to it would squeeze
+// every glyph to about half its width.
+long averageCharWidth(FT_Face face, const TT_OS2& os2, long upem) {
+  const long avg = os2.xAvgCharWidth;
+  if (avg * 4 <= upem * 3) return avg;
+  return lowercaseAverageWidth(face).value_or(avg);
 }
 
 }  // namespace
@@ -57,11 +86,14 @@ Font::Font(LogicalFont logical) : m_logical(std::move(logical)) {
   const bool bold = m_logical.weight >= kBoldWeight;
   const FaceChoice choice = chooseFace(m_logical.faceName, bold, m_logical.italic);
   const FaceFile fallback = japaneseFallbackFace(bold, m_logical.italic);
+  const FaceFile cjk = cjkFallbackFace(faceClassOf(m_logical.faceName), bold, m_logical.italic);
   m_substituted = choice.substituted;
   m_primaryPath = choice.file.path;
   m_primaryIndex = choice.file.index;
   m_fallbackPath = fallback.path;
   m_fallbackIndex = fallback.index;
+  m_cjkPath = cjk.path;
+  m_cjkIndex = cjk.index;
 
   ThreadFaces& tf = threadFaces();
   OpenFace* f = tf.open(m_primaryPath, m_primaryIndex);
@@ -99,9 +131,10 @@ Font::Font(LogicalFont logical) : m_logical(std::move(logical)) {
   // Like GDI, a requested average width stretches the glyphs horizontally until the face's
   // average character width comes out at it.
   const long width = std::min<long>(std::labs(m_logical.width), kMaxFontPixels);
+  const long avgWidth = hasOs2 ? averageCharWidth(face, *os2, upem) : 0;
   m_xSize = m_ySize;
-  if (width > 0 && hasOs2 && os2->xAvgCharWidth > 0)
-    m_xSize = std::max<long>(1, (width * upem * 64 + os2->xAvgCharWidth / 2) / os2->xAvgCharWidth);
+  if (width > 0 && avgWidth > 0)
+    m_xSize = std::max<long>(1, (width * upem * 64 + avgWidth / 2) / avgWidth);
 
   const long em = m_ySize / 64;
   m_boldStrength = static_cast<int>(std::max<long>(1, (em + 12) / 24));

@@ -108,7 +108,8 @@ class Font {
 
   const LogicalFont& logical() const { return m_logical; }
   bool usable() const { return m_usable; }            // false when no face at all could be opened
-  bool substituted() const { return m_substituted; }  // the face asked for is not installed
+  // The face asked for is not installed: another design stands in for it.
+  bool substituted() const { return m_substituted; }
   const std::string& facePath() const { return m_primaryPath; }
   int ascent() const { return m_ascent; }
   int descent() const { return m_descent; }
@@ -141,6 +142,8 @@ class Font {
   int m_primaryIndex = 0;
   std::string m_fallbackPath;
   int m_fallbackIndex = 0;
+  std::string m_cjkPath;  // for the characters the IPA faces lack
+  int m_cjkIndex = 0;
   long m_xSize = 0;  // nominal width and height in 1/64 pixels
   long m_ySize = 0;
   int m_ascent = 0;

@@ -4,6 +4,7 @@
 // are errors. Callers differ in how much of the text one error takes up, so they say.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kov {
@@ -28,6 +29,9 @@ Utf8Char decodeUtf8(std::string_view text, std::size_t pos, Utf8ErrorSpan errorS
 
 // Whether every byte of `text` belongs to a well-formed UTF-8 character.
 bool isValidUtf8(std::string_view text);
+
+// Appends the character's UTF-8 form; `c` must be a Unicode scalar value.
+void appendUtf8(std::string& out, char32_t c);
 
 constexpr bool isUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 

@@ -300,6 +300,68 @@ TEST(Font, AMissingFaceDrawsWithTheJapaneseFallbackFace) {
   EXPECT_GT(pixelsOf(missing.textOut(0, 0, "代わりの書体", kTaLeftTop, kEverywhere)).size(), 500u);
 }
 
+TEST(Font, FacesAveragingFullWidthGlyphsAreStretchedByTheirLatinLetters) {
+  // These faces give an average width of about an em: stretched to it, a caption's glyphs would
+  // be squeezed to half their width.
+  const auto inkWidth = [](const char* face) {
+    const TextRect b =
+        Font(logical(face, -72, -36)).textOut(0, 0, "卒業記念", kTaLeftTop, kEverywhere).bounds();
+    return b.right - b.left;
+  };
+  const int ipa = inkWidth(kDefaultFace);
+  for (const char* face : {"Noto Sans CJK JP", "BIZ UDゴシック", "BIZ UD明朝 Medium", "Klee One"})
+    EXPECT_NEAR(inkWidth(face), ipa, ipa / 10) << face;
+  // BIZ UDPGothic's Latin letters are wide (0.56 em against IPAPGothic's 0.47), so its kanji
+  // come out narrower, but not squeezed.
+  const int bizP = inkWidth("BIZ UDPゴシック");
+  EXPECT_GT(bizP, ipa * 4 / 5);
+  EXPECT_LT(bizP, ipa);
+}
+
+TEST(Font, CharactersTheFacesLackComeFromNotoCjkAtTheFontsSize) {
+  // No installed face has this private-use character: the face's missing-glyph shape.
+  constexpr const char* kNowhere = "\U0010FFFD";
+  ASSERT_TRUE(faceCoveringCharacter(0x10FFFD).path.empty());
+  const Font pgothic(logical(kDefaultFace, -72, -36));
+  const PixelSet notdef = pixelsOf(pgothic.textOut(0, 0, kNowhere, kTaLeftTop, kEverywhere));
+  // 𠮷 is in none of the IPA faces.
+  const PixelSet yoshi = pixelsOf(pgothic.textOut(0, 0, "𠮷", kTaLeftTop, kEverywhere));
+  EXPECT_GT(yoshi.size(), 300u);
+  EXPECT_NE(yoshi, notdef);
+  EXPECT_EQ(pgothic.measure("𠮷").width, pgothic.measure("吉").width);
+  // A mincho face gets the serif design. IPAMincho and IPAGothic have the same average width,
+  // so the two are drawn at one size.
+  const Font mincho(logical("ＭＳ 明朝", -72, -36));
+  const Font gothic(logical("ＭＳ ゴシック", -72, -36));
+  EXPECT_EQ(mincho.measure("𠮷").width, gothic.measure("𠮷").width);
+  EXPECT_NE(pixelsOf(mincho.textOut(0, 0, "𠮷", kTaLeftTop, kEverywhere)),
+            pixelsOf(gothic.textOut(0, 0, "𠮷", kTaLeftTop, kEverywhere)));
+}
+
+TEST(Font, VariationSelectorsPickTheFacesVariantAndAreNeverDrawnAlone) {
+  const auto ink = [](const Font& f, const std::string& text) {
+    return pixelsOf(f.textOut(0, 0, text, kTaLeftTop, kEverywhere));
+  };
+  // IPAPGothic has no variants: the base character stands for the sequence.
+  const Font pgothic(logical(kDefaultFace, -72, -36));
+  EXPECT_EQ(ink(pgothic, "辻\U000E0100"), ink(pgothic, "辻"));
+  EXPECT_NE(ink(pgothic, "辻\U000E0100"), ink(pgothic, "\U0010FFFD"));
+  EXPECT_EQ(pgothic.measure("辻\U000E0100").width, pgothic.measure("辻").width);
+  // IPAexGothic has the one-dot 辻 as the variant.
+  const Font ex(logical("IPAexGothic", -72, -36));
+  EXPECT_NE(ink(ex, "辻\U000E0100"), ink(ex, "辻"));
+  EXPECT_EQ(ex.measure("辻\U000E0100").width, ex.measure("辻").width);
+  // Selectors on their own, one after another or after a letter: no box and no advance.
+  const std::pair<const char*, const char*> cases[] = {
+      {"\U000E0100", ""},   {"\uFE0F", ""},         {"A\uFE0F", "A"},
+      {"\uFE0EA", "A"},     {"A\uFE00\uFE01B", "AB"}, {"辻\U000E0100\U000E0101", "辻"},
+  };
+  for (auto [text, drawn] : cases) {
+    EXPECT_EQ(pgothic.measure(text).width, pgothic.measure(drawn).width) << text;
+    EXPECT_EQ(ink(pgothic, text), ink(pgothic, drawn)) << text;
+  }
+}
+
 TEST(Font, OddInputNeitherCrashesNorGrowsWithoutBound) {
   // Invalid UTF-8 reads as replacement characters, which are measured like any other.
   const Font font(logical(kDefaultFace, -20, -10));
