@@ -52,11 +52,13 @@ std::optional<long> lowercaseAverageWidth(FT_Face face) {
 
 // Later OS/2 tables average every glyph, which in a Japanese face are mostly full-width: an
 // average above three quarters of the em is one of those, and stretching to it would squeeze
-// every glyph to about half its width.
+// every glyph to about half its width. The letters' average stands in, at most the half-width
+// cell: a face whose proportional Latin letters are drawn wide (BIZ UDP) would otherwise have
+// its kanji, most of any caption, narrowed by a tenth.
 long averageCharWidth(FT_Face face, const TT_OS2& os2, long upem) {
   const long avg = os2.xAvgCharWidth;
   if (avg * 4 <= upem * 3) return avg;
-  return lowercaseAverageWidth(face).value_or(avg);
+  return std::min(lowercaseAverageWidth(face).value_or(avg), upem / 2);
 }
 
 }  // namespace

@@ -309,13 +309,11 @@ TEST(Font, FacesAveragingFullWidthGlyphsAreStretchedByTheirLatinLetters) {
     return b.right - b.left;
   };
   const int ipa = inkWidth(kDefaultFace);
-  for (const char* face : {"Noto Sans CJK JP", "BIZ UDゴシック", "BIZ UD明朝 Medium", "Klee One"})
+  // BIZ UDPGothic's Latin letters are wide (0.56 em against IPAPGothic's 0.47): the half-width
+  // cell stands in for them.
+  for (const char* face : {"Noto Sans CJK JP", "BIZ UDPゴシック", "BIZ UDゴシック",
+                           "BIZ UD明朝 Medium", "Klee One"})
     EXPECT_NEAR(inkWidth(face), ipa, ipa / 10) << face;
-  // BIZ UDPGothic's Latin letters are wide (0.56 em against IPAPGothic's 0.47), so its kanji
-  // come out narrower, but not squeezed.
-  const int bizP = inkWidth("BIZ UDPゴシック");
-  EXPECT_GT(bizP, ipa * 4 / 5);
-  EXPECT_LT(bizP, ipa);
 }
 
 TEST(Font, CharactersTheFacesLackComeFromNotoCjkAtTheFontsSize) {
