@@ -1,5 +1,6 @@
 #include "gui/caption_settings_dialog.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -98,6 +99,10 @@ CaptionSettingsDialog::CaptionSettingsDialog(Session& session, CommandRunner& co
 
   connect(m_ui->lineSpacing, &QSlider::valueChanged, this,
           &CaptionSettingsDialog::lineSpacingChanged);
+  connect(m_ui->titleVertical, &QCheckBox::toggled, this,
+          [this](bool on) { applyVertical(0, on); });
+  connect(m_ui->dateVertical, &QCheckBox::toggled, this,
+          [this](bool on) { applyVertical(1, on); });
   connectRows();
 }
 
@@ -185,6 +190,8 @@ void CaptionSettingsDialog::showCaptions() {
     m_angles[i]->setText(toQString(store.captions[i].angleText));
   }
   m_ui->lineSpacing->setValue(store.lineSpacing.position());
+  m_ui->titleVertical->setChecked(store.titleVertical);
+  m_ui->dateVertical->setChecked(store.dateOtherVertical);
   m_showing = false;
 }
 
@@ -223,6 +230,16 @@ void CaptionSettingsDialog::applyAngle(int caption) {
   const std::string typed = toUtf8(m_angles[std::size_t(caption)]->text());
   if (typed == angle) return;  // leaving the field without a change changes nothing
   angle = typed;
+  detach();
+  refreshPreviews();
+  attach(caption);
+  modified();
+}
+
+void CaptionSettingsDialog::applyVertical(int caption, bool vertical) {
+  if (m_showing) return;
+  CaptionStore& store = m_session.dialogs.captionStore;
+  (caption == 0 ? store.titleVertical : store.dateOtherVertical) = vertical;
   detach();
   refreshPreviews();
   attach(caption);
@@ -288,6 +305,9 @@ void CaptionSettingsDialog::resizeEvent(QResizeEvent* event) {
 
 void CaptionSettingsDialog::layoutControls() {
   m_ui->closeButton->move(width() - kCloseButtonFromRight, m_ui->closeButton->y());
+  // The vertical writing boxes sit under the close button.
+  m_ui->titleVertical->move(width() - kCloseButtonFromRight, m_ui->titleVertical->y());
+  m_ui->dateVertical->move(width() - kCloseButtonFromRight, m_ui->dateVertical->y());
   const int statusHeight = m_ui->statusBar->height();
   m_ui->statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
   // The main window's preview size, inside the dialog.

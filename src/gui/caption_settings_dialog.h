@@ -89,6 +89,8 @@ class CaptionSettingsDialog : public QDialog {
   void detach();
   void textChanged(int caption, const QString& text);
   void applyAngle(int caption);
+  // The title's (0) or the date and other captions' (1) vertical writing.
+  void applyVertical(int caption, bool vertical);
   void chooseFont(int caption);
   void lineSpacingChanged(int percent);
   void imageDragged(int caption);

@@ -253,6 +253,60 @@ TEST(CaptionSettingsDialog, AnAngleTakesEffectOnEnterOrWhenTheFieldIsLeft) {
   });
 }
 
+TEST(CaptionSettingsDialog, TheVerticalBoxesWriteCaptionsInColumnsAndAreSavedAndRead) {
+  CaptionFixture f;
+  f.inCaptionDialog([&] {
+    EXPECT_TRUE(f.ui().titleVertical->isVisible());
+    EXPECT_FALSE(f.ui().titleVertical->isChecked());  // as a new design leaves it
+    QWidget* title = f.captions->captionImage(0);
+    f.ui().titleText->setFocus();
+    f.ui().titleText->selectAll();
+    test::typeText(f.ui().titleText, "卒業記念");
+    ASSERT_GT(title->width(), title->height());
+    const QPoint titleTop = CaptionFixture::topMiddle(title);
+    f.editor->editor().shown();  // nothing changed yet
+
+    QTest::mouseClick(f.ui().titleVertical, Qt::LeftButton);
+    EXPECT_TRUE(f.store().titleVertical);
+    EXPECT_FALSE(f.store().dateOtherVertical);
+    EXPECT_GT(title->height(), 3 * title->width());  // four characters in a column
+    EXPECT_LE(std::abs(CaptionFixture::topMiddle(title).x() - titleTop.x()), 1);
+    EXPECT_EQ(f.captions->grips().control(), title);
+    EXPECT_TRUE(f.model().settingsModified());
+
+    // One box serves the date and the other caption, as the frame file keeps them.
+    f.ui().otherText->setFocus();
+    test::typeText(f.ui().otherText, "三年二組");
+    QWidget* other = f.captions->captionImage(2);
+    ASSERT_GT(other->width(), other->height());
+    QTest::mouseClick(f.ui().dateVertical, Qt::LeftButton);
+    EXPECT_TRUE(f.store().dateOtherVertical);
+    EXPECT_GT(other->height(), other->width());
+    EXPECT_EQ(f.captions->grips().control(), f.captions->captionImage(1));
+  });
+  f.prompter.chooseNext(f.exeFolder() + "Frame/vertical.ini");
+  QTest::mouseClick(f.editor->ui().saveAsButton, Qt::LeftButton);
+  const std::string saved = f.dir.read("Frame/vertical.ini");
+  const std::size_t date = saved.find("[Date]");
+  ASSERT_NE(date, std::string::npos);
+  EXPECT_LT(saved.find("Vrt=1"), date);  // the title's
+  EXPECT_NE(saved.find("Vrt=1", date), std::string::npos);
+
+  // Read back, the boxes show the file's flags.
+  f.store().titleVertical = false;
+  f.store().dateOtherVertical = false;
+  f.prompter.chooseNext(f.exeFolder() + "Frame/vertical.ini");
+  QTest::mouseClick(f.editor->ui().loadButton, Qt::LeftButton);
+  EXPECT_TRUE(f.store().titleVertical);
+  EXPECT_TRUE(f.store().dateOtherVertical);
+  f.inCaptionDialog([&] {
+    EXPECT_TRUE(f.ui().titleVertical->isChecked());
+    EXPECT_TRUE(f.ui().dateVertical->isChecked());
+    QWidget* title = f.captions->captionImage(0);
+    EXPECT_GT(title->height(), 3 * title->width());
+  });
+}
+
 TEST(CaptionSettingsDialog, TextsFontsAndLineSpacingRedrawTheImages) {
   CaptionFixture f;
   f.inCaptionDialog([&] {
