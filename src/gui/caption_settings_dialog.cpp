@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 #include "app/session.h"
+#include "captions/caption_faces.h"
 #include "frame/caption_dialog.h"
 #include "frame/editor_commands.h"
 #include "frame/editor_state.h"
@@ -28,6 +29,7 @@ constexpr int kMinHeight = 720;
 constexpr int kCloseButtonFromRight = 120;
 constexpr int kStatusPanelWidths[] = {300, 400, 50};
 constexpr int kDragStatusPanel = 1;
+constexpr int kFaceNotePanel = 0;
 
 }  // namespace
 
@@ -130,6 +132,7 @@ void CaptionSettingsDialog::connectRows() {
     const auto& row = rows[i];
     m_texts[std::size_t(i)] = row.text;
     m_angles[std::size_t(i)] = row.angle;
+    m_fontButtons[std::size_t(i)] = row.fontButton;
     connect(row.text, &QLineEdit::textChanged, this,
             [this, i](const QString& text) { textChanged(i, text); });
     // The rebuilt text goes through the field, whose change does the rest.
@@ -178,6 +181,7 @@ void CaptionSettingsDialog::openFor(const CaptionDialogOpening& opening) {
   m_ui->picture->horizontalScrollBar()->setValue(0);
   m_ui->picture->verticalScrollBar()->setValue(0);
   for (QLabel* panel : m_panels) panel->clear();
+  showFaceNotes();
   m_ui->titleText->setFocus();
   exec();
 }
@@ -206,6 +210,22 @@ void CaptionSettingsDialog::refreshPreviews() {
     if (const auto place = titleImagePlace(m_editor, m_frame->width(), m_images[0]->width()))
       m_images[0]->move(place->x, place->y);
   });
+  showFaceNotes();
+}
+
+void CaptionSettingsDialog::showFaceNotes() {
+  const CaptionStore& store = m_session.dialogs.captionStore;
+  QStringList notes;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::optional<std::string> note = faceReplacementNote(store.captions[i].font);
+    m_fontButtons[i]->setToolTip(note ? toQString(*note) : QString());
+    if (note && !store.captions[i].text.empty() && !notes.contains(toQString(*note)))
+      notes.append(toQString(*note));
+  }
+  QLabel* panel = m_panels[kFaceNotePanel];
+  panel->setMaximumWidth(kStatusPanelWidths[kFaceNotePanel]);  // a long list is in the tip
+  panel->setText(notes.join(QStringLiteral("　")));
+  panel->setToolTip(notes.join(QStringLiteral("\n")));
 }
 
 void CaptionSettingsDialog::attach(int caption) {

@@ -85,6 +85,9 @@ class CaptionSettingsDialog : public QDialog {
   void showCaptions();
   // Redraws the three images and puts the title on its position.
   void refreshPreviews();
+  // The faces that draw captions in place of the ones named, on the status bar and the font
+  // buttons.
+  void showFaceNotes();
   void attach(int caption);
   void detach();
   void textChanged(int caption, const QString& text);
@@ -109,6 +112,7 @@ class CaptionSettingsDialog : public QDialog {
   std::array<DialogCaptionImage*, 3> m_images{};
   std::array<QLineEdit*, 3> m_texts{};
   std::array<QLineEdit*, 3> m_angles{};
+  std::array<QPushButton*, 3> m_fontButtons{};
   std::array<QLabel*, 3> m_panels{};
   ResizeControl* m_grips;
   bool m_busy = false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "captions/caption_faces.h"
 #include "document/font_size.h"
 #include "gui/qt_convert.h"
 #include "ui_font_chooser.h"
@@ -90,6 +91,10 @@ void FontChooser::showSample() {
   sample.setUnderline(m_ui->underline->isChecked());
   sample.setStrikeOut(m_ui->strikeOut->isChecked());
   m_ui->sample->setFont(sample);
+  // The face the frame names, when another draws it here; a face picked from the list is installed.
+  const std::optional<std::string> note = faceReplacementNote(chosen());
+  m_ui->faceNote->setText(note ? toQString(*note) : QString());
+  m_ui->faceNote->setVisible(note.has_value());
 }
 
 FontHolder FontChooser::chosen() const {

@@ -307,6 +307,30 @@ TEST(CaptionSettingsDialog, TheVerticalBoxesWriteCaptionsInColumnsAndAreSavedAnd
   });
 }
 
+TEST(CaptionSettingsDialog, AFaceThatIsNotInstalledIsSaidWithTheFaceThatDrawsIt) {
+  CaptionFixture f;
+  const QString note = QStringLiteral("フォント「游明朝」がないため、「IPAex明朝」で描きます。");
+  f.store()[CaptionKind::Title].font.name = "游明朝";
+  f.store()[CaptionKind::Date].font.name = "游明朝";  // told once
+  f.store()[CaptionKind::Date].text = "三月";
+  f.inCaptionDialog([&] {
+    EXPECT_EQ(f.captions->statusText(0), note);
+    EXPECT_EQ(f.ui().titleFontButton->toolTip(), note);
+    EXPECT_EQ(f.ui().otherFontButton->toolTip(), QString());  // ＭＳ Ｐゴシック: IPAPGothic
+
+    // The font dialog says it too, until an installed face is chosen.
+    f.inFontChooser(0, [&](gui::FontChooser& chooser) {
+      EXPECT_TRUE(chooser.ui().faceNote->isVisible());
+      EXPECT_EQ(chooser.ui().faceNote->text(), note);
+      chooser.ui().face->setCurrentFont(QFont(QStringLiteral("IPAPGothic")));
+      EXPECT_FALSE(chooser.ui().faceNote->isVisible());
+      QTest::mouseClick(chooser.ui().okButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(f.ui().titleFontButton->toolTip(), QString());
+    EXPECT_EQ(f.captions->statusText(0), note);  // the date's face is still replaced
+  });
+}
+
 TEST(CaptionSettingsDialog, TextsFontsAndLineSpacingRedrawTheImages) {
   CaptionFixture f;
   f.inCaptionDialog([&] {
