@@ -423,6 +423,51 @@ TEST_F(KovantaBatch, EmptyCaptionTextsDrawNoCaptions) {
   EXPECT_LT(captionInk({"--title", "", "--date", "", "--other", ""}), 1.5);  // JPEG noise only
 }
 
+TEST_F(KovantaBatch, AVerticalTitleIsDrawnInAColumnAndAFaceNotInstalledIsSaidOnce) {
+  writePhoto(photo("a.jpg"), 480, 640);
+  writePhoto(photo("b.jpg"), 480, 640, 1);
+  // The shipped frame with its captions in 游明朝, once with the title written vertically.
+  const std::string shipped = cp932ToUtf8(readFileBytes(kExeFolder + "/Frame/frame001.ini").value());
+  const auto variant = [&](const std::string& name, bool vertical) {
+    std::string text = shipped;
+    for (std::size_t at = 0; (at = text.find("Name=ＭＳ Ｐゴシック", at)) != std::string::npos;)
+      text.replace(at, std::string("Name=ＭＳ Ｐゴシック").size(), "Name=游明朝");
+    if (vertical) text.replace(text.find("[Title]"), 7, "[Title]\r\nVrt=1");
+    dir.write(name + ".ini", *utf8ToCp932(text));
+    return dir.file(name + ".ini");
+  };
+  dir.write("frame001.bmp", readFileBytes(kExeFolder + "/Frame/frame001.bmp").value());
+  const std::string level = variant("level", false), upright = variant("upright", true);
+  const ProcessResult levelRun = run({"--frame", level, photos(), dir.file("level")});
+  ASSERT_EQ(levelRun.status, 0) << levelRun.err;
+  const std::string said = "フォント「游明朝」がないため、「IPAex明朝」で描きます。";
+  const std::size_t first = levelRun.err.find(said);
+  EXPECT_NE(first, std::string::npos) << levelRun.err;
+  EXPECT_EQ(levelRun.err.find(said, first + 1), std::string::npos);  // once, for two photos
+
+  ASSERT_EQ(run({"--frame", upright, photos(), dir.file("upright")}).status, 0);
+  WorkImage across, down;
+  ASSERT_EQ(decodeJpegFile(dir.file("level/a.jpg"), across), JpegResult::Ok);
+  ASSERT_EQ(decodeJpegFile(dir.file("upright/a.jpg"), down), JpegResult::Ok);
+  // Rows under the photo window hold the title written across; written down, it reaches
+  // far fewer of them than the column it makes is high.
+  const auto inkRows = [](const WorkImage& image, int x0, int x1) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      int dark = 0;
+      for (int x = x0; x < x1; ++x) dark += image.row(y)[3 * x + 1] < 80;
+      rows += dark > 3;
+    }
+    return rows;
+  };
+  EXPECT_NE(withoutComments(readFileBytes(dir.file("level/a.jpg")).value()),
+            withoutComments(readFileBytes(dir.file("upright/a.jpg")).value()));
+  EXPECT_GT(inkRows(down, 0, down.width()), inkRows(across, 0, across.width()));
+
+  // The standard stand-ins of the MS faces are not worth a line.
+  EXPECT_EQ(run({photos(), out()}).err.find("がないため"), std::string::npos);
+}
+
 TEST_F(KovantaBatch, SettingsComeFromKovIniNextToTheProgramWhichIsNeverWritten) {
   // A copy of the program with its own Frame/ and kov.ini.
   const std::string home = dir.file("program");
