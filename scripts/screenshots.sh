@@ -3,7 +3,7 @@
 # folder typed in; the preview shown; the whole folder run to its end; the title clicked for
 # the temporary caption dialog and its multi-line input; the frame editor, the settings,
 # the caption settings with the grips around the title and the title's font dialog; three
-# restarts under a window manager) and saves PNG
+# restarts under a window manager; a frame with a vertical title) and saves PNG
 # screenshots of the screen into the folder given (default build/screenshots).
 # Needs a build (scripts/build.sh) and the packages of scripts/install-deps.sh.
 set -euo pipefail
@@ -203,6 +203,42 @@ xdotool key Return
 sleep 1
 shot 13-folders-blocked-second
 xdotool key Return
+sleep 1
+main=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + WIDTH - 70)) $((Y + 30)) click 1
+wait "$app" 2>/dev/null || true
+app=
+
+# A portrait frame whose title is written down the left side of the photo, in two columns:
+# on the preview (14-vertical-title) and in the caption settings with its box ticked
+# (15-vertical-title-caption-settings).
+iconv -f CP932 -t UTF-8 build/Frame/frame001.ini |
+  sed -e 's/^FontPositionX=.*/FontPositionX=170\r/' -e 's/^FontPositionY=.*/FontPositionY=110\r/' \
+    -e '/^\[Title\]/,/^\[/{s/^Text=.*/Text=卒業記念\\n第六十五回\r/;s/^Vrt=.*/Vrt=1\r/}' |
+  iconv -f UTF-8 -t CP932 >"$work/program/Frame/frame001.ini"
+"$work/program/kovanta" &
+app=$!
+wait_for_window '^Kovanta$'
+sleep 2
+shot 14-vertical-title
+main=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 300)) $((Y + 20)) click 1
+wait_for_window '^フレーム設定$'
+sleep 1
+editor=$(xdotool search --onlyvisible --name '^フレーム設定$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + 346)) $((Y + 577)) click 1
+wait_for_window '^文字列設定$'
+sleep 1
+shot 15-vertical-title-caption-settings '^文字列設定$'
+captions=$(xdotool search --onlyvisible --name '^文字列設定$' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$captions")"
+xdotool mousemove $((X + WIDTH - 67)) $((Y + 32)) click 1  # 閉じる
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove $((X + 548)) $((Y + 614)) click 1
 sleep 1
 main=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$main")"
