@@ -10,8 +10,10 @@
 
 #include "document/caption_kind.h"
 #include "platform/jpeg_codec.h"
+#include "platform/font_faces.h"
 #include "platform/name_list.h"
 #include "platform/path_names.h"
+#include "platform/text_rasteriser.h"
 
 namespace kov {
 
@@ -56,6 +58,11 @@ void addFont(Digest& d, const FontHolder& font) {
   d.number(font.style.bold | font.style.italic << 1 | font.style.underline << 2 |
            font.style.strikeOut << 3);
   d.number(font.colour);
+  // The file that draws it: another font package, or a face that came to be installed or
+  // mapped otherwise, draws other pixels for the same name.
+  const FaceChoice face = chooseFace(cutFaceName(font.name), font.style.bold, font.style.italic);
+  d.text(face.file.path);
+  d.number(face.file.index);
 }
 
 // The pixels alone: how the frame is laid over the photo is the geometry's hasAlpha (a shown

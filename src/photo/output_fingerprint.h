@@ -1,9 +1,9 @@
 #pragma once
 // What made an output, as a fingerprint it carries in a JPEG comment: the photo's file (its
-// name, size and modification time), every setting of the recipe, the frame image's pixels and
-// the photo's row of the name list. A re-run compares it to remake only the outputs whose
-// making changed. Absolute folders are left out, so moving the folders or running on another
-// machine keeps the fingerprints.
+// name, size and modification time), every setting of the recipe, the frame image's pixels, the
+// font files that draw the captions and the photo's row of the name list. A re-run compares it
+// to remake only the outputs whose making changed. Absolute folders are left out, so moving the
+// folders keeps the fingerprints (and another machine with the same fonts).
 
 #include <string>
 #include <string_view>
