@@ -1,6 +1,6 @@
 // Three captions of about 60-pixel text drawn and smoothed on an A4 picture at 300 dpi
 // (2480 x 3508), next to the quality-90 JPEG encode of that same picture: drawing the three
-// should cost well under a tenth of the encode. And what filling in the captions' placeholders
+// should cost well under a tenth of the encode, written across or down. And what filling in the captions' placeholders
 // costs a photo.
 
 #include <algorithm>
@@ -81,6 +81,25 @@ void BM_DrawThreeCaptions(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawThreeCaptions)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same three captions written vertically (shaped by HarfBuzz, Latin and digits turned or
+// set side by side): against the horizontal ones, what the columns cost.
+void BM_DrawThreeVerticalCaptions(benchmark::State& state) {
+  WorkImage picture = framedPhoto();
+  WorkImage layer;
+  const Caption captions[] = {
+      caption("第５０回　運動会\\n令和６年度　３年２組", 2200, 250, 0, true, kov::kBlack),
+      caption("2024年10月12日", 150, 1200, 0, false, kov::makeColour(200, 30, 30)),
+      caption("みんなで がんばりました", 1200, 1200, 15, false, kov::makeColour(20, 40, 160)),
+  };
+  for (auto _ : state) {
+    for (const Caption& c : captions)
+      kov::drawCaptionOn(picture, layer, c.x, c.y, c.angle, c.text, c.font, kLineSpacing,
+                         kBlurPattern, true);
+    benchmark::DoNotOptimize(picture.data());
+  }
+}
+BENCHMARK(BM_DrawThreeVerticalCaptions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EncodeCaptionPicture(benchmark::State& state) {
   const WorkImage picture = framedPhoto();

@@ -11,6 +11,7 @@
 #include <hb.h>
 #include <unicode/uchar.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -273,10 +274,25 @@ struct ColumnAccess {
     const auto pixel = [](long v) { return (v + 32) & ~63L; };
     for (const ColumnGlyph& g : column.glyphs) {
       if (g.glyph->points.empty()) continue;
+      const long x = place.columnX + g.x, y = -(place.columnTop + g.y);  // text space: y up
+      if (turn == 0 && !g.turned) {
+        // Upright on whole pixels: the glyph's pixels are filled once and moved, as in lines.
+        CachedGlyph& cached = *g.glyph;
+        if (!cached.uprightReady) {
+          FT_Outline o = tf.scratchOutline(cached);
+          TextInk own;
+          fillOutline(tf.library(), tf.bitmapBuffer(), o,
+                      TextRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, own);
+          cached.upright = own.runs();
+          cached.uprightReady = true;
+        }
+        const int ox = int(pixel(place.pivotX + x) / 64), oy = int(-pixel(-place.pivotY + y) / 64);
+        for (const InkRun& r : cached.upright)
+          addClipped(ink, InkRun{r.y + oy, r.x0 + ox, r.x1 + ox}, clip);
+        continue;
+      }
       FT_Outline o = tf.scratchOutline(*g.glyph);
       if (g.turned) FT_Outline_Transform(&o, &quarter);
-      // Text space: y up, about the turning point.
-      const long x = place.columnX + g.x, y = -(place.columnTop + g.y);
       if (turn == 0) {
         // Unturned, every glyph sits on whole pixels.
         FT_Outline_Translate(&o, pixel(place.pivotX + x), pixel(-place.pivotY + y));
