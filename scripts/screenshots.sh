@@ -48,6 +48,13 @@ shot() {  # name [title]: the screen, then the window of that title alone (the m
   convert "$out/$1-screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"
   echo "$out/$1.png"
 }
+click_in() {  # title x y: a click at that point of the shown window of that title; x and y
+  # are arithmetic on its WIDTH and HEIGHT
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+}
 wait_for_window() {  # title
   for _ in $(seq 100); do xdotool search --name "$1" >/dev/null 2>&1 && return; sleep 0.1; done
   echo "no window '$1'" >&2
@@ -222,26 +229,17 @@ app=$!
 wait_for_window '^Kovanta$'
 sleep 2
 shot 14-vertical-title
-main=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 300)) $((Y + 20)) click 1
+click_in '^Kovanta$' 300 20  # 設定
 wait_for_window '^フレーム設定$'
 sleep 1
-editor=$(xdotool search --onlyvisible --name '^フレーム設定$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-xdotool mousemove $((X + 346)) $((Y + 577)) click 1
+click_in '^フレーム設定$' 346 577  # 文字列設定
 wait_for_window '^文字列設定$'
 sleep 1
 shot 15-vertical-title-caption-settings '^文字列設定$'
-captions=$(xdotool search --onlyvisible --name '^文字列設定$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$captions")"
-xdotool mousemove $((X + WIDTH - 67)) $((Y + 32)) click 1  # 閉じる
+click_in '^文字列設定$' 'WIDTH - 67' 32  # 閉じる
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-xdotool mousemove $((X + 548)) $((Y + 614)) click 1
+click_in '^フレーム設定$' 548 614  # 閉じる
 sleep 1
-main=$(xdotool search --onlyvisible --name '^Kovanta$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + WIDTH - 70)) $((Y + 30)) click 1
+click_in '^Kovanta$' 'WIDTH - 70' 30  # 終了
 wait "$app" 2>/dev/null || true
 app=

@@ -58,13 +58,38 @@ char32_t FontAccess::takeVariationSelector(std::string_view text, std::size_t& p
   return next.codePoint;
 }
 
+FT_Matrix FontAccess::escapementTurn(const Font& font) {
+  const double angle = (font.m_logical.escapement % 3600) * std::numbers::pi / 1800.0;
+  const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
+  const FT_Fixed c = fixed(std::cos(angle)), s = fixed(std::sin(angle));
+  return FT_Matrix{c, -s, s, c};
+}
+
+void FontAccess::addUpright(ThreadFaces& tf, CachedGlyph& glyph, int ox, int oy,
+                            const TextRect& clip, TextInk& ink) {
+  if (!glyph.uprightReady) {
+    FT_Outline o = tf.scratchOutline(glyph);
+    TextInk own;
+    fillOutline(tf.library(), tf.bitmapBuffer(), o, TextRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                own);
+    glyph.upright = own.runs();
+    glyph.uprightReady = true;
+  }
+  for (const InkRun& r : glyph.upright) addClipped(ink, InkRun{r.y + oy, r.x0 + ox, r.x1 + ox}, clip);
+}
+
+FontAccess::LineStart FontAccess::startLine(const Font& font, ThreadFaces& tf) {
+  tf.startLine();
+  return LineStart{
+      tf.sized(font.m_primaryPath, font.m_primaryIndex, font.m_xSize, font.m_ySize),
+      GlyphStyle{font.m_xSize, font.m_ySize, font.m_logical.weight >= kBoldWeight,
+                 font.m_logical.italic, font.m_boldStrength}};
+}
+
 FontAccess::Line FontAccess::shape(const Font& font, std::string_view text) {
   Line line;
   ThreadFaces& tf = threadFaces();
-  tf.startLine();
-  OpenFace* own = tf.sized(font.m_primaryPath, font.m_primaryIndex, font.m_xSize, font.m_ySize);
-  const GlyphStyle style{font.m_xSize, font.m_ySize, font.m_logical.weight >= kBoldWeight,
-                         font.m_logical.italic, font.m_boldStrength};
+  const auto [own, style] = startLine(font, tf);
   for (std::size_t pos = 0; pos < text.size();) {
     // A byte that is not UTF-8 is drawn as U+FFFD, and the next byte is read afresh.
     const Utf8Char c = decodeUtf8(text, pos, Utf8ErrorSpan::OneByte);
@@ -96,26 +121,12 @@ TextInk FontAccess::render(const Font& font, const Line& line, int x, int y, int
   else if (align & kTaBottom)
     baseline = font.m_descent;
   const int turn = font.m_logical.escapement % 3600;
-  const double angle = turn * std::numbers::pi / 1800.0;
-  const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
-  const FT_Fixed c = fixed(std::cos(angle)), s = fixed(std::sin(angle));
-  const Placement p{{c, -s, s, c}, FT_Pos(x) * 64, -FT_Pos(y) * 64};
+  const Placement p{escapementTurn(font), FT_Pos(x) * 64, -FT_Pos(y) * 64};
   for (const Glyph& g : line.glyphs) {
     if (g.glyph->points.empty()) continue;
     if (turn == 0) {
-      // Upright glyphs sit on whole pixels: their pixels are filled once and moved.
-      CachedGlyph& cached = *g.glyph;
-      if (!cached.uprightReady) {
-        FT_Outline o = tf.scratchOutline(cached);
-        TextInk own;
-        fillOutline(tf.library(), tf.bitmapBuffer(), o,
-                    TextRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, own);
-        cached.upright = own.runs();
-        cached.uprightReady = true;
-      }
-      const int ox = x + startX + g.pen, oy = y - baseline;
-      for (const InkRun& r : cached.upright)
-        addClipped(ink, InkRun{r.y + oy, r.x0 + ox, r.x1 + ox}, clip);
+      // Upright glyphs sit on whole pixels.
+      addUpright(tf, *g.glyph, x + startX + g.pen, y - baseline, clip, ink);
       continue;
     }
     FT_Outline o = tf.scratchOutline(*g.glyph);

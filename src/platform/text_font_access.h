@@ -32,6 +32,18 @@ struct FontAccess {
   // The variation selector that starts at text[pos], with pos moved past it; 0 when there is
   // none there.
   static char32_t takeVariationSelector(std::string_view text, std::size_t& pos);
+  // A line begun: the glyph cache made ready, the font's own face at its size (nullptr when it
+  // cannot be), and what its glyphs ask.
+  struct LineStart {
+    OpenFace* own;
+    GlyphStyle style;
+  };
+  static LineStart startLine(const Font& font, ThreadFaces& tf);
+  // The font's escapement as a turn of text space (y up).
+  static FT_Matrix escapementTurn(const Font& font);
+  // An upright glyph's pixels with its origin at the pixel (ox, oy): filled once and kept.
+  static void addUpright(ThreadFaces& tf, CachedGlyph& glyph, int ox, int oy,
+                         const TextRect& clip, TextInk& ink);
   // The line's glyphs side by side, each advancing by its own width.
   static Line shape(const Font& font, std::string_view text);
   static TextInk render(const Font& font, const Line& line, int x, int y, int align,

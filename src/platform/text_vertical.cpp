@@ -11,11 +11,8 @@
 #include <hb.h>
 #include <unicode/uchar.h>
 
-#include <climits>
-#include <cmath>
 #include <map>
 #include <memory>
-#include <numbers>
 #include <utility>
 
 #include "platform/text_face_cache.h"
@@ -98,7 +95,7 @@ bool isHalfWidthDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Marks, selectors and joiners belong to the character before them.
 bool belongsToPrevious(char32_t c) {
-  if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || c == 0x200D) return true;
+  if (FontAccess::isVariationSelector(c) || c == 0x200D) return true;
   const auto category = u_charType(UChar32(c));
   return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ||
          category == U_COMBINING_SPACING_MARK;
@@ -212,10 +209,7 @@ struct ColumnAccess {
   static Column layOut(const Font& font, std::string_view text) {
     Column column;
     ThreadFaces& tf = threadFaces();
-    tf.startLine();
-    OpenFace* own = tf.sized(font.m_primaryPath, font.m_primaryIndex, font.m_xSize, font.m_ySize);
-    const GlyphStyle style{font.m_xSize, font.m_ySize, font.m_logical.weight >= kBoldWeight,
-                           font.m_logical.italic, font.m_boldStrength};
+    const auto [own, style] = FontAccess::startLine(font, tf);
     const std::vector<Character> chars = characters(text);
     // A line lying across the column has its middle (between ascent and descent) on the
     // column's middle.
@@ -267,28 +261,16 @@ struct ColumnAccess {
     if (clip.empty()) return ink;
     ThreadFaces& tf = threadFaces();
     const int turn = font.m_logical.escapement % 3600;
-    const double angle = turn * std::numbers::pi / 1800.0;
-    const auto fixed = [](double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); };
-    const FT_Fixed c = fixed(std::cos(angle)), s = fixed(std::sin(angle));
+    const FT_Matrix escapement = FontAccess::escapementTurn(font);
     const FT_Matrix quarter{0, 0x10000, -0x10000, 0};  // clockwise on the page
     const auto pixel = [](long v) { return (v + 32) & ~63L; };
     for (const ColumnGlyph& g : column.glyphs) {
       if (g.glyph->points.empty()) continue;
       const long x = place.columnX + g.x, y = -(place.columnTop + g.y);  // text space: y up
       if (turn == 0 && !g.turned) {
-        // Upright on whole pixels: the glyph's pixels are filled once and moved, as in lines.
-        CachedGlyph& cached = *g.glyph;
-        if (!cached.uprightReady) {
-          FT_Outline o = tf.scratchOutline(cached);
-          TextInk own;
-          fillOutline(tf.library(), tf.bitmapBuffer(), o,
-                      TextRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, own);
-          cached.upright = own.runs();
-          cached.uprightReady = true;
-        }
-        const int ox = int(pixel(place.pivotX + x) / 64), oy = int(-pixel(-place.pivotY + y) / 64);
-        for (const InkRun& r : cached.upright)
-          addClipped(ink, InkRun{r.y + oy, r.x0 + ox, r.x1 + ox}, clip);
+        // Upright on whole pixels, as in lines.
+        FontAccess::addUpright(tf, *g.glyph, int(pixel(place.pivotX + x) / 64),
+                               int(-pixel(-place.pivotY + y) / 64), clip, ink);
         continue;
       }
       FT_Outline o = tf.scratchOutline(*g.glyph);
@@ -298,7 +280,7 @@ struct ColumnAccess {
         FT_Outline_Translate(&o, pixel(place.pivotX + x), pixel(-place.pivotY + y));
       } else {
         FT_Outline_Translate(&o, x, y);
-        placeOutline(o, Placement{{c, -s, s, c}, place.pivotX, -place.pivotY});
+        placeOutline(o, Placement{escapement, place.pivotX, -place.pivotY});
       }
       fillOutline(tf.library(), tf.bitmapBuffer(), o, clip, ink);
     }
