@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_GLYPH_H
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -283,6 +284,27 @@ struct ColumnAccess {
         placeOutline(o, Placement{escapement, place.pivotX, -place.pivotY});
       }
       fillOutline(tf.library(), tf.bitmapBuffer(), o, clip, ink);
+    }
+    if (font.m_logical.underline || font.m_logical.strikeOut) {
+      // Lines run down the column: the underline along its right side, the strike-out through
+      // its middle. Along the column is the text's x turned a quarter clockwise.
+      FT_Matrix along = quarter;
+      FT_Matrix_Multiply(&escapement, &along);
+      FT_Vector top{place.columnX, -place.columnTop};
+      FT_Vector_Transform(&top, &escapement);
+      Placement p{along, place.pivotX + top.x, -place.pivotY + top.y};
+      if (turn == 0) {
+        p.originX = pixel(p.originX);
+        p.originY = pixel(p.originY);
+      }
+      const int length = int((column.length + 63) / 64);
+      const int half = (font.m_ascent + font.m_descent) / 2;
+      if (font.m_logical.underline)
+        fillBand(tf.library(), tf.bitmapBuffer(), p, 0, length, half, font.m_underlineThickness,
+                 clip, ink);
+      if (font.m_logical.strikeOut)
+        fillBand(tf.library(), tf.bitmapBuffer(), p, 0, length, font.m_strikeThickness / 2,
+                 font.m_strikeThickness, clip, ink);
     }
     return ink;
   }

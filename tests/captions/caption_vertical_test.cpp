@@ -140,6 +140,40 @@ TEST(VerticalCaption, OneOrTwoDigitsStandSideBySideLongerNumbersAndLatinLieTurne
   EXPECT_NEAR(ab.right - ab.left, abLine.bottom - abLine.top, 1);
 }
 
+TEST(VerticalCaption, UnderlineRunsDownTheRightSideAndStrikeOutDownTheMiddle) {
+  const auto drawn = [](bool underline, bool strikeOut) {
+    FontHolder holder = captionFont();
+    holder.style.underline = underline;
+    holder.style.strikeOut = strikeOut;
+    const Font font(captionLogicalFont(holder, 0));
+    const CaptionBlock block = measureCaption(font, "卒業記念", kSpacing, true);
+    return std::make_pair(block, captionInk(font, block, 0, 0, 0, kSpacing, kEverywhere));
+  };
+  const auto [block, plain] = drawn(false, false);
+  const Pixels bare = pixelsOf(plain);
+  for (bool underline : {true, false}) {
+    const Pixels styled = pixelsOf(drawn(underline, !underline).second);
+    // The added pixels are one straight band the column's length.
+    std::set<int> xs;
+    int top = 1 << 30, bottom = -1;
+    for (const auto& p : styled) {
+      if (bare.count(p)) continue;
+      xs.insert(p.first);
+      top = std::min(top, p.second);
+      bottom = std::max(bottom, p.second);
+    }
+    ASSERT_FALSE(xs.empty()) << underline;
+    EXPECT_LE(int(xs.size()), 6) << underline;
+    EXPECT_LE(top, 1) << underline;
+    EXPECT_GE(bottom, block.blockHeight - 2) << underline;
+    const int middle = block.blockWidth / 2, at = (*xs.begin() + *xs.rbegin()) / 2;
+    if (underline)
+      EXPECT_GT(at, middle + block.lineHeight / 3);
+    else
+      EXPECT_NEAR(at, middle, 2);
+  }
+}
+
 TEST(VerticalCaption, TurnedTheBlockIsTheUprightBlockTurnedInItsBox) {
   const Drawn upright = vertical("卒業記念、\\n3月14日");
   const Pixels flat = pixelsOf(upright.ink);
