@@ -71,6 +71,7 @@ listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sor
 check "the files, their owners, modes and places" same_text "$expected_files" "$listed"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 qt6-qpa-plugins libqt6svg6 libjpeg62-turbo libfreetype6 libfontconfig1 \
+  libharfbuzz0b libicu72 \
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho \
   fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho fonts-klee fonts-motoya-l-maruberi \
   fonts-noto-cjk; do
