@@ -24,6 +24,8 @@
 #include "gui/qt_convert.h"
 #include "gui_fixture.h"
 #include "photo/photo_load.h"
+#include "platform/cp932.h"
+#include "platform/file_util.h"
 #include "platform/jpeg_codec.h"
 #include "ui_main_window.h"
 
@@ -502,6 +504,36 @@ TEST(MainWindowParallelRun, WritesWhatKovantaBatchWritesAtAnyWindowSizeAndWorker
       }
     }
   }
+}
+
+// The same with the title and the date written vertically, in a face that is not installed.
+TEST(MainWindowParallelRun, WritesWhatKovantaBatchWritesForVerticalCaptions) {
+  Desk d;
+  const std::string frameFile = d.f.exeFolder() + "Frame/frame001.ini";
+  std::string frame = cp932ToUtf8(readFileBytes(frameFile).value());
+  for (const char* section : {"[Title]", "[Date]"}) {
+    const std::size_t at = frame.find(section);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t vrt = frame.find("Vrt=0", at);
+    ASSERT_NE(vrt, std::string::npos);
+    frame.replace(vrt, 5, "Vrt=1");
+  }
+  frame.replace(frame.find("Text=", frame.find("[Title]")), 5, "Text=第65回「卒業」ABC\\n");
+  const std::size_t name = frame.find("Name=", frame.find("[Date]"));
+  frame.replace(name, frame.find('\r', name) - name, "Name=游明朝 Demibold");
+  ASSERT_TRUE(writeFileAtomic(frameFile, utf8ToCp932(frame).value()));
+  const std::string folder = d.f.dir.file("photos");
+  fs::create_directories(folder);
+  writePhoto(folder + "/a.jpg", 640, 480, 0);
+  writePhoto(folder + "/b.jpg", 480, 640, 1);
+  const std::string photos = folder + "/";
+  const std::string batch = d.f.dir.file("batch");
+  runKovantaBatch(photos, batch, d.f.exeFolder());
+  const std::string output = d.f.dir.file("desk");
+  gui::MainWindow& w = d.start(photos, output, 2);
+  click(w.ui().wholeFolderButton);
+  EXPECT_EQ(d.host.messages.back().text, outcomeText(false, {2, 0, 0}));
+  EXPECT_TRUE(test::folderFiles(output) == test::folderFiles(batch));
 }
 
 }  // namespace
