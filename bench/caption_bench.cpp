@@ -65,39 +65,37 @@ Caption caption(const char* text, int x, int y, int angle, bool bold, kov::Colou
   return c;
 }
 
-void BM_DrawThreeCaptions(benchmark::State& state) {
+// Draws the three again and again on one picture, across or down.
+void drawThree(benchmark::State& state, const Caption (&captions)[3], bool vertical) {
   WorkImage picture = framedPhoto();
   WorkImage layer;
+  for (auto _ : state) {
+    for (const Caption& c : captions)
+      kov::drawCaptionOn(picture, layer, c.x, c.y, c.angle, c.text, c.font, kLineSpacing,
+                         kBlurPattern, vertical);
+    benchmark::DoNotOptimize(picture.data());
+  }
+}
+
+void BM_DrawThreeCaptions(benchmark::State& state) {
   const Caption captions[] = {
       caption("第５０回　運動会\\n令和６年度　３年２組", 700, 250, 0, true, kov::kBlack),
       caption("2024年10月12日", 1500, 3250, 0, false, kov::makeColour(200, 30, 30)),
       caption("みんなで がんばりました", 150, 2200, 15, false, kov::makeColour(20, 40, 160)),
   };
-  for (auto _ : state) {
-    for (const Caption& c : captions)
-      kov::drawCaptionOn(picture, layer, c.x, c.y, c.angle, c.text, c.font, kLineSpacing,
-                         kBlurPattern);
-    benchmark::DoNotOptimize(picture.data());
-  }
+  drawThree(state, captions, false);
 }
 BENCHMARK(BM_DrawThreeCaptions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same three captions written vertically (shaped by HarfBuzz, Latin and digits turned or
 // set side by side): against the horizontal ones, what the columns cost.
 void BM_DrawThreeVerticalCaptions(benchmark::State& state) {
-  WorkImage picture = framedPhoto();
-  WorkImage layer;
   const Caption captions[] = {
       caption("第５０回　運動会\\n令和６年度　３年２組", 2200, 250, 0, true, kov::kBlack),
       caption("2024年10月12日", 150, 1200, 0, false, kov::makeColour(200, 30, 30)),
       caption("みんなで がんばりました", 1200, 1200, 15, false, kov::makeColour(20, 40, 160)),
   };
-  for (auto _ : state) {
-    for (const Caption& c : captions)
-      kov::drawCaptionOn(picture, layer, c.x, c.y, c.angle, c.text, c.font, kLineSpacing,
-                         kBlurPattern, true);
-    benchmark::DoNotOptimize(picture.data());
-  }
+  drawThree(state, captions, true);
 }
 BENCHMARK(BM_DrawThreeVerticalCaptions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
