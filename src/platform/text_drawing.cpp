@@ -75,7 +75,8 @@ void FontAccess::addUpright(ThreadFaces& tf, CachedGlyph& glyph, int ox, int oy,
     glyph.upright = own.runs();
     glyph.uprightReady = true;
   }
-  for (const InkRun& r : glyph.upright) addClipped(ink, InkRun{r.y + oy, r.x0 + ox, r.x1 + ox}, clip);
+  for (const InkRun& r : glyph.upright)
+    addClipped(ink, InkRun{r.y + oy, r.x0 + ox, r.x1 + ox}, clip);
 }
 
 FontAccess::LineStart FontAccess::startLine(const Font& font, ThreadFaces& tf) {
@@ -87,9 +88,14 @@ FontAccess::LineStart FontAccess::startLine(const Font& font, ThreadFaces& tf) {
 }
 
 FontAccess::Line FontAccess::shape(const Font& font, std::string_view text) {
-  Line line;
   ThreadFaces& tf = threadFaces();
-  const auto [own, style] = startLine(font, tf);
+  return sideBySide(font, tf, startLine(font, tf), text);
+}
+
+FontAccess::Line FontAccess::sideBySide(const Font& font, ThreadFaces& tf, const LineStart& start,
+                                        std::string_view text) {
+  Line line;
+  const auto& [own, style] = start;
   for (std::size_t pos = 0; pos < text.size();) {
     // A byte that is not UTF-8 is drawn as U+FFFD, and the next byte is read afresh.
     const Utf8Char c = decodeUtf8(text, pos, Utf8ErrorSpan::OneByte);

@@ -46,6 +46,9 @@ struct FontAccess {
                          const TextRect& clip, TextInk& ink);
   // The line's glyphs side by side, each advancing by its own width.
   static Line shape(const Font& font, std::string_view text);
+  // The same for a piece of a line begun with startLine(): the glyphs cached before stay.
+  static Line sideBySide(const Font& font, ThreadFaces& tf, const LineStart& start,
+                         std::string_view text);
   static TextInk render(const Font& font, const Line& line, int x, int y, int align,
                         const TextRect& clip);
 };

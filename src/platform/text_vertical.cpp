@@ -152,23 +152,6 @@ struct ColumnAccess {
     }
   }
 
-  // Glyphs of a horizontal piece, side by side from pen 0; their total advance in pixels.
-  static int sideBySide(const Font& font, ThreadFaces& tf, OpenFace* own, const GlyphStyle& style,
-                        const std::vector<Character>& chars, std::size_t from, std::size_t to,
-                        std::vector<std::pair<CachedGlyph*, int>>& out) {
-    int pen = 0;
-    for (std::size_t i = from; i < to; ++i) {
-      if (belongsToPrevious(chars[i].code)) continue;
-      const auto [face, index] = FontAccess::findGlyph(font, tf, own, chars[i].code);
-      if (!face) continue;
-      CachedGlyph* g = tf.glyph(*face, index, style);
-      if (!g) continue;
-      out.emplace_back(g, pen);
-      pen += g->advance;
-    }
-    return pen;
-  }
-
   static void addUpright(const Font& font, ThreadFaces& tf, OpenFace* own, const GlyphStyle& style,
                          std::string_view text, const std::vector<Character>& chars,
                          std::size_t from, std::size_t to, Column& column) {
@@ -210,7 +193,8 @@ struct ColumnAccess {
   static Column layOut(const Font& font, std::string_view text) {
     Column column;
     ThreadFaces& tf = threadFaces();
-    const auto [own, style] = FontAccess::startLine(font, tf);
+    const FontAccess::LineStart start = FontAccess::startLine(font, tf);
+    const auto [own, style] = start;
     const std::vector<Character> chars = characters(text);
     // A line lying across the column has its middle (between ascent and descent) on the
     // column's middle.
@@ -237,17 +221,21 @@ struct ColumnAccess {
       if (stance == Stance::Upright) {
         addUpright(font, tf, own, style, text, chars, i, j, column);
       } else {
-        std::vector<std::pair<CachedGlyph*, int>> glyphs;
-        const long width = long(sideBySide(font, tf, own, style, chars, i, j, glyphs)) * 64;
+        // Written across, as a line is.
+        const FontAccess::Line piece = FontAccess::sideBySide(
+            font, tf, start, text.substr(chars[i].begin, chars[j - 1].end - chars[i].begin));
+        const long width = long(piece.width) * 64;
         if (stance == Stance::Digits) {
           // Upright side by side, in one character's place.
           const long baseline = column.length + em / 2 + across;
-          for (auto [g, pen] : glyphs)
-            column.glyphs.push_back(ColumnGlyph{g, long(pen) * 64 - width / 2, baseline, false});
+          for (const FontAccess::Glyph& g : piece.glyphs)
+            column.glyphs.push_back(
+                ColumnGlyph{g.glyph, long(g.pen) * 64 - width / 2, baseline, false});
           column.length += em;
         } else {
-          for (auto [g, pen] : glyphs)
-            column.glyphs.push_back(ColumnGlyph{g, -across, column.length + long(pen) * 64, true});
+          for (const FontAccess::Glyph& g : piece.glyphs)
+            column.glyphs.push_back(
+                ColumnGlyph{g.glyph, -across, column.length + long(g.pen) * 64, true});
           column.length += width;
         }
       }
