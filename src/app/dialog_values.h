@@ -52,6 +52,13 @@ struct CaptionStore {
 
   CaptionSettings& operator[](CaptionKind k) { return captions[std::size_t(k)]; }
   const CaptionSettings& operator[](CaptionKind k) const { return captions[std::size_t(k)]; }
+  // The caption's vertical writing: the title's own, or the one the date and other share.
+  bool& vertical(CaptionKind k) {
+    return k == CaptionKind::Title ? titleVertical : dateOtherVertical;
+  }
+  bool vertical(CaptionKind k) const {
+    return k == CaptionKind::Title ? titleVertical : dateOtherVertical;
+  }
 };
 
 // The opacity the five translucent windows get from a transparency percent.

@@ -57,9 +57,8 @@ void drawCaptionDialogImages(Session& session, const FrameEditorState& editor,
     const CaptionSettings& caption = store.captions[i];
     const std::string_view text =
         caption.text.empty() ? kEmptyCaptionStandIn : std::string_view(caption.text);
-    const bool vertical = i == 0 ? store.titleVertical : store.dateOtherVertical;
-    previewDialogCaption(state, host, frame, images[i], 0, angleValue(caption.angleText), vertical,
-                         text, caption.font);
+    previewDialogCaption(state, host, frame, images[i], 0, angleValue(caption.angleText),
+                         store.vertical(CaptionKind(i)), text, caption.font);
   }
 }
 

@@ -77,7 +77,7 @@ FrameFileContents contentsOf(const FrameEditorState& editor, const DialogValues&
     item.text = held.text;
     item.font = held.font;
     item.angle = angleValue(held.angleText);
-    item.vertical = i == 0 ? store.titleVertical : store.dateOtherVertical;
+    item.vertical = store.vertical(CaptionKind(i));
   }
   c.lineSpacing = store.lineSpacing.position();
   c.referencePosition = dialogs.trimmingReference;

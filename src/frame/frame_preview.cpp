@@ -28,7 +28,6 @@ void drawCaptionPreviews(MainWindowState& state, const DialogValues& dialogs, Ho
                          bool placeholder, int count = 3) {
   const int anchorsY[3] = {state.frame.titleY, state.frame.dateY, state.frame.otherY};
   const CaptionStore& store = dialogs.captionStore;
-  const bool vertical[3] = {store.titleVertical, store.dateOtherVertical, store.dateOtherVertical};
   // As the photo on screen fills in the placeholders.
   const std::array<std::string, 3> texts = captionTextsFor(state, dialogs, state.photos.loadedPath);
   for (int i = 0; i < count; ++i) {
@@ -38,7 +37,7 @@ void drawCaptionPreviews(MainWindowState& state, const DialogValues& dialogs, Ho
         placeholder && filled.empty() ? kEmptyCaptionPlaceholder : std::string_view(filled);
     CaptionImage& image = state.controls.captionImages[i];
     previewCaption(state, host, image.picture, anchorsY[i], angleValue(caption.angleText),
-                   vertical[i], text, caption.font);
+                   store.vertical(CaptionKind(i)), text, caption.font);
     image.width = image.picture.width();
     image.height = image.picture.height();
     host.showPicture(kCaptionTargets[i], image.picture);

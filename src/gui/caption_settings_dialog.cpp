@@ -258,8 +258,7 @@ void CaptionSettingsDialog::applyAngle(int caption) {
 
 void CaptionSettingsDialog::applyVertical(int caption, bool vertical) {
   if (m_showing) return;
-  CaptionStore& store = m_session.dialogs.captionStore;
-  (caption == 0 ? store.titleVertical : store.dateOtherVertical) = vertical;
+  m_session.dialogs.captionStore.vertical(CaptionKind(caption)) = vertical;
   detach();
   refreshPreviews();
   attach(caption);

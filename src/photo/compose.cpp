@@ -140,7 +140,7 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs, const std::st
     const std::string& text = texts[std::size_t(i)];
     if (blank(text)) continue;
     const int angle = angleValue(caption.angleText);
-    const bool vertical = i == 0 ? store.titleVertical : store.dateOtherVertical;
+    const bool vertical = store.vertical(CaptionKind(i));
     const int imageWidth =
         captionPreviewWidth(scale, s.lineSpacingFactor, angle, text, caption.font, vertical);
     const std::int64_t left =
