@@ -1,9 +1,12 @@
 #include "app/dialog_values.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "app/main_window_state.h"
+#include "captions/caption_faces.h"
+#include "captions/caption_layout.h"
 #include "platform/integer_text.h"
 
 namespace kov {
@@ -43,5 +46,15 @@ void SettingsValues::setInactiveTransparency(int position) {
 bool SettingsValues::allJpegNames() const { return m_window.controls.allJpegNames; }
 
 void SettingsValues::setAllJpegNames(bool all) { m_window.controls.allJpegNames = all; }
+
+std::vector<std::string> replacedFaceNotes(const CaptionStore& store) {
+  std::vector<std::string> notes;
+  for (const CaptionSettings& caption : store.captions) {
+    if (isBlankCaption(caption.text)) continue;
+    const std::optional<std::string> note = faceReplacementNote(caption.font);
+    if (note && std::find(notes.begin(), notes.end(), *note) == notes.end()) notes.push_back(*note);
+  }
+  return notes;
+}
 
 }  // namespace kov

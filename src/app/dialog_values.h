@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "document/caption_font.h"
 #include "document/caption_kind.h"
@@ -60,6 +61,10 @@ struct CaptionStore {
     return k == CaptionKind::Title ? titleVertical : dateOtherVertical;
   }
 };
+
+// What the user is told of the faces standing in for the ones the drawn captions (those whose
+// text is not blank) name: each note once, in caption order.
+std::vector<std::string> replacedFaceNotes(const CaptionStore& store);
 
 // The opacity the five translucent windows get from a transparency percent.
 int windowAlphaForTransparency(int transparency);

@@ -5,6 +5,10 @@
 
 namespace kov {
 
+bool isBlankCaption(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 int countCaptionLines(std::string_view text) {
   int breaks = 0;
   std::size_t last = std::string_view::npos;

@@ -24,6 +24,9 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
+// A caption of nothing but blanks (spaces, tabs, line ends) is not drawn.
+bool isBlankCaption(std::string_view text);
+
 // 1 without a line break; else the number of breaks, plus 1 when text follows the last one.
 int countCaptionLines(std::string_view text);
 // The pieces between line breaks, and the text after the last one when it is not empty; the

@@ -20,7 +20,6 @@
 #include "batch/output_folder.h"
 #include "batch/photo_run.h"
 #include "batch/window_commands.h"
-#include "captions/caption_faces.h"
 #include "captions/caption_placeholders.h"
 #include "cli/dry_run.h"
 #include "cli/existing_output.h"
@@ -174,16 +173,6 @@ void removeStaleTemporaries(const std::string& outputFolder, const RunPhotos& ph
   for (const std::string& folder : folders) (void)removeStaleTemporaryFiles(folder);
 }
 
-// Once a run: a caption whose face is not installed here is drawn with another.
-void sayReplacedFaces(const CaptionStore& store, Terminal& terminal) {
-  std::set<std::string> said;
-  for (const CaptionSettings& caption : store.captions) {
-    if (caption.text.find_first_not_of(" \t\r\n") == std::string::npos) continue;  // not drawn
-    const std::optional<std::string> note = faceReplacementNote(caption.font);
-    if (note && said.insert(*note).second) terminal.message(*note);
-  }
-}
-
 int jobCount(const BatchOptions& o) { return o.jobs > 0 ? o.jobs : workersForThisMachine(); }
 
 void printOutcome(const RunResult& result, bool json) {
@@ -231,7 +220,8 @@ int runBatchCommand(const BatchOptions& o) {
     return kExitUsage;
   }
   removeStaleTemporaries(o.outputFolder, *photos);
-  sayReplacedFaces(dialogs.captionStore, terminal);
+  // Once a run: a caption whose face is not installed here is drawn with another.
+  for (const std::string& note : replacedFaceNotes(dialogs.captionStore)) terminal.message(note);
 
   const RunChoices choices{jobCount(o), o.overwrite, o.update, o.json,
                            runMemoryBudget(o.memoryMegabytes)};

@@ -215,13 +215,12 @@ void CaptionSettingsDialog::refreshPreviews() {
 
 void CaptionSettingsDialog::showFaceNotes() {
   const CaptionStore& store = m_session.dialogs.captionStore;
-  QStringList notes;
   for (std::size_t i = 0; i < 3; ++i) {
     const std::optional<std::string> note = faceReplacementNote(store.captions[i].font);
     m_fontButtons[i]->setToolTip(note ? toQString(*note) : QString());
-    if (note && !store.captions[i].text.empty() && !notes.contains(toQString(*note)))
-      notes.append(toQString(*note));
   }
+  QStringList notes;
+  for (const std::string& note : replacedFaceNotes(store)) notes.append(toQString(note));
   QLabel* panel = m_panels[kFaceNotePanel];
   panel->setMaximumWidth(kStatusPanelWidths[kFaceNotePanel]);  // a long list is in the tip
   panel->setText(notes.join(QStringLiteral("　")));

@@ -38,10 +38,6 @@ namespace {
 
 constexpr Colour kBackground = makeColour(255, 0, 0);
 
-bool blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 // Shows the hourglass for as long as it lives.
 class BusyCursor {
  public:
@@ -138,7 +134,7 @@ void drawCaptions(MainWindowState& s, const DialogValues& dialogs, const std::st
   for (int i = 0; i < 3; ++i) {
     const CaptionSettings& caption = store.captions[i];
     const std::string& text = texts[std::size_t(i)];
-    if (blank(text)) continue;
+    if (isBlankCaption(text)) continue;
     const int angle = angleValue(caption.angleText);
     const bool vertical = store.vertical(CaptionKind(i));
     const int imageWidth =
