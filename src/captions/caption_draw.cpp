@@ -44,8 +44,7 @@ TextInk columnsInk(const Font& font, const CaptionBlock& block, int reducedAngle
                    float lineSpacing, const TextRect& clip) {
   TextInk ink;
   const int bw = block.blockWidth, bh = block.blockHeight, lh = block.lineHeight;
-  const PixelRect box = reducedAngle == 0 ? PixelRect{0, 0, bw, bh}
-                                          : placeTurnedBlock(block, reducedAngle, lineSpacing).box;
+  const PixelRect box = placeTurnedBlock(block, reducedAngle, lineSpacing).box;  // the block at 0
   ColumnPlace place;
   place.pivotX = long(x - box.left) * 64 + long(bw) * 32;
   place.pivotY = long(y - box.top) * 64 + long(bh) * 32;

@@ -113,7 +113,7 @@ CaptionBlock measureCaption(const Font& font, std::string_view text, float lineS
   block.hasLineBreak = text.find(kCaptionLineBreak) != std::string_view::npos;
   block.lines = splitCaptionLines(text);
   if (vertical) {
-    block.lineHeight = font.measure({}).height;
+    block.lineHeight = font.ascent() + font.descent();
     for (std::string_view line : block.lines) {
       block.columnLengths.push_back(font.columnLength(line));
       block.blockHeight = std::max(block.blockHeight, block.columnLengths.back());
