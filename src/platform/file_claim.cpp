@@ -49,9 +49,15 @@ void FileClaim::removeAllAtExit() {
     if (g_slotState[slot].load() == Held) (void)::unlink(g_slotPath[slot]);
 }
 
+constexpr std::string_view kClaimEnd = ".kovanta-claim";
+
 std::string FileClaim::claimPathOf(const std::string& path) {
   const std::string name = fileNameOf(path);
-  return path.substr(0, path.size() - name.size()) + "." + name + ".kovanta-claim";
+  return path.substr(0, path.size() - name.size()) + "." + name + std::string(kClaimEnd);
+}
+
+bool FileClaim::isClaimFileName(std::string_view name) {
+  return name.size() > kClaimEnd.size() + 1 && name.front() == '.' && name.ends_with(kClaimEnd);
 }
 
 FileClaim::FileClaim(FileClaim&& other) noexcept

@@ -8,6 +8,7 @@
 // claim file left by a process that ended without releasing holds no lock: it is taken over.
 
 #include <string>
+#include <string_view>
 
 namespace kov {
 
@@ -33,6 +34,8 @@ class FileClaim {
 
   // The claim file of `path`: ".NAME.kovanta-claim" in the same folder.
   static std::string claimPathOf(const std::string& path);
+  // Whether a file name is one of claimPathOf()'s.
+  static bool isClaimFileName(std::string_view name);
 
   // Removes the claim files this process holds, for a signal handler that ends it at once
   // (async-signal-safe: it only reads fixed slots and unlinks).

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_claim.h"
 #include "platform/huge_pages.h"
 
 namespace kov {
@@ -332,13 +333,14 @@ int removeStaleTemporaryFiles(const std::string& folder) {
   auto it = fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
-    if (!isOurTemporaryName(entry.path().filename().string())) continue;
+    const std::string fileName = entry.path().filename().string();
+    if (!isOurTemporaryName(fileName) && !FileClaim::isClaimFileName(fileName)) continue;
     const std::string name = entry.path().string();
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat st {};
     // Ours is a regular file of this user with no other name; a file still locked is being
-    // written by a run in progress.
+    // written (or its output made) by a run in progress.
     const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
                       st.st_uid == ::geteuid();
     if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.c_str()) == 0) ++removed;

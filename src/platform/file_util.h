@@ -74,9 +74,10 @@ void allowNamelessTemporaryFiles(bool allowed);
 // Moves a file or folder to `to` unless something is there already (an empty folder
 // included, which a plain rename would replace). False, with errno, when it was not moved.
 bool renameNoReplace(const std::string& from, const std::string& to);
-// Removes, in `folder` itself (not below it), the "NAME.kovanta-tmp-XXXXXX" files that a
-// killed run of ours left behind: regular files of this user with one name, not locked by a
-// writer still at work. Anything else stays. Returns how many were removed.
+// Removes, in `folder` itself (not below it), the "NAME.kovanta-tmp-XXXXXX" files and the
+// ".NAME.kovanta-claim" claim files that a killed run of ours left behind: regular files of
+// this user with one name, not locked by a run still at work. Anything else stays. Returns
+// how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder);
 // An existing file that the program may not replace (read-only for its user, or on a
 // read-only file system); errno then tells which.

@@ -1069,14 +1069,21 @@ TEST_F(KovantaBatch, AKilledRunLeavesNothingThatTheNextRunDoesNotRemove) {
   dir.write("out/live.jpg.kovanta-tmp-Lk00Lk", "being written by a run in progress");
   const int live = ::open(dir.file("out/live.jpg.kovanta-tmp-Lk00Lk").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  // A claim a killed run left (here on an output no photo of this run makes), and one a run
+  // in progress holds.
+  dir.write("out/.gone.jpg.kovanta-claim", "");
+  dir.write("out/.live.jpg.kovanta-claim", "");
+  const int claim = ::open(dir.file("out/.live.jpg.kovanta-claim").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(claim, LOCK_EX), 0);
 
   const ProcessResult r = run({photos(), out()});
   ::close(live);
+  ::close(claim);
   EXPECT_EQ(r.status, 0) << r.err;
   // sub/ is below the output folder, where this run (without --subfolders) writes nothing.
   std::set<std::string> expected{"notes.kovanta-tmp-1", "other.tmp", "report.jpg.kovtmp-Ab12Cd",
                                  "kept.jpg.kovanta-tmp-Hl00Hl", "live.jpg.kovanta-tmp-Lk00Lk",
-                                 "sub/x.jpg.kovanta-tmp-Zz99Yy"};
+                                 ".live.jpg.kovanta-claim", "sub/x.jpg.kovanta-tmp-Zz99Yy"};
   for (int i = 0; i < 30; ++i) expected.insert(numbered("p", i));
   EXPECT_EQ(filesUnder(out()), expected);
   for (int i = 0; i < 30; ++i)

@@ -312,10 +312,17 @@ TEST(FileClaim, OneHolderAtATimeAndNothingLeftAfterIt) {
     EXPECT_EQ(second.take(output), FileClaim::Outcome::Taken);
   }
   EXPECT_FALSE(fileExists(claimFile)) << "released when it goes";
-  // One left by a process that ended holds no lock: taken over.
+  // One left by a process that ended holds no lock: taken over, and the clean-up of a run's
+  // folder removes it, but never one that is held.
   dir.write("out/sub/.a.jpg.kovanta-claim", "");
   FileClaim after;
   EXPECT_EQ(after.take(output), FileClaim::Outcome::Taken);
+  dir.write("out/sub/.b.jpg.kovanta-claim", "");
+  dir.write("out/sub/.kovanta-claim", "not a claim's name");
+  EXPECT_EQ(removeStaleTemporaryFiles(dir.file("out/sub")), 1);
+  EXPECT_TRUE(fileExists(claimFile));
+  EXPECT_FALSE(fileExists(dir.file("out/sub/.b.jpg.kovanta-claim")));
+  EXPECT_TRUE(fileExists(dir.file("out/sub/.kovanta-claim")));
   // Where no claim file can be made, the file is made unclaimed.
   dir.write("file", "");
   EXPECT_EQ(after.take(dir.file("file/a.jpg")), FileClaim::Outcome::Unavailable);
