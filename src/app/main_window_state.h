@@ -3,6 +3,7 @@
 // routine of frame loading, the photo pipeline, captions and the batch reads
 // and writes these members directly. Texts are UTF-8.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,6 +95,13 @@ struct PhotoList {
   int fileCount = 0;
   int jpegCount = 0;
   int passedOverCount = 0;  // files named *.jpeg or *.jpe that the list leaves out
+
+  // The photo the preview is about: the current one, or the last once the list is done (a
+  // finished run leaves its last photo on show); -1 without photos.
+  int shownIndex() const {
+    if (paths.empty() || index < 0) return -1;
+    return std::min(index, int(paths.size()) - 1);
+  }
 };
 
 // The eight working bitmaps and the scratch planes.
@@ -188,6 +196,9 @@ struct MainWindowState {
   ProgramPlaces places;
   std::string frameFilePath;
   std::string windowCaption;
+  // The frame and the faces standing in for its captions' faces that the window told of last:
+  // told once, not at every redraw.
+  std::string replacedFacesTold;
 
   // A frame counts as selected when its image is known and its size is above 0.
   bool frameSelected() const {

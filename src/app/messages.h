@@ -19,9 +19,10 @@ inline constexpr std::string_view kCannotReadFrameFolderMessage = "枠フォル�
 inline constexpr std::string_view kShippedFramesInUseMessage = "付属の枠を読み取り専用で使います。";
 inline constexpr std::string_view kCannotKeepSettingsMessage = "設定を保存できません。";
 
-// After the count of files named *.jpeg or *.jpe that a run passed over.
+// After the count of files named *.jpeg or *.jpe that a run passed over: where the check box
+// that takes them is.
 inline constexpr std::string_view kHowToTakeOtherJpegNames =
-    "(「設定」で .jpeg と .jpe も処理するようにできます)";
+    "(「設定」→「その他の設定」の「拡張子 .jpeg と .jpe のファイルも処理する」で処理できます)";
 
 // A name list (CSV) that cannot be used, said with its file and why.
 inline constexpr std::string_view kNameListUnreadableMessage = "名簿を読み込めません。";

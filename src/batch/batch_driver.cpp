@@ -15,6 +15,7 @@
 #include "batch/memory_budget.h"
 #include "batch/output_folder.h"
 #include "batch/photo_run.h"
+#include "batch/run_details.h"
 #include "document/photo_failure.h"
 #include "frame/frame_preview.h"
 #include "photo/compose.h"
@@ -22,6 +23,7 @@
 #include "pipeline/save_jpeg.h"
 #include "platform/file_util.h"
 #include "platform/host.h"
+#include "platform/path_names.h"
 
 namespace kov {
 
@@ -65,16 +67,28 @@ std::optional<std::string_view> missingForRun(const MainWindowState& s) {
   return std::nullopt;
 }
 
-// Asked before a photo is made whose output would replace a file, until Yes covers the rest of
-// the run. The photo itself as its output is refused when it is made, not asked about.
-bool mayWriteOutput(MainWindowState& s, Host& host, const std::string& path) {
-  if (s.overwriteConfirmed) return true;
-  const std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
-  if (!fileExists(out) || sameFile(out, path)) return true;
-  if (host.message(kOverwriteQuestion, s.windowCaption, Buttons::YesNo, Icon::None) != Answer::Yes)
+// The existing file a photo's output would replace, to be asked about before the photo is made;
+// empty when there is nothing to ask (none there, or Yes covers the rest of the run). The photo
+// itself as its output is refused when it is made, not asked about.
+std::string outputToAskAbout(const MainWindowState& s, const std::string& path) {
+  if (s.overwriteConfirmed) return {};
+  std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
+  if (!fileExists(out) || sameFile(out, path)) return {};
+  return out;
+}
+
+// The overwrite question, naming the file: Yes covers the rest of the run.
+bool answeredOverwrite(MainWindowState& s, Host& host, const std::string& out) {
+  const std::string question = std::string(kOverwriteQuestion) + "\n\n" + out;
+  if (host.message(question, s.windowCaption, Buttons::YesNo, Icon::None) != Answer::Yes)
     return false;
   s.overwriteConfirmed = true;
   return true;
+}
+
+bool mayWriteOutput(MainWindowState& s, Host& host, const std::string& path) {
+  const std::string out = outputToAskAbout(s, path);
+  return out.empty() || answeredOverwrite(s, host, out);
 }
 
 // The question about a photo that cannot be placed: true when the answer is to stop the run.
@@ -103,14 +117,17 @@ ComposeResult composeOnePhoto(Session& session, const std::string& path) {
     }
     return ComposeResult::Skipped;
   }
+  // What is said of the photo goes on panel 0 with its name: panel 1 shows the next photo's path.
   const FailureKind kind = s.photos.failure.kind;
+  std::string said;
   if (failureIsTold(kind)) {
     inform(s, host, failureMessage(s.photos.failure));
   } else if (r == ComposeResult::Skipped && kind != FailureKind::None) {
-    setStatus(s, host, 1, path + "　" + std::string(failureStatement(kind)));
+    said = failureStatement(kind);
   } else if (r == ComposeResult::Ok) {
-    for (const PhotoNote& note : photoNotes(s)) setStatus(s, host, 1, path + "　" + noticeText(note));
+    for (const PhotoNote& note : photoNotes(s)) said += (said.empty() ? "" : "　") + noticeText(note);
   }
+  if (!said.empty()) setStatus(s, host, 0, fileNameOf(path) + "：" + said);
   return r;
 }
 
@@ -148,11 +165,15 @@ class WindowRun final : public RunSink {
       showProgress(index, path);
       return Admission::Skip;
     }
-    if (!mayWriteOutput(s, m_session.host, path)) {  // declined: this one is skipped
-      ++m_counts.skipped;
-      m_reasons.add(FailureKind::OutputExists);
-      advance(index);
-      return Admission::Skip;
+    if (const std::string out = outputToAskAbout(s, path); !out.empty()) {
+      showAskedAbout(path);
+      if (!answeredOverwrite(s, m_session.host, out)) {  // declined: this one is skipped
+        ++m_counts.skipped;
+        m_reasons.add(FailureKind::OutputExists);
+        m_details.add(failureStatement(FailureKind::OutputExists), path);
+        advance(index);
+        return Admission::Skip;
+      }
     }
     setStatus(s, m_session.host, 1, path);  // the photo whose work begins
     return s.overwriteConfirmed ? Admission::MakeReplacing : Admission::Make;
@@ -162,42 +183,45 @@ class WindowRun final : public RunSink {
     MainWindowState& s = m_session.state;
     Host& host = m_session.host;
     const std::string& path = s.photos.paths[result.index];
+    const FailureKind kind = result.failure.kind;
     switch (result.outcome) {
       case PhotoOutcome::Saved:
         ++m_counts.saved;
         advance(result.index);
-        s.pictures.displayBitmap = std::move(result.shown);
-        host.showPicture(PictureTarget::FramePreview, s.pictures.displayBitmap);
+        showOutput(result);
         showProgress(result.index, path);
         m_reasons.add(result.notices);
-        for (const PhotoNote& note : result.notices)
-          setStatus(s, host, 1, path + "　" + noticeText(note));
+        for (const PhotoNote& note : result.notices) m_details.add(noticeText(note), path);
         return;
       case PhotoOutcome::Skipped:
         ++m_counts.skipped;
-        m_reasons.add(result.failure.kind);
+        m_reasons.add(kind);
         advance(result.index);
-        if (!failureIsTold(result.failure.kind) && result.failure.kind != FailureKind::None)
-          setStatus(s, host, 1, path + "　" + std::string(failureStatement(result.failure.kind)));
+        if (kind != FailureKind::None) m_details.add(failureStatement(kind), path);
         break;
       case PhotoOutcome::Failed:
-        if (result.failure.kind == FailureKind::Missing ||
-            result.failure.kind == FailureKind::Unreadable) {
+        if (kind == FailureKind::Missing || kind == FailureKind::Unreadable) {
           // Asked as long as the run goes on: Yes stops it, No skips the photo.
-          if (!s.abortRequested && answeredStop(s, host, result.failure)) {
-            s.abortRequested = true;
-            m_stoppedHere = true;
-            return;
+          if (!s.abortRequested) {
+            showAskedAbout(path);
+            if (answeredStop(s, host, result.failure)) {
+              s.abortRequested = true;
+              m_stoppedHere = true;
+              return;
+            }
           }
           ++m_counts.skipped;
+          m_details.add(failureStatement(kind), path, result.failure.reason);
           advance(result.index);
           return;
         }
         ++m_counts.errors;
+        m_details.add(failureStatement(kind), path, result.failure.reason);
         advance(result.index);
         break;
       case PhotoOutcome::DiskFull:  // no later photo will find room either
         ++m_counts.errors;
+        m_details.add(failureStatement(kind), path, result.failure.reason);
         s.abortRequested = true;
         if (m_diskFull) return;  // said once: the photos in progress then fail alike
         m_diskFull = m_stoppedHere = true;
@@ -206,14 +230,23 @@ class WindowRun final : public RunSink {
         m_stoppedHere = true;
         return;
     }
-    if (failureIsTold(result.failure.kind)) inform(s, host, failureMessage(result.failure));
+    if (failureIsTold(kind)) inform(s, host, failureMessage(result.failure));
   }
 
   bool stopRequested() override { return m_session.state.abortRequested; }
   void waiting() override { m_session.host.pumpEvents(); }
 
+  // After the run: the photo whose output was shown last is on show as the photo held, with
+  // its own captions, as before the run (its output had them drawn in).
+  void showLastPhoto() {
+    if (!m_captionsHidden) return;
+    if (m_lastShown) showPhoto(m_session.state.photos.paths[*m_lastShown]);
+    m_captionsHidden = false;
+  }
+
   const RunCounts& counts() const { return m_counts; }
   const RunReasons& reasons() const { return m_reasons; }
+  const RunDetails& details() const { return m_details; }
   // Stopped at a photo of its own (a Yes to the stop question, a full disk, a photo abandoned)
   // rather than by "中断" between photos.
   bool stoppedHere() const { return m_stoppedHere; }
@@ -234,10 +267,51 @@ class WindowRun final : public RunSink {
     setStatus(s, m_session.host, 0, progressText(percent, position, m_count, m_counts));
   }
 
+  // A saved output on show. Its captions are drawn in: the caption images of another photo
+  // stay off it.
+  void showOutput(PhotoResult& result) {
+    MainWindowState& s = m_session.state;
+    if (!m_captionsHidden) hideCaptionPreviews(m_session);
+    m_captionsHidden = true;
+    m_lastShown = result.index;
+    s.pictures.displayBitmap = std::move(result.shown);
+    m_session.host.showPicture(PictureTarget::FramePreview, s.pictures.displayBitmap);
+  }
+
+  // The photo a question is about, on show while it is asked: its name on panel 1 and the photo
+  // in the frame with its captions (the frame alone when it cannot be read), whichever photos
+  // the workers are at.
+  void showAskedAbout(const std::string& path) {
+    if (!showPhoto(path)) drawFramePreview(m_session);
+    setStatus(m_session.state, m_session.host, 1, path);
+    m_captionsHidden = false;
+    m_lastShown = std::nullopt;
+  }
+
+  // `path` held and on show in the frame with its own captions, the run's progress, its path on
+  // panel 1 and a stop asked for left as they were; false when it cannot be read.
+  bool showPhoto(const std::string& path) {
+    MainWindowState& s = m_session.state;
+    const std::string progress = s.controls.statusPanels[0];
+    const bool abort = s.abortRequested;
+    const bool shown = loadPhoto(s, m_session.host, path) == LoadResult::Ok;
+    if (shown) {
+      refreshPreview(m_session);
+      showCaptionPreviews(m_session);
+    }
+    s.abortRequested = abort;
+    setStatus(s, m_session.host, 0, progress);
+    setStatus(s, m_session.host, 1, path);
+    return shown;
+  }
+
   Session& m_session;
   const int m_count;
   RunCounts m_counts;
   RunReasons m_reasons;
+  RunDetails m_details;
+  std::optional<std::size_t> m_lastShown;  // the photo whose output is on show
+  bool m_captionsHidden = false;
   bool m_stoppedHere = false;
   bool m_diskFull = false;
 };
@@ -294,6 +368,7 @@ RunCounts wholeFolderRun(Session& session) {
       inform(s, host, kOutOfWorkMemoryMessage);
     }
     host.setBusyCursor(false);
+    run.showLastPhoto();
     counts = run.counts();
     // Said when "中断" left photos untouched; an abort during the last photos is told by the
     // outcome alone, as when they were made one at a time.
@@ -306,7 +381,8 @@ RunCounts wholeFolderRun(Session& session) {
     RunReasons reasons = run.reasons();
     reasons.passedOver = s.photos.passedOverCount;
     const std::string why = reasonsText(reasons, kHowToTakeOtherJpegNames);
-    inform(s, host, why.empty() ? outcome : outcome + "\n\n" + why);
+    host.report(why.empty() ? outcome : outcome + "\n\n" + why, s.windowCaption,
+                run.details().text());
     setStatus(s, host, 0, outcome);
   }
   s.overwriteConfirmed = false;

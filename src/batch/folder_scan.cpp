@@ -10,6 +10,7 @@
 #include "app/main_window_state.h"
 #include "app/messages.h"
 #include "app/session.h"
+#include "document/photo_failure.h"
 #include "frame/frame_preview.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
@@ -220,7 +221,12 @@ BuildResult buildPhotoList(MainWindowState& state, Host& host) {
   std::vector<std::string> list;
   listJpegFiles(state, state.controls.photoFolder, list);
   if (state.photos.jpegCount <= 0) {
-    showMessage(state, host, kNoJpegMessage);
+    // Photos named *.jpeg are what a user means by JPEG files too: say where they went.
+    const int passedOver = state.photos.passedOverCount;
+    showMessage(state, host,
+                passedOver > 0 ? std::string(kNoJpegMessage) + "\n\n" +
+                                     passedOverText(passedOver, kHowToTakeOtherJpegNames)
+                               : std::string(kNoJpegMessage));
     return BuildResult::NoJpeg;
   }
   state.photos.paths = std::move(list);

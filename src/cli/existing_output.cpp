@@ -10,8 +10,10 @@ OutputRule outputRule(const Session& session, bool overwrite, bool update) {
   OutputRule rule;
   rule.overwrite = overwrite;
   rule.update = update;
-  rule.names = session.dialogs.nameList.get();
-  if (update) rule.recipeDigest = recipeDigest(recipeOf(session));
+  // The list as the recipe takes it: none where no caption takes from it. The session holds it.
+  const Recipe recipe = recipeOf(session);
+  rule.names = recipe.nameList.get();
+  if (update) rule.recipeDigest = recipeDigest(recipe);
   return rule;
 }
 

@@ -59,6 +59,21 @@ void placeCaptionPreviews(MainWindowState& state) {
   }
 }
 
+// The faces standing in for the frame's caption faces, said once for a frame (and again when its
+// faces change), with the frame file.
+void tellReplacedFaces(Session& session) {
+  auto& [state, dialogs, host] = session;
+  std::string notes;
+  for (const std::string& note : replacedFaceNotes(dialogs.captionStore))
+    notes += (notes.empty() ? "" : "\n") + note;
+  const std::string told = notes.empty() ? std::string() : state.frameFilePath + "\n" + notes;
+  if (told == state.replacedFacesTold) return;
+  state.replacedFacesTold = told;
+  if (told.empty()) return;
+  host.message(notes + "\n\n" + state.frameFilePath, state.windowCaption, Buttons::Ok,
+               Icon::Information);
+}
+
 }  // namespace
 
 void drawFramePreview(Session& session) {
@@ -95,22 +110,37 @@ void refreshPhotoPreview(Session& session) {
   showPhotoCaptions(session);
 }
 
+void hideCaptionPreviews(Session& session) {
+  for (int i = 0; i < 3; ++i) {
+    CaptionImage& image = session.state.controls.captionImages[i];
+    image.picture = WorkImage();
+    image.width = image.height = 0;
+    session.host.showPicture(kCaptionTargets[i], image.picture);
+  }
+}
+
+void showCaptionPreviews(Session& session) {
+  drawCaptionPreviews(session.state, session.dialogs, session.host, true);
+  placeCaptionPreviews(session.state);
+}
+
 void applyFrameToWindow(Session& session) {
   auto& [state, dialogs, host] = session;
   state.busy = true;
   drawFramePreview(session);
+  const int shown = state.photos.shownIndex();
   if (state.photos.paths.empty()) {
     drawCaptionPreviews(state, dialogs, host, false);
-  } else if (std::size_t(state.photos.index) < state.photos.paths.size() &&
-             !state.photos.paths[std::size_t(state.photos.index)].empty()) {
+  } else if (shown >= 0 && !state.photos.paths[std::size_t(shown)].empty()) {
+    // After a run the last photo stays on show, in the frame as it is now.
     state.photos.loadedPath.clear();
-    if (loadPhoto(state, host, state.photos.paths[std::size_t(state.photos.index)]) ==
-        LoadResult::Ok) {
+    if (loadPhoto(state, host, state.photos.paths[std::size_t(shown)]) == LoadResult::Ok) {
       state.pictures.displayBitmap.transparent = false;
       refreshPhotoPreview(session);
     }
   }
   state.busy = false;
+  tellReplacedFaces(session);
 }
 
 void redrawCaptionPreviews(Session& session, int count) {

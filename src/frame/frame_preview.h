@@ -23,6 +23,10 @@ void drawFramePreview(Session& session);
 void showPhotoCaptions(Session& session);
 // The photo held composed at preview size and shown, with its captions.
 void refreshPhotoPreview(Session& session);
+// The caption images taken off the preview while a picture with its captions drawn in (an
+// output) is on show, and drawn again, for the photo held, when it is the photo's turn again.
+void hideCaptionPreviews(Session& session);
+void showCaptionPreviews(Session& session);
 // The frame preview, then the current photo in it.
 void applyFrameToWindow(Session& session);
 

@@ -47,10 +47,19 @@ bool useNameList(Session& session, const std::string& path) {
 void chooseNameList(Session& session) {
   FileDialog dialog;
   dialog.title = "名簿の読み込み";
-  dialog.initialFolder = folderOf(session.dialogs.settings.nameListPath());
+  // Lists are kept with the photos they name.
+  const std::string& photoFolder = session.state.controls.photoFolder;
+  dialog.initialFolder =
+      photoFolder.empty() ? folderOf(session.dialogs.settings.nameListPath()) : photoFolder;
   dialog.filter = "名簿 (*.csv)|*.csv|すべてのファイル (*)|*";
   const std::optional<std::string> chosen = session.host.chooseFile(dialog);
   if (!chosen || !useNameList(session, *chosen)) return;
+  showPhotoCaptions(session);
+}
+
+void dropNameList(Session& session) {
+  session.dialogs.nameList.reset();
+  session.dialogs.settings.setNameListPath({});
   showPhotoCaptions(session);
 }
 

@@ -24,9 +24,11 @@ void applyTemporaryCaptions(Session& session, FrameEditorState* editor);
 // it was read.
 bool useNameList(Session& session, const std::string& path);
 
-// "名簿...": a name list (CSV) chosen with the file dialog and used; the previews show the
-// captions filled in from it.
+// "名簿...": a name list (CSV) chosen with the file dialog, which starts in the photo folder, and
+// used; the previews show the captions filled in from it.
 void chooseNameList(Session& session);
+// "名簿を外す": no name list any more, nor in kov.ini; {名簿:...} is then filled in with nothing.
+void dropNameList(Session& session);
 
 // The dialog closed: the main window remembers the change, whether or not a
 // text changed, so that opening the frame editor asks first.

@@ -35,7 +35,9 @@ void setUpApplication(QApplication& app) {
   // The installed desktop entry and icon (data/), for the desktop's task bar and menus.
   app.setDesktopFileName(QStringLiteral("io.github.kovanta.Kovanta"));
   app.setWindowIcon(QIcon::fromTheme(QStringLiteral("kovanta")));
-  // The standard buttons ("はい", "いいえ", ...) in Japanese, whatever the locale.
+  // Qt's own texts (the standard buttons, the file dialogs' columns and buttons) and dates in
+  // Japanese, whatever the locale.
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   auto* translator = new QTranslator(&app);
   if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -86,8 +86,10 @@ CaptionSettingsDialog::CaptionSettingsDialog(Session& session, CommandRunner& co
     m_panels[i]->setMinimumWidth(kStatusPanelWidths[i]);
     m_panels[i]->setFrameShape(QFrame::Panel);
     m_panels[i]->setFrameShadow(QFrame::Sunken);
-    m_ui->statusBar->addWidget(m_panels[i]);
+    // The face notes take what the other panels leave, a line each, every one whole.
+    m_ui->statusBar->addWidget(m_panels[i], i == kFaceNotePanel ? 1 : 0);
   }
+  m_panels[kFaceNotePanel]->setWordWrap(true);
   connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
   // The frame picture at the canvas' origin, the caption images over it.
@@ -222,9 +224,9 @@ void CaptionSettingsDialog::showFaceNotes() {
   QStringList notes;
   for (const std::string& note : replacedFaceNotes(store)) notes.append(toQString(note));
   QLabel* panel = m_panels[kFaceNotePanel];
-  panel->setMaximumWidth(kStatusPanelWidths[kFaceNotePanel]);  // a long list is in the tip
-  panel->setText(notes.join(QStringLiteral("　")));
+  panel->setText(notes.join(QStringLiteral("\n")));
   panel->setToolTip(notes.join(QStringLiteral("\n")));
+  layoutControls();  // the status bar grows a line for each note
 }
 
 void CaptionSettingsDialog::attach(int caption) {
@@ -326,7 +328,7 @@ void CaptionSettingsDialog::layoutControls() {
   // The vertical writing boxes sit under the close button.
   m_ui->titleVertical->move(width() - kCloseButtonFromRight, m_ui->titleVertical->y());
   m_ui->dateVertical->move(width() - kCloseButtonFromRight, m_ui->dateVertical->y());
-  const int statusHeight = m_ui->statusBar->height();
+  const int statusHeight = m_ui->statusBar->sizeHint().height();
   m_ui->statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
   // The main window's preview size, inside the dialog.
   const QPoint at = m_ui->picture->pos();

@@ -268,6 +268,11 @@ Answer MainWindow::message(std::string_view text, std::string_view caption, Butt
   return m_prompter.message(text, caption, buttons, icon);
 }
 
+void MainWindow::report(std::string_view text, std::string_view caption,
+                        std::string_view details) {
+  m_prompter.report(text, caption, details);
+}
+
 void MainWindow::pumpEvents() {
   showControls();
   QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

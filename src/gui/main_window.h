@@ -57,6 +57,8 @@ class MainWindow : public QWidget, public Host, public CommandRunner {
   // What the core shows and asks.
   Answer message(std::string_view text, std::string_view caption, Buttons buttons,
                  Icon icon) override;
+  void report(std::string_view text, std::string_view caption,
+              std::string_view details) override;
   void pumpEvents() override;
   void setBusyCursor(bool busy) override;
   void setStatusText(int panel, std::string_view text) override;

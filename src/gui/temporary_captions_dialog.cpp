@@ -49,6 +49,10 @@ TemporaryCaptionsDialog::TemporaryCaptionsDialog(Session& session, CommandRunner
     m_commands.runCommand([this] { chooseNameList(m_session); });
     showNameList();
   });
+  connect(m_ui->dropNameListButton, &QPushButton::clicked, this, [this] {
+    m_commands.runCommand([this] { dropNameList(m_session); });
+    showNameList();
+  });
   connect(m_ui->previewButton, &QPushButton::clicked, this, &TemporaryCaptionsDialog::applyTexts);
   connect(m_ui->closeButton, &QPushButton::clicked, this, &TemporaryCaptionsDialog::closeClicked);
   connect(this, &QDialog::finished, this,
@@ -74,6 +78,7 @@ void TemporaryCaptionsDialog::showNameList() {
   m_ui->nameListLabel->setText(none ? QStringLiteral("(名簿なし)")
                                     : toQString(path.substr(path.rfind('/') + 1)));
   m_ui->nameListLabel->setToolTip(none ? QString() : toQString(path));
+  m_ui->dropNameListButton->setEnabled(!none);
 }
 
 void TemporaryCaptionsDialog::applyTexts() {

@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QStringList>
+#include <QTreeView>
 
 #include "app/main_window_state.h"
 #include "gui/qt_convert.h"
@@ -55,6 +59,29 @@ Answer answerOf(int button) {
   }
 }
 
+// A box of a short text is narrower than its title, which the window manager then cuts
+// ("Ko…ta"): a box is at least this wide.
+constexpr int kMessageMinimumWidth = 320;
+
+void widenForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  grid->addItem(new QSpacerItem(kMessageMinimumWidth, 0, QSizePolicy::Minimum,
+                                QSizePolicy::Expanding),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Qt's own file dialog, in Japanese whatever the desktop (a desktop's own dialog speaks the
+// desktop's language), large enough that its columns show whole.
+void prepareFileDialog(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.resize(760, 480);
+  if (auto* view = dialog.findChild<QTreeView*>()) {
+    view->header()->resizeSection(0, 320);
+    view->header()->setStretchLastSection(true);
+  }
+}
+
 }  // namespace
 
 QWidget* WidgetHost::owner() const {
@@ -83,14 +110,29 @@ Answer WidgetHost::message(std::string_view text, std::string_view caption, Butt
   const QString title = toQString(caption.empty() ? kApplicationTitle : caption);
   QMessageBox box(qtIcon(icon), title, toQString(text), qtButtons(buttons), owner());
   if (buttons == Buttons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
+  widenForTitle(box);
   return answerOf(box.exec());
+}
+
+void WidgetHost::report(std::string_view text, std::string_view caption,
+                        std::string_view details) {
+  const QString title = toQString(caption.empty() ? kApplicationTitle : caption);
+  QMessageBox box(QMessageBox::NoIcon, title, toQString(text), QMessageBox::Ok, owner());
+  if (!details.empty()) box.setDetailedText(toQString(details));
+  widenForTitle(box);
+  box.exec();
 }
 
 std::optional<std::string> WidgetHost::chooseFolder(const std::string& start) {
   // Never the working folder (the program's own): the field's folder, or home.
   const QString field = toQString(start);
   const QString from = !field.isEmpty() && QFileInfo(field).isDir() ? field : QDir::homePath();
-  const QString folder = QFileDialog::getExistingDirectory(owner(), QString(), from);
+  QFileDialog dialog(owner(), QStringLiteral("フォルダの選択"), from);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  prepareFileDialog(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString folder = dialog.selectedFiles().front();
   if (folder.isEmpty()) return std::nullopt;
   return toUtf8(folder);
 }
@@ -101,14 +143,18 @@ std::optional<std::string> WidgetHost::chooseFile(const FileDialog& dialog) {
       dialog.fileName.empty() ? folder : folder + QLatin1Char('/') + toQString(dialog.fileName);
   const QString filter = qtFileFilter(dialog.filter);
   const QString title = toQString(dialog.title);
-  // Elsewhere the program asks about overwriting itself, where it matters.
-  const QFileDialog::Options replacing =
-      dialog.askBeforeReplacing ? QFileDialog::Options()
-                                : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
-  const QString chosen =
-      dialog.kind == FileDialog::Kind::Save
-          ? QFileDialog::getSaveFileName(owner(), title, start, filter, nullptr, replacing)
-          : QFileDialog::getOpenFileName(owner(), title, start, filter);
+  QFileDialog box(owner(), title, start, filter);
+  if (dialog.kind == FileDialog::Kind::Save) {
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    // Elsewhere the program asks about overwriting itself, where it matters.
+    box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.askBeforeReplacing);
+  } else {
+    box.setFileMode(QFileDialog::ExistingFile);
+  }
+  prepareFileDialog(box);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = box.selectedFiles().front();
   if (chosen.isEmpty()) return std::nullopt;
   return toUtf8(chosen);
 }

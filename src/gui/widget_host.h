@@ -21,6 +21,8 @@ class WidgetHost final : public Host {
 
   Answer message(std::string_view text, std::string_view caption, Buttons buttons,
                  Icon icon) override;
+  void report(std::string_view text, std::string_view caption,
+              std::string_view details) override;
   std::optional<std::string> chooseFolder(const std::string& start) override;
   std::optional<std::string> chooseFile(const FileDialog& dialog) override;
 

@@ -248,9 +248,10 @@ ComposeResult composeOutput(Session& session, const std::string& photo, PhotoUse
 
 ComposeResult writeOutput(Session& session, const std::string& photo) {
   const std::string& digest = session.state.photos.recipeDigest;
-  std::string fingerprint =
-      outputFingerprint(digest.empty() ? recipeDigest(recipeOf(session)) : digest, photo,
-                        session.dialogs.nameList.get());
+  // The list as the recipe takes it: none where no caption takes from it.
+  const Recipe recipe = recipeOf(session);
+  std::string fingerprint = outputFingerprint(digest.empty() ? recipeDigest(recipe) : digest,
+                                              photo, recipe.nameList.get());
   return writeResult(session.state, session.dialogs, photo, std::move(fingerprint));
 }
 
@@ -316,9 +317,8 @@ void drawCaption(MainWindowState& window, const SettingsValues& settings, WorkIm
 void refreshPreview(Session& session) {
   auto& [state, dialogs, host] = session;
   state.abortRequested = false;
-  if (state.photos.index < 0 || std::size_t(state.photos.index) >= state.photos.paths.size())
-    return;
-  if (state.photos.paths[std::size_t(state.photos.index)].empty()) return;
+  const int shown = state.photos.shownIndex();
+  if (shown < 0 || state.photos.paths[std::size_t(shown)].empty()) return;
   (void)composePhoto(session, "", true, true);  // anything missing was reported
 }
 

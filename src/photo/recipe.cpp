@@ -1,6 +1,9 @@
 #include "photo/recipe.h"
 
+#include <algorithm>
+
 #include "app/session.h"
+#include "captions/caption_placeholders.h"
 
 namespace kov {
 
@@ -19,7 +22,12 @@ Recipe recipeOf(const Session& session) {
   recipe.jpegQuality = dialogs.settings.jpegQuality().position();
   recipe.blurPattern = dialogs.settings.blurPattern().position();
   recipe.metadata = dialogs.settings.metadataPolicy();
-  recipe.nameList = dialogs.nameList;
+  // A list no caption takes from changes no output: it stays out of the run and its fingerprints.
+  const bool listUsed = std::any_of(recipe.captions.begin(), recipe.captions.end(),
+                                    [](const CaptionSettings& c) {
+                                      return !nameListColumns(c.text).empty();
+                                    });
+  if (listUsed) recipe.nameList = dialogs.nameList;
   recipe.lineSpacing = state.lineSpacingFactor;
   recipe.highQualityReduction = state.controls.highQualityReduction;
   recipe.sharpen = state.controls.sharpen;

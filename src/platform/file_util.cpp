@@ -169,8 +169,22 @@ std::optional<FileBytes> readFileBuffer(const std::string& path) {
 namespace {
 
 // Long and with the program's name, so that no file of the user's is taken for one of ours.
+// A temporary file is named by the mark alone, hidden and of fixed length, so that an output
+// whose name is as long as the file system allows can still be written and replaced; files
+// "NAME.kovanta-tmp-XXXXXX" left by earlier versions are recognised too.
 constexpr std::string_view kTemporaryMark = ".kovanta-tmp-";
 constexpr std::size_t kTemporarySuffix = 6;  // the XXXXXX of mkstemp
+
+std::string folderPart(const std::string& path) {
+  const std::size_t slash = path.rfind(kPathSeparator);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string(1, kPathSeparator) : path.substr(0, slash);
+}
+
+// "FOLDER/.kovanta-tmp-XXXXXX", for mkstemp.
+std::string temporaryPattern(const std::string& path) {
+  return joinPath(folderPart(path), std::string(kTemporaryMark) + "XXXXXX");
+}
 
 // A file being written: without a name (O_TMPFILE) where the file system allows it, so that a
 // killed process leaves nothing behind; else under a temporary name beside the target. Either
@@ -184,11 +198,7 @@ struct TemporaryFile {
 std::atomic<bool> namelessAllowed{true};
 
 bool openTemporary(const std::string& path, TemporaryFile& temp) {
-  const std::string folder = [&] {
-    const std::size_t slash = path.rfind(kPathSeparator);
-    if (slash == std::string::npos) return std::string(".");
-    return slash == 0 ? std::string(1, kPathSeparator) : path.substr(0, slash);
-  }();
+  const std::string folder = folderPart(path);
 #ifdef O_TMPFILE
   // The link that names the finished file goes through /proc.
   static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
@@ -202,7 +212,7 @@ bool openTemporary(const std::string& path, TemporaryFile& temp) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
   }
 #endif
-  temp.name = path + std::string(kTemporaryMark) + "XXXXXX";
+  temp.name = temporaryPattern(path);
   temp.fd = ::mkostemp(temp.name.data(), O_CLOEXEC);
   if (temp.fd < 0) return false;
   ::flock(temp.fd, LOCK_EX | LOCK_NB);
@@ -232,7 +242,7 @@ bool placeTemporary(TemporaryFile& temp, const std::string& path, Existing exist
   }
   if (temp.name.empty()) {
     for (int attempt = 0; attempt < 100 && temp.name.empty(); ++attempt) {
-      std::string candidate = path + std::string(kTemporaryMark) + "XXXXXX";
+      std::string candidate = temporaryPattern(path);
       // mkstemp chooses a free name; the file it makes is replaced by the link at once.
       const int probe = ::mkostemp(candidate.data(), O_CLOEXEC);
       if (probe < 0) return false;
@@ -250,7 +260,7 @@ bool placeTemporary(TemporaryFile& temp, const std::string& path, Existing exist
 
 bool isOurTemporaryName(std::string_view name) {
   const std::size_t mark = name.rfind(kTemporaryMark);
-  if (mark == std::string_view::npos || mark == 0) return false;
+  if (mark == std::string_view::npos) return false;
   const std::string_view suffix = name.substr(mark + kTemporaryMark.size());
   if (suffix.size() != kTemporarySuffix) return false;
   for (const char c : suffix)

@@ -65,7 +65,7 @@ enum class Existing {
 // Writes into a temporary file in the same folder and renames it into place,
 // so the old file stays whole until the new one is complete. False on any failure,
 // in which case nothing is left behind and errno tells why. The temporary file has
-// no name where the file system allows it; else it is "NAME.kovanta-tmp-XXXXXX".
+// no name where the file system allows it; else it is ".kovanta-tmp-XXXXXX" beside it.
 bool writeFileAtomic(const std::string& path, std::string_view bytes,
                      Existing existing = Existing::Replace);
 // For tests: false makes every write take the named way, as on file systems without nameless
@@ -74,10 +74,10 @@ void allowNamelessTemporaryFiles(bool allowed);
 // Moves a file or folder to `to` unless something is there already (an empty folder
 // included, which a plain rename would replace). False, with errno, when it was not moved.
 bool renameNoReplace(const std::string& from, const std::string& to);
-// Removes, in `folder` itself (not below it), the "NAME.kovanta-tmp-XXXXXX" files and the
-// ".NAME.kovanta-claim" claim files that a killed run of ours left behind: regular files of
-// this user with one name, not locked by a run still at work. Anything else stays. Returns
-// how many were removed.
+// Removes, in `folder` itself (not below it), the ".kovanta-tmp-XXXXXX" files (and the
+// "NAME.kovanta-tmp-XXXXXX" of earlier versions) and the ".NAME.kovanta-claim" claim files that
+// a killed run of ours left behind: regular files of this user with one name, not locked by a
+// run still at work. Anything else stays. Returns how many were removed.
 int removeStaleTemporaryFiles(const std::string& folder);
 // An existing file that the program may not replace (read-only for its user, or on a
 // read-only file system); errno then tells which.

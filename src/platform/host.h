@@ -39,6 +39,13 @@ class Host {
   virtual Answer message(std::string_view text, std::string_view caption, Buttons buttons,
                          Icon icon) = 0;
 
+  // An OK message with details the person can open under it ("詳細"): a run's outcome with the
+  // photos each of its lines was about. Where nothing can be opened, the text alone is shown.
+  virtual void report(std::string_view text, std::string_view caption,
+                      std::string_view /*details*/) {
+    (void)message(text, caption, Buttons::Ok, Icon::None);
+  }
+
   // Lets pending window events (the abort button, repaints, drops) run.
   virtual void pumpEvents() {}
   // Called on a run's worker threads whenever the work on `photo` would let events run; a

@@ -42,19 +42,21 @@ TEST(BatchDriver, ASmallPhotoIsSkippedAndTheRestSaved) {
   EXPECT_FALSE(fileExists(f.dir.file("out/2.jpg")));
   EXPECT_TRUE(fileExists(f.dir.file("out/3.jpg")));
   const auto& panel0 = f.host.status[0];
-  ASSERT_EQ(panel0.size(), 4u);  // cleared, after photos 1 and 3, then the outcome
+  // Cleared, after photos 1 and 3, ..., then the outcome.
+  ASSERT_GE(panel0.size(), 4u);
   EXPECT_EQ(panel0[0], "");
   EXPECT_EQ(panel0[1], "処理中...　 33%     1/    3 エラー:0 スキップ:0");
   EXPECT_EQ(panel0[2], "処理中...　100%     3/    3 エラー:0 スキップ:1");
-  EXPECT_EQ(panel0[3], "作業が終了しました。保存ファイル数:   2 エラー:0 スキップ:1");
+  EXPECT_EQ(panel0.back(), "作業が終了しました。保存ファイル数:   2 エラー:0 スキップ:1");
   ASSERT_EQ(f.host.messages.size(), 1u);
-  // The outcome, then why photos were skipped.
+  // The outcome, then why photos were skipped; its details name them.
   EXPECT_EQ(f.host.messages[0].text,
-            panel0[3] + "\n\n写真が小さすぎるので処理しませんでした。 1 枚");
+            panel0.back() + "\n\n写真が小さすぎるので処理しませんでした。 1 枚");
+  EXPECT_EQ(f.host.messages[0].details,
+            "写真が小さすぎるので処理しませんでした。\n  " + f.dir.file("photos/2.jpg"));
   EXPECT_EQ(f.host.status[1].back(), f.photo("3.jpg")) << "the last photo done";
-  EXPECT_NE(std::find(f.host.status[1].begin(), f.host.status[1].end(),
-                      f.dir.file("photos/2.jpg") + "　写真が小さすぎるので処理しませんでした。"),
-            f.host.status[1].end());
+  for (const std::string& shown : f.host.status[1])
+    EXPECT_TRUE(shown.empty() || fileExists(shown)) << "a path alone: " << shown;
   EXPECT_EQ(f.state.controls.progress, 100);
   EXPECT_TRUE(f.state.controls.buttons.processing && f.state.controls.buttons.commands);
   EXPECT_FALSE(f.state.busy);
@@ -183,9 +185,13 @@ TEST(BatchDriver, ThePhotoFolderAsOutputFolderIsRefusedBeforeAnyPhoto) {
 constexpr std::string_view kOverwriteQuestion =
     "既に同名のファイルが存在します。\n上書きして宜しいですか？";
 
+// The overwrite questions asked, each naming the file it would replace on a line of its own.
 int overwriteQuestions(const test::ScriptedHost& host) {
-  return int(std::count_if(host.messages.begin(), host.messages.end(),
-                           [](const auto& m) { return m.text == kOverwriteQuestion; }));
+  return int(std::count_if(host.messages.begin(), host.messages.end(), [](const auto& m) {
+    if (m.text.rfind(std::string(kOverwriteQuestion) + "\n\n", 0) != 0) return false;
+    EXPECT_TRUE(fileExists(m.text.substr(kOverwriteQuestion.size() + 2))) << m.text;
+    return true;
+  }));
 }
 
 // Outputs 1 and 3 are there before the run, 2 is not. A No keeps that file and leaves the

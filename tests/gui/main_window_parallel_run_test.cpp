@@ -199,6 +199,28 @@ WorkImage fittedOutput(const std::string& path, int width, int height) {
   return fitted;
 }
 
+// Which of the outputs in `folder` (named `names`) the frame preview shows: the closest.
+std::size_t closestOutput(gui::MainWindow& w, const std::string& folder,
+                          const std::vector<std::string>& names) {
+  const QImage picture =
+      w.previewArea().framePicture().convertToFormat(QImage::Format_BGR888);
+  const int width = picture.width();
+  const int height = picture.height();
+  WorkImage shown(width, height);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(picture.constScanLine(y), 3 * std::size_t(width), shown.row(y));
+  std::size_t closest = names.size();
+  double best = 1e9;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const double d = meanDifference(shown, fittedOutput(folder + "/" + names[i], width, height));
+    if (d < best) {
+      best = d;
+      closest = i;
+    }
+  }
+  return closest;
+}
+
 // kovanta-batch's outputs of `photos` (the default frame, the desktop's default settings) in a
 // new folder `output`.
 void runKovantaBatch(const std::string& photos, const std::string& output,
@@ -251,8 +273,16 @@ TEST(MainWindowParallelRun, ExistingOutputsAreAskedAboutInPhotoOrder) {
     const std::size_t statusBefore = d.host.status[1].size();
     std::vector<std::size_t> askedAfter;
     d.host.onQuestion = [&](std::string_view question) {
-      const std::set<std::size_t> handed = handedOut(d.host, statusBefore, paths);
-      EXPECT_EQ(question, overwrite);
+      // Named on a line of its own; its photo's path on panel 1 and the photo in the frame.
+      ASSERT_EQ(question.rfind(overwrite + "\n\n" + output + "/p0", 0), 0u) << question;
+      const std::string name(question.substr(question.rfind('/') + 1));
+      const std::size_t asked = std::size_t(std::find(names.begin(), names.end(), name) -
+                                            names.begin());
+      ASSERT_LT(asked, names.size());
+      EXPECT_EQ(shownPanel(w, 1), paths[asked]);
+      EXPECT_EQ(closestOutput(w, shared.file("batch"), names), asked);
+      std::set<std::size_t> handed = handedOut(d.host, statusBefore, paths);
+      handed.erase(asked);
       askedAfter.push_back(handed.empty() ? std::size_t(-1) : *handed.rbegin());
     };
     click(w.ui().wholeFolderButton);
@@ -260,7 +290,9 @@ TEST(MainWindowParallelRun, ExistingOutputsAreAskedAboutInPhotoOrder) {
 
     EXPECT_EQ(askedAfter, c.askedAfter);
     const std::string outcome = outcomeText(false, c.counts);
-    std::vector<std::string> expected(c.answers.size(), overwrite);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < c.answers.size(); ++i)
+      expected.push_back(overwrite + "\n\n" + output + (i == 0 ? "/p01.jpg" : "/p04.jpg"));
     // Every skipped photo is one whose output was kept, said after the outcome.
     expected.push_back(c.counts.skipped == 0
                            ? outcome
@@ -306,7 +338,9 @@ TEST(MainWindowParallelRun, AnUnreadablePhotoGoesOnOrStopsTheRun) {
     const std::size_t statusBefore = d.host.status[1].size();
     std::optional<std::set<std::size_t>> handedWhenAsked;
     d.host.onQuestion = [&](std::string_view) {
+      EXPECT_EQ(shownPanel(w, 1), paths[2]) << "the photo asked about, whatever is under way";
       handedWhenAsked = handedOut(d.host, statusBefore, paths);
+      handedWhenAsked->erase(2);
     };
     click(w.ui().wholeFolderButton);
     d.host.onQuestion = nullptr;
@@ -426,9 +460,10 @@ TEST(MainWindowParallelRun, AStopMidRunLeavesOnlySavedPhotosOnDiskAndOnShow) {
     EXPECT_TRUE(buttonsEnabled(w));
     EXPECT_FALSE(w.session().state.busy);
 
-    // One picture a saved photo, in photo order, each the closest to its own output.
+    // One picture a saved photo, in photo order, each the closest to its own output; then, the
+    // run over, the last of them held and shown in the frame again, with its own captions.
     const std::vector<WorkImage> shown = framePreviewsSince(d.host, picturesBefore);
-    ASSERT_EQ(shown.size(), saved.size());
+    ASSERT_EQ(shown.size(), saved.size() + 1);
     const int width = w.session().state.preview.width;
     const int height = w.session().state.preview.height;
     std::vector<WorkImage> outputs;
@@ -437,12 +472,15 @@ TEST(MainWindowParallelRun, AStopMidRunLeavesOnlySavedPhotosOnDiskAndOnShow) {
           fittedOutput(output + "/" + fs::path(paths[i]).filename().string(), width, height));
     for (std::size_t k = 0; k < shown.size(); ++k) {
       SCOPED_TRACE("picture " + std::to_string(k));
+      const std::size_t own = std::min(k, outputs.size() - 1);
       std::size_t closest = 0;
       for (std::size_t j = 1; j < outputs.size(); ++j)
         if (meanDifference(shown[k], outputs[j]) < meanDifference(shown[k], outputs[closest]))
           closest = j;
-      EXPECT_EQ(closest, k);
-      EXPECT_LT(meanDifference(shown[k], outputs[k]), 2.0);
+      EXPECT_EQ(closest, own);
+      if (k < outputs.size()) {
+        EXPECT_LT(meanDifference(shown[k], outputs[k]), 2.0);
+      }
     }
     EXPECT_TRUE(w.previewArea().framePicture() == gui::toQImage(shown.back()))
         << "the last saved photo stays on the frame preview";

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -158,7 +159,9 @@ TEST(FileUtil, AKilledWriterLeavesNothingThatIsNotCleared) {
   ::usleep(150000);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  dir.write("old.jpg.kovanta-tmp-Ab12Cd", "left by a killed run");
+  dir.write("old.jpg.kovanta-tmp-Ab12Cd", "left by a killed run of an earlier version");
+  dir.write(".kovanta-tmp-Qw34Er", "left by a killed run");
+  dir.write(".kovanta-tmp-Qw34E", "another program's");
   fs::create_directories(dir.file("sub"));
   dir.write("sub/x.jpg.kovanta-tmp-Zz99Yy", "left by a killed run");
   dir.write("x.jpg.kovanta-tmp-short", "another program's");
@@ -176,7 +179,7 @@ TEST(FileUtil, AKilledWriterLeavesNothingThatIsNotCleared) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::vector<std::string> left = dir.list();
   std::erase(left, "photo.jpg");  // whole when there at all
-  EXPECT_EQ(left, (std::vector<std::string>{"busy.jpg.kovanta-tmp-Lk00Lk",
+  EXPECT_EQ(left, (std::vector<std::string>{".kovanta-tmp-Qw34E", "busy.jpg.kovanta-tmp-Lk00Lk",
                                             "f.jpg.kovanta-tmp-Ff00Ff",
                                             "report.kovanta-tmp-Ab12Cd.txt", "sub",
                                             "x.jpg.kovanta-tmp-short", "y.jpg.kovtmp-Ab12Cd"}));
@@ -224,7 +227,8 @@ TEST(FileUtil, TheNamedTemporaryFileIsLockedRecognisedAndNeverLeftByAFailedWrite
   ASSERT_TRUE(WIFSTOPPED(status));
   const std::vector<std::string> writing = dir.list();
   ASSERT_EQ(writing.size(), 1u);
-  EXPECT_EQ(writing[0].rfind("photo.jpg.kovanta-tmp-", 0), 0u) << writing[0];
+  EXPECT_EQ(writing[0].rfind(".kovanta-tmp-", 0), 0u) << writing[0];
+  EXPECT_EQ(writing[0].size(), 19u) << "of fixed length, whatever the output's name";
   EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 0) << "its writer still holds it";
   EXPECT_EQ(dir.list(), writing);
   ::kill(writer, SIGKILL);
@@ -283,6 +287,24 @@ TEST(FileUtil, AWriteThatKeepsExistingFilesNeverReplacesOne) {
 
     EXPECT_TRUE(writeFileAtomic(dir.file("taken.jpg"), "mine", Existing::Replace));
     EXPECT_EQ(dir.read("taken.jpg"), "mine");
+  }
+  allowNamelessTemporaryFiles(true);
+}
+
+// A name as long as the file system takes (255 bytes) is written, replaced and kept, whichever
+// way the temporary file goes.
+TEST(FileUtil, TheLongestNameIsWrittenAndReplaced) {
+  const std::string name = std::string(251, 'a') + ".jpg";
+  for (const bool nameless : {true, false}) {
+    SCOPED_TRACE(nameless ? "nameless temporary file" : "named temporary file");
+    allowNamelessTemporaryFiles(nameless);
+    test::TempDir dir;
+    ASSERT_TRUE(writeFileAtomic(dir.file(name), "first")) << std::strerror(errno);
+    EXPECT_TRUE(writeFileAtomic(dir.file(name), "second")) << std::strerror(errno);
+    EXPECT_EQ(dir.read(name), "second");
+    EXPECT_FALSE(writeFileAtomic(dir.file(name), "third", Existing::Keep));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{name});
   }
   allowNamelessTemporaryFiles(true);
 }

@@ -6,7 +6,7 @@ namespace kov::test {
 
 Answer ScriptedHost::message(std::string_view text, std::string_view caption, Buttons buttons,
                              Icon icon) {
-  messages.push_back({std::string(text), std::string(caption), buttons, icon});
+  messages.push_back({std::string(text), std::string(caption), buttons, icon, {}});
   if (buttons == Buttons::Ok) return Answer::Ok;
   if (m_answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
@@ -15,6 +15,12 @@ Answer ScriptedHost::message(std::string_view text, std::string_view caption, Bu
   const Answer a = m_answers.front();
   m_answers.pop_front();
   return a;
+}
+
+void ScriptedHost::report(std::string_view text, std::string_view caption,
+                          std::string_view details) {
+  messages.push_back(
+      {std::string(text), std::string(caption), Buttons::Ok, Icon::None, std::string(details)});
 }
 
 std::vector<std::string> ScriptedHost::okMessageTexts(std::string_view caption) const {

@@ -18,6 +18,7 @@ struct RecordedMessage {
   std::string caption;
   Buttons buttons;
   Icon icon;
+  std::string details;  // what a report's "詳細" opens
 };
 
 class ScriptedHost : public Host {
@@ -29,6 +30,8 @@ class ScriptedHost : public Host {
 
   Answer message(std::string_view text, std::string_view caption, Buttons buttons,
                  Icon icon) override;
+  void report(std::string_view text, std::string_view caption,
+              std::string_view details) override;
   void pumpEvents() override {
     ++pumps;
     if (onPump) onPump();
