@@ -340,7 +340,6 @@ TEST(MainWindowParallelRun, AnUnreadablePhotoGoesOnOrStopsTheRun) {
     d.host.onQuestion = [&](std::string_view) {
       EXPECT_EQ(shownPanel(w, 1), paths[2]) << "the photo asked about, whatever is under way";
       handedWhenAsked = handedOut(d.host, statusBefore, paths);
-      handedWhenAsked->erase(2);
     };
     click(w.ui().wholeFolderButton);
     d.host.onQuestion = nullptr;
