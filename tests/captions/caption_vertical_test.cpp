@@ -51,6 +51,26 @@ TextInk horizontal(const std::string& text) {
   return captionInk(font, measureCaption(font, text, kSpacing), 0, 0, 0, kSpacing, kEverywhere);
 }
 
+// A bold or italic caption written down is as bold and as slanted as the same characters
+// written across: an upright character in a column is the glyph of the line.
+TEST(VerticalCaption, UprightCharactersKeepTheCaptionsStyle) {
+  for (const auto& [bold, italic] : {std::pair{true, false}, std::pair{false, true}}) {
+    SCOPED_TRACE(bold ? "bold" : "italic");
+    FontHolder styled = captionFont();
+    styled.style.bold = bold;
+    styled.style.italic = italic;
+    const Font font(captionLogicalFont(styled, 0));
+    const Font plain(captionLogicalFont(captionFont(), 0));
+    const auto inkOf = [](const Font& f, bool down) {
+      return pixelsOf(captionInk(f, measureCaption(f, "業", kSpacing, down), 0, 0, 0, kSpacing,
+                                 kEverywhere))
+          .size();
+    };
+    EXPECT_EQ(inkOf(font, true), inkOf(font, false));
+    EXPECT_NE(inkOf(font, true), inkOf(plain, true));
+  }
+}
+
 TEST(VerticalCaption, ColumnsRunRightToLeftAndCharactersTopToBottom) {
   const Drawn two = vertical("卒業\\n記念");
   const Drawn first = vertical("卒業");
