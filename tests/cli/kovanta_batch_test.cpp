@@ -245,6 +245,33 @@ TEST_F(KovantaBatch, KeepsExistingOutputsUnlessAskedToOverwrite) {
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
+// A photo whose name is as long as the file system takes is framed, and framed again over its
+// output, with nothing of ours left beside it.
+TEST_F(KovantaBatch, TheLongestNamesAreWrittenAndReplaced) {
+  const std::string name = std::string(251, 'p') + ".jpg";
+  writePhoto(photo(name), 480, 640);
+  for (const char* pass : {"first", "again"}) {
+    SCOPED_TRACE(pass);
+    const ProcessResult r = run({"--overwrite", photos(), out()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, outcome(1, 0, 0));
+    EXPECT_TRUE(wholeJpeg(dir.file("out/" + name), kFrameW, kFrameH));
+    EXPECT_EQ(filesUnder(out()), (std::set<std::string>{name}));
+  }
+}
+
+// A name list that no caption takes from changes no byte of an output.
+TEST_F(KovantaBatch, ANameListNoCaptionUsesChangesNoOutput) {
+  writePhoto(photo("a.jpg"), 480, 640);
+  dir.write("names.csv", "ファイル名,氏名\na.jpg,山田 太郎\n");
+  ASSERT_EQ(run({photos(), dir.file("without")}).status, 0);
+  ASSERT_EQ(run({"--names", dir.file("names.csv"), photos(), dir.file("with")}).status, 0);
+  EXPECT_EQ(dir.read("with/a.jpg"), dir.read("without/a.jpg"));
+  // Made with the list, it is up to date for a run without it.
+  const ProcessResult r = run({"--update", photos(), dir.file("with")});
+  EXPECT_EQ(r.out, outcome(0, 0, 1)) << r.err;
+}
+
 // Two runs into one output folder at once, neither allowed to overwrite: every output is put
 // there by exactly one of them, and the other counts that photo as skipped, never as saved.
 TEST_F(KovantaBatch, TwoRunsIntoOneFolderNeverReplaceEachOthersOutputs) {

@@ -174,6 +174,49 @@ TEST(TemporaryCaptionsDialog, CaptionsFollowThePhotoOnScreenAndTheRunWritesWhatK
                                         " --title '{名簿:氏名}' --date '{撮影日:和暦}'");
 }
 
+// The list's dialog starts in the photo folder; "名簿を外す" drops the list, also from kov.ini.
+TEST(TemporaryCaptionsDialog, TheNameListIsChosenFromThePhotoFolderAndCanBeDropped) {
+  GuiFixture f;
+  const std::string photos = datedPhotoFolder(f);
+  gui::MainWindow& w = f.start();
+  f.choosePhotos(photos);
+  gui::TemporaryCaptionsDialog& d = releaseOverTitle(w);
+  Ui::TemporaryCaptionsDialog& ui = d.ui();
+  EXPECT_FALSE(ui.dropNameListButton->isEnabled()) << "no list to drop";
+  f.prompter.chooseNext(f.dir.file("names.csv"));
+  QTest::mouseClick(ui.nameListButton, Qt::LeftButton);
+  ASSERT_FALSE(f.prompter.fileDialogs.empty());
+  EXPECT_EQ(f.prompter.fileDialogs.back().initialFolder, w.session().state.controls.photoFolder);
+  EXPECT_EQ(ui.nameListLabel->text(), "names.csv");
+  ASSERT_TRUE(ui.dropNameListButton->isEnabled());
+
+  QTest::mouseClick(ui.dropNameListButton, Qt::LeftButton);
+  EXPECT_EQ(ui.nameListLabel->text(), "(名簿なし)");
+  EXPECT_FALSE(ui.dropNameListButton->isEnabled());
+  EXPECT_FALSE(w.session().dialogs.nameList);
+  QTest::mouseClick(ui.closeButton, Qt::LeftButton);
+  f.window->close();
+  EXPECT_EQ(f.dir.read("kov.ini").find("names.csv"), std::string::npos) << f.dir.read("kov.ini");
+}
+
+// A list kept in kov.ini that no caption takes from changes no output: the desktop writes what
+// kovanta-batch writes without one, byte for byte.
+TEST(TemporaryCaptionsDialog, AListNoCaptionUsesLeavesTheOutputsAsWithout) {
+  GuiFixture f;
+  const std::string photos = datedPhotoFolder(f);
+  f.dir.write("kov.ini",
+              "[Config]\r\nBar4=90\r\nBar7=1\r\nNameList=" + f.dir.file("names.csv") + "\r\n");
+  gui::MainWindow& w = f.start();
+  ASSERT_TRUE(w.session().dialogs.nameList) << "read at start";
+  f.choosePhotos(photos);
+  const std::string output = f.dir.file("desktop");
+  w.session().state.controls.outputFolder = output;
+  w.showModel();
+  QTest::mouseClick(w.ui().wholeFolderButton, Qt::LeftButton);
+  EXPECT_EQ(f.prompter.messages.back().text, "作業が終了しました。保存ファイル数:   2 エラー:0 スキップ:0");
+  f.expectKovantaBatchWritesTheSame(photos, output, 2);
+}
+
 TEST(TemporaryCaptionsDialog, ANameListThatCannotBeReadSaysWhyAndTheOneInForceStays) {
   GuiFixture f;
   gui::MainWindow& w = f.start();
