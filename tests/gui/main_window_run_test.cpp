@@ -176,6 +176,35 @@ TEST(MainWindowRun, AFailedWriteIsCountedAndTheRunGoesOn) {
   EXPECT_FALSE(w.session().state.busy);
 }
 
+// A photo whose name is as long as the file system takes: framed, and framed again over its
+// output once the question is answered Yes.
+TEST(MainWindowRun, TheLongestNamesAreWrittenAndReplaced) {
+  GuiFixture f;
+  const std::string photos = f.dir.file("long") + "/";
+  fs::create_directories(photos);
+  const std::string name = std::string(251, 'p') + ".jpg";
+  WorkImage photo(640, 480);
+  photo.fill(kGreen);
+  ASSERT_EQ(writeJpegFile(photos + name, photo, 92), JpegResult::Ok);
+  gui::MainWindow& w = f.start();
+  const std::string output = f.dir.file("out");
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "replaced" : "first");
+    f.choosePhotos(photos);
+    w.session().state.controls.outputFolder = output;
+    w.showModel();
+    if (again) {
+      f.dir.write("out/" + name, "an older output");
+      f.prompter.answer(Answer::Yes);
+    }
+    click(w.ui().wholeFolderButton);
+    EXPECT_EQ(f.prompter.messages.back().text, outcomeText(false, {1, 0, 0}));
+    EXPECT_EQ(namesIn(output), std::vector<std::string>{name});
+    WorkImage written;
+    EXPECT_EQ(decodeJpegFile(output + "/" + name, written), JpegResult::Ok);
+  }
+}
+
 // A FIFO named like a photo (nobody ever writes into it) is refused at once as no regular file:
 // the run asks whether to stop as for any unreadable photo and goes on. A hang ends the test
 // process (the alarm) instead of holding it.
