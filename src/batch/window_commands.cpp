@@ -66,9 +66,10 @@ void loadDefaultFrameAtFirstShow(Session& session) {
   // frameFilePath stays the file actually accepted (none: empty), so a resize
   // never reloads a frame that was not taken.
   host.setBusyCursor(true);
-  if (accepted)
+  if (accepted) {
     drawFramePreview(session);
-  else
+    tellReplacedFaces(session);
+  } else
     host.message(kChooseFrameFirstMessage, state.windowCaption, Buttons::Ok, Icon::Information);
   host.setBusyCursor(false);
   state.busy = false;
@@ -117,8 +118,10 @@ void newWorkCommand(Session& session) {
   }
   state.overwriteConfirmed = false;
   state.busy = false;
-  if (loadFrameIntoWindow(session, defaultFramePath(state)) == FrameLoadResult::Ok)
+  if (loadFrameIntoWindow(session, defaultFramePath(state)) == FrameLoadResult::Ok) {
     drawFramePreview(session);
+    tellReplacedFaces(session);
+  }
   state.busy = false;
 }
 

@@ -59,21 +59,6 @@ void placeCaptionPreviews(MainWindowState& state) {
   }
 }
 
-// The faces standing in for the frame's caption faces, said once for a frame (and again when its
-// faces change), with the frame file.
-void tellReplacedFaces(Session& session) {
-  auto& [state, dialogs, host] = session;
-  std::string notes;
-  for (const std::string& note : replacedFaceNotes(dialogs.captionStore))
-    notes += (notes.empty() ? "" : "\n") + note;
-  const std::string told = notes.empty() ? std::string() : state.frameFilePath + "\n" + notes;
-  if (told == state.replacedFacesTold) return;
-  state.replacedFacesTold = told;
-  if (told.empty()) return;
-  host.message(notes + "\n\n" + state.frameFilePath, state.windowCaption, Buttons::Ok,
-               Icon::Information);
-}
-
 }  // namespace
 
 void drawFramePreview(Session& session) {
@@ -108,6 +93,19 @@ void showPhotoCaptions(Session& session) {
 void refreshPhotoPreview(Session& session) {
   refreshPreview(session);
   showPhotoCaptions(session);
+}
+
+void tellReplacedFaces(Session& session) {
+  auto& [state, dialogs, host] = session;
+  std::string notes;
+  for (const std::string& note : replacedFaceNotes(dialogs.captionStore))
+    notes += (notes.empty() ? "" : "\n") + note;
+  const std::string told = notes.empty() ? std::string() : state.frameFilePath + "\n" + notes;
+  if (told == state.replacedFacesTold) return;
+  state.replacedFacesTold = told;
+  if (told.empty()) return;
+  host.message(notes + "\n\n" + state.frameFilePath, state.windowCaption, Buttons::Ok,
+               Icon::Information);
 }
 
 void hideCaptionPreviews(Session& session) {

@@ -33,6 +33,9 @@ void applyFrameToWindow(Session& session);
 // The first `count` caption previews (Title, Date, Other) drawn again with their
 // texts as they are (no placeholder), where they lie.
 void redrawCaptionPreviews(Session& session, int count);
+// The faces standing in for the frame's caption faces where those are not installed, said with
+// the frame file once as a frame is loaded (again when another frame or other faces come).
+void tellReplacedFaces(Session& session);
 // "枠選択": always asks for the frame file, then applies whatever is in force.
 void selectFrameCommand(Session& session);
 

@@ -1,6 +1,7 @@
 #include "gui/caption_settings_dialog.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -328,8 +329,17 @@ void CaptionSettingsDialog::layoutControls() {
   // The vertical writing boxes sit under the close button.
   m_ui->titleVertical->move(width() - kCloseButtonFromRight, m_ui->titleVertical->y());
   m_ui->dateVertical->move(width() - kCloseButtonFromRight, m_ui->dateVertical->y());
-  const int statusHeight = m_ui->statusBar->sizeHint().height();
+  // The face notes wrap within their panel: the bar grows to hold them whole.
+  int statusHeight = m_ui->statusBar->sizeHint().height();
   m_ui->statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+  m_ui->statusBar->layout()->activate();
+  QLabel* notes = m_panels[kFaceNotePanel];
+  if (!notes->text().isEmpty()) {
+    const int wrapped = notes->heightForWidth(notes->width());
+    statusHeight += std::max(0, wrapped - notes->height());
+    m_ui->statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    m_ui->statusBar->layout()->activate();
+  }
   // The main window's preview size, inside the dialog.
   const QPoint at = m_ui->picture->pos();
   const QSize preview = m_preview.size();

@@ -12,6 +12,7 @@
 #include "captions/caption_faces.h"
 #include "document/font_size.h"
 #include "gui/qt_convert.h"
+#include "platform/font_faces.h"
 #include "ui_font_chooser.h"
 
 namespace kov::gui {
@@ -38,7 +39,12 @@ FontChooser::FontChooser(const FontHolder& font, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-  m_ui->face->setCurrentFont(QFont(fontFamily(font.name)));
+  // A face that is not installed shows the face that draws it, by its Japanese name, as the
+  // note under the sample says; Qt's own stand-in would be another.
+  const FaceUse use = faceInUse(font.name, font.style.bold, font.style.italic);
+  const bool replaced = use.replaced && !use.family.empty();
+  m_ui->face->setCurrentFont(QFont(replaced ? toQString(use.family) : fontFamily(font.name)));
+  if (replaced) m_ui->face->setEditText(toQString(use.family));
   m_shownFamily = m_ui->face->currentFont().family();
 
   for (const int points : QFontDatabase::standardSizes())

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSlider>
@@ -322,12 +323,39 @@ TEST(CaptionSettingsDialog, AFaceThatIsNotInstalledIsSaidWithTheFaceThatDrawsIt)
     f.inFontChooser(0, [&](gui::FontChooser& chooser) {
       EXPECT_TRUE(chooser.ui().faceNote->isVisible());
       EXPECT_EQ(chooser.ui().faceNote->text(), note);
+      // The face field shows the face that draws it, by its Japanese name, and the sample is
+      // drawn with it.
+      EXPECT_EQ(chooser.ui().face->currentText(), "IPAex明朝");
+      EXPECT_EQ(QFontInfo(chooser.ui().sample->font()).family(), "IPAexMincho");
       chooser.ui().face->setCurrentFont(QFont(QStringLiteral("IPAPGothic")));
       EXPECT_FALSE(chooser.ui().faceNote->isVisible());
       QTest::mouseClick(chooser.ui().okButton, Qt::LeftButton);
     });
     EXPECT_EQ(f.ui().titleFontButton->toolTip(), QString());
     EXPECT_EQ(f.captions->statusText(0), note);  // the date's face is still replaced
+  });
+}
+
+// Every face standing in is said in full, a line each, however many there are.
+TEST(CaptionSettingsDialog, EveryFaceStandingInIsShownWhole) {
+  CaptionFixture f;
+  f.store()[CaptionKind::Title].font.name = "游明朝";
+  f.store()[CaptionKind::Other].font.name = "ヒラギノ角ゴ ProN W3";
+  f.store()[CaptionKind::Other].text = "三年二組";
+  const QStringList notes = {
+      QStringLiteral("フォント「游明朝」がないため、「IPAex明朝」で描きます。"),
+      QStringLiteral("フォント「ヒラギノ角ゴ ProN W3」がないため、「IPAゴシック」で描きます。")};
+  f.inCaptionDialog([&] {
+    EXPECT_EQ(f.captions->statusText(0).toStdString(), notes.join(QStringLiteral("\n")).toStdString());
+    QLabel* panel = nullptr;
+    for (QLabel* label : f.captions->findChildren<QLabel*>())
+      if (label->text() == f.captions->statusText(0)) panel = label;
+    ASSERT_TRUE(panel);
+    // Wrapped where the panel is narrower than a note, and every line of it shown.
+    EXPECT_TRUE(panel->wordWrap());
+    EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
+    EXPECT_GE(panel->contentsRect().height(), 2 * QFontMetrics(panel->font()).lineSpacing());
+    EXPECT_TRUE(f.captions->rect().contains(panel->mapTo(f.captions, panel->rect().bottomRight())));
   });
 }
 

@@ -1,11 +1,18 @@
 // What the main window shows: the frame at start-up, the preview after a resize, the
 // high-quality preview.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/main_window_state.h"
@@ -21,6 +28,7 @@
 #include "gui/temporary_captions_dialog.h"
 #include "gui/widget_host.h"
 #include "gui_fixture.h"
+#include "platform/cp932.h"
 #include "ui_main_window.h"
 #include "ui_temporary_captions_dialog.h"
 
@@ -171,6 +179,113 @@ TEST(MainWindowPreview, FixedSizeWindowsHaveNoMaximiseBox) {
     EXPECT_TRUE(window->windowFlags() & Qt::CustomizeWindowHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   }
+}
+
+// A frame whose caption faces are not installed says which faces draw them, with the frame
+// file, once as it is loaded: not again when the window redraws it.
+TEST(MainWindowPreview, AFrameWhoseFacesAreNotInstalledIsToldOnce) {
+  GuiFixture f;
+  const std::string framePath = f.exeFolder() + "Frame/frame001.ini";
+  std::string frame = cp932ToUtf8(f.dir.read("Frame/frame001.ini"));
+  const std::size_t title = frame.find("[Title]");
+  const std::size_t name = frame.find("Name=", title);
+  frame.replace(name, frame.find('\r', name) - name, "Name=游明朝");
+  f.dir.write("Frame/frame001.ini", *utf8ToCp932(frame));
+  const std::string told =
+      "フォント「游明朝」がないため、「IPAex明朝」で描きます。\n\n" + framePath;
+
+  gui::MainWindow& w = f.start();
+  ASSERT_EQ(f.prompter.messages.size(), 1u);
+  EXPECT_EQ(f.prompter.messages[0].text, told);
+  EXPECT_EQ(f.prompter.messages[0].icon, Icon::Information);
+  resizeAndWait(w, 1100, 850);
+  QTest::mouseClick(w.previewArea().captionView(0), Qt::LeftButton, {}, QPoint(3, 3));
+  QTest::mouseClick(w.dialogs().temporaryCaptions().ui().closeButton, Qt::LeftButton);
+  EXPECT_EQ(f.prompter.messages.size(), 1u) << "told once";
+
+  // Another frame with installed faces says nothing; this one again is told again.
+  f.prompter.chooseNext(f.exeFolder() + "Frame/frame002.ini");
+  QTest::mouseClick(w.ui().chooseFrameButton, Qt::LeftButton);
+  EXPECT_EQ(f.prompter.messages.size(), 1u);
+  f.prompter.chooseNext(framePath);
+  QTest::mouseClick(w.ui().chooseFrameButton, Qt::LeftButton);
+  ASSERT_EQ(f.prompter.messages.size(), 2u);
+  EXPECT_EQ(f.prompter.messages[1].text, told);
+}
+
+// The widget that is modal once the events queued so far have run, handed to `look` and
+// closed; `open` opens it.
+template <typename Dialog>
+void whileOpen(const std::function<void()>& open, const std::function<void(Dialog&)>& look) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    seen = true;
+    look(*dialog);
+    dialog->reject();
+  });
+  open();
+  EXPECT_TRUE(seen);
+}
+
+// Qt's own dialogs speak Japanese: the file and folder dialogs' buttons and column heads, large
+// enough that the columns show; the folder browser's title.
+TEST(MainWindowPreview, TheFileAndFolderDialogsAreJapanese) {
+  test::TempDir dir;
+  dir.write("frame001.ini", "[Frame]\r\n");
+  gui::WidgetHost host;
+  const auto lookAt = [](QFileDialog& d) {
+    QTreeView* view = d.findChild<QTreeView*>();
+    ASSERT_TRUE(view);
+    QStringList heads;
+    for (int i = 0; i < view->model()->columnCount(); ++i)
+      heads << view->model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(heads.front(), "名前") << heads.join(",").toStdString();
+    EXPECT_GE(d.width(), 700);
+    EXPECT_GE(view->header()->sectionSize(0), 300);
+    QStringList buttons;
+    for (QPushButton* b : d.findChildren<QPushButton*>()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains("キャンセル")) << buttons.join(",").toStdString();
+  };
+  whileOpen<QFileDialog>(
+      [&] {
+        FileDialog open;
+        open.title = "フレーム設定ファイルを開く";
+        open.initialFolder = dir.path();
+        open.filter = "フレーム設定ファイル (*.ini)|*.ini";
+        EXPECT_FALSE(host.chooseFile(open));
+      },
+      [&](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "フレーム設定ファイルを開く");
+        lookAt(d);
+      });
+  whileOpen<QFileDialog>([&] { EXPECT_FALSE(host.chooseFolder(dir.path())); },
+                         [&](QFileDialog& d) {
+                           EXPECT_EQ(d.windowTitle(), "フォルダの選択");
+                           EXPECT_EQ(d.fileMode(), QFileDialog::Directory);
+                           lookAt(d);
+                         });
+}
+
+// A box of a short text shows the whole of its title; a report offers its details under
+// "詳細".
+TEST(MainWindowPreview, MessageBoxesShowTheirTitleAndTheirDetails) {
+  gui::WidgetHost host;
+  whileOpen<QMessageBox>([&] { host.message("保存しました。", "Kovanta", Buttons::Ok, Icon::None); },
+                         [](QMessageBox& box) {
+                           EXPECT_GE(box.width(), 320);
+                         });
+  whileOpen<QMessageBox>(
+      [&] { host.report("作業が終了しました。", "Kovanta", "写真が小さすぎるので\n  /a.jpg"); },
+      [](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "作業が終了しました。");
+        EXPECT_EQ(box.detailedText(), "写真が小さすぎるので\n  /a.jpg");
+        QStringList buttons;
+        for (QAbstractButton* b : box.findChildren<QAbstractButton*>()) buttons << b->text();
+        EXPECT_TRUE(buttons.join(",").contains("詳細")) << buttons.join(",").toStdString();
+      });
 }
 
 // A message without a caption of its own bears the program's name as its title.
