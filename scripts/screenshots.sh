@@ -146,8 +146,7 @@ xdotool mousemove $((X + 200)) $((Y + 591)) click 1
 wait_for_window '^文字列設定'
 sleep 1
 # A new title typed over the old one, which the opening selected. It takes effect with
-# "プレビュー更新" or "閉じる" (after the run no photo is current, so the preview then shows the
-# frame alone).
+# "プレビュー更新" or "閉じる" (after the run its last photo stays on show).
 dialog=$(xdotool search --name '^文字列設定' | head -1)
 xdotool type --delay 30 '卒業記念'
 sleep 0.5
@@ -165,6 +164,50 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + 483)) $((Y + 110)) click 1  # 閉じる
 sleep 1
+
+# The date filled in per photo ({撮影日}: the demo photos tell none, so their files' dates are
+# taken); the folder listed again and run over the outputs of the first run: the question names
+# the output it would replace with that photo on show (16-overwrite-question), the outcome
+# counts the photos of each line and names them under "詳細" (17-outcome, 18-outcome-details).
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 200)) $((Y + 591)) click 1
+wait_for_window '^文字列設定'
+sleep 1
+xdotool key Tab Tab ctrl+a
+xdotool type --delay 30 '{撮影日}'
+click_in '^文字列設定' 483 110  # 閉じる
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 300)) $((Y + 57)) click 1
+xdotool key ctrl+a
+xdotool type --delay 5 "$work/photos/"
+xdotool key Tab
+sleep 2
+xdotool mousemove $((X + 715)) $((Y + 20)) click 1  # 一括実行
+sleep 3
+shot 16-overwrite-question
+xdotool key Return  # はい: this and every later one
+for _ in $(seq 300); do
+  [ "$(xdotool search --onlyvisible --name '^Kovanta$' | wc -l)" -ge 2 ] && break
+  sleep 0.2
+done
+sleep 2
+shot 17-outcome
+xdotool key Tab space  # 詳細を表示
+sleep 1
+shot 18-outcome-details
+xdotool key shift+Tab Return
+sleep 1
+
+# "枠選択": Qt's file dialog, in Japanese and sized for its columns (19-file-dialog).
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 225)) $((Y + 20)) click 1
+wait_for_window '^フレーム設定ファイルの読み込み$'
+sleep 1
+shot 19-file-dialog '^フレーム設定ファイルの読み込み$'
+xdotool type --delay 20 frame001.ini
+xdotool key Return
+sleep 2
 # Without a window manager nothing gives the main window the keyboard back: "終了" by mouse.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + WIDTH - 70)) $((Y + 30)) click 1
@@ -217,17 +260,23 @@ xdotool mousemove $((X + WIDTH - 70)) $((Y + 30)) click 1
 wait "$app" 2>/dev/null || true
 app=
 
-# A portrait frame whose title is written down the left side of the photo, in two columns:
-# on the preview (14-vertical-title) and in the caption settings with its box ticked
-# (15-vertical-title-caption-settings).
+# A portrait frame whose title is written down the left side of the photo, in two columns, in
+# faces that are not installed here: the window says which faces draw them as it loads the
+# frame (20-faces-told), then the preview (14-vertical-title) and the caption settings with
+# its box ticked and the faces standing in below (15-vertical-title-caption-settings), the
+# title's font dialog showing the face that draws it (21-font-dialog-stand-in).
 iconv -f CP932 -t UTF-8 build/Frame/frame001.ini |
   sed -e 's/^FontPositionX=.*/FontPositionX=170\r/' -e 's/^FontPositionY=.*/FontPositionY=110\r/' \
-    -e '/^\[Title\]/,/^\[/{s/^Text=.*/Text=卒業記念\\n第六十五回\r/;s/^Vrt=.*/Vrt=1\r/}' |
+    -e '/^\[Title\]/,/^\[/{s/^Text=.*/Text=卒業記念\\n第六十五回\r/;s/^Vrt=.*/Vrt=1\r/;s/^Name=.*/Name=游明朝\r/}' \
+    -e '/^\[Date\]/,/^\[/{s/^Name=.*/Name=ヒラギノ角ゴ ProN W3\r/}' |
   iconv -f UTF-8 -t CP932 >"$work/program/Frame/frame001.ini"
 "$work/program/kovanta" &
 app=$!
 wait_for_window '^Kovanta$'
 sleep 2
+shot 20-faces-told
+xdotool key Return
+sleep 1
 shot 14-vertical-title
 click_in '^Kovanta$' 300 20  # 設定
 wait_for_window '^フレーム設定$'
@@ -236,6 +285,12 @@ click_in '^フレーム設定$' 346 577  # 文字列設定
 wait_for_window '^文字列設定$'
 sleep 1
 shot 15-vertical-title-caption-settings '^文字列設定$'
+click_in '^文字列設定$' 444 17  # the title's フォント
+wait_for_window '^フォント$'
+sleep 1
+shot 21-font-dialog-stand-in '^フォント$'
+xdotool key Escape
+sleep 1
 click_in '^文字列設定$' 'WIDTH - 67' 32  # 閉じる
 sleep 1
 click_in '^フレーム設定$' 548 614  # 閉じる

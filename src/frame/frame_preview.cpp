@@ -104,6 +104,7 @@ void tellReplacedFaces(Session& session) {
   if (told == state.replacedFacesTold) return;
   state.replacedFacesTold = told;
   if (told.empty()) return;
+  host.pumpEvents();  // the frame on show, its captions in place, while the box is up
   host.message(notes + "\n\n" + state.frameFilePath, state.windowCaption, Buttons::Ok,
                Icon::Information);
 }

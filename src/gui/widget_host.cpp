@@ -5,7 +5,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStringList>
@@ -71,13 +74,37 @@ void widenForTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The file dialog's sizes and dates in Japanese: Qt words them in the system's language.
+class JapaneseFileDetails final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  enum Column { Size = 1, Modified = 3 };
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || (index.column() != Size && index.column() != Modified))
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    if (index.column() == Modified)
+      return japanese.toString(files->lastModified(source), QStringLiteral("yyyy/MM/dd HH:mm"));
+    if (files->isDir(source)) return QString();
+    const qint64 bytes = files->size(source);
+    return bytes < 1024 ? QStringLiteral("%1 バイト").arg(bytes)
+                        : japanese.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+  }
+};
+
 // Qt's own file dialog, in Japanese whatever the desktop (a desktop's own dialog speaks the
 // desktop's language), large enough that its columns show whole.
 void prepareFileDialog(QFileDialog& dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.resize(760, 480);
+  dialog.setProxyModel(new JapaneseFileDetails(&dialog));
+  dialog.resize(900, 520);
   if (auto* view = dialog.findChild<QTreeView*>()) {
-    view->header()->resizeSection(0, 320);
+    const int widths[] = {300, 90, 170, 130};
+    for (int column = 0; column < 4; ++column)
+      view->header()->resizeSection(column, widths[column]);
     view->header()->setStretchLastSection(true);
   }
 }

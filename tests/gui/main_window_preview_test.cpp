@@ -1,6 +1,7 @@
 // What the main window shows: the frame at start-up, the preview after a resize, the
 // high-quality preview.
 #include <QApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -235,6 +236,7 @@ void whileOpen(const std::function<void()>& open, const std::function<void(Dialo
 TEST(MainWindowPreview, TheFileAndFolderDialogsAreJapanese) {
   test::TempDir dir;
   dir.write("frame001.ini", "[Frame]\r\n");
+  std::filesystem::create_directories(dir.file("photos"));
   gui::WidgetHost host;
   const auto lookAt = [](QFileDialog& d) {
     QTreeView* view = d.findChild<QTreeView*>();
@@ -243,8 +245,19 @@ TEST(MainWindowPreview, TheFileAndFolderDialogsAreJapanese) {
     for (int i = 0; i < view->model()->columnCount(); ++i)
       heads << view->model()->headerData(i, Qt::Horizontal).toString();
     EXPECT_EQ(heads.front(), "名前") << heads.join(",").toStdString();
-    EXPECT_GE(d.width(), 700);
+    EXPECT_GE(d.width(), 900);
     EXPECT_GE(view->header()->sectionSize(0), 300);
+    // Sizes and dates in Japanese, whatever the system's language.
+    ASSERT_TRUE(waitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }));
+    const QString year = QDateTime::currentDateTime().toString("yyyy/");
+    for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i) {
+      const QModelIndex row = view->model()->index(i, 0, view->rootIndex());
+      EXPECT_TRUE(row.siblingAtColumn(3).data().toString().startsWith(year))
+          << row.siblingAtColumn(3).data().toString().toStdString();
+      if (row.data().toString() == "frame001.ini") {
+        EXPECT_EQ(row.siblingAtColumn(1).data().toString(), "9 バイト");
+      }
+    }
     QStringList buttons;
     for (QPushButton* b : d.findChildren<QPushButton*>()) buttons << b->text();
     EXPECT_TRUE(buttons.contains("キャンセル")) << buttons.join(",").toStdString();
