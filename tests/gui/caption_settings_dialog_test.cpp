@@ -273,6 +273,10 @@ TEST(CaptionSettingsDialog, TheVerticalBoxesWriteCaptionsInColumnsAndAreSavedAnd
     EXPECT_GT(title->height(), 3 * title->width());  // four characters in a column
     EXPECT_LE(std::abs(CaptionFixture::topMiddle(title).x() - titleTop.x()), 1);
     EXPECT_EQ(f.captions->grips().control(), title);
+    // The grips at once around the column, not the line it was.
+    const QRect grips = f.captions->grips().geometry();
+    EXPECT_TRUE(grips.contains(title->geometry()));
+    EXPECT_GT(grips.height(), 2 * grips.width());
     EXPECT_TRUE(f.model().settingsModified());
 
     // One box serves the date and the other caption, as the frame file keeps them.
