@@ -23,12 +23,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # What the programs need besides their libraries: the Japanese faces the captions and the
 # window use (the IPA faces, and the free faces that stand in for today's Windows faces and
 # supply the characters the IPA faces lack), Qt's platform plugins, without which no window
-# opens, and Qt's SVG plugins, without which the buttons have no pictures (a plugin, so
-# shlibdeps cannot see it).
+# opens, Qt's SVG plugins, without which the buttons have no pictures (a plugin, so
+# shlibdeps cannot see it), and Qt's own Japanese texts, without which the standard buttons
+# and the file dialogs speak English.
 set(kovanta_runtime_packages "fonts-ipafont-gothic, fonts-ipafont-mincho, \
 fonts-ipaexfont-gothic, fonts-ipaexfont-mincho, fonts-morisawa-bizud-gothic, \
 fonts-morisawa-bizud-mincho, fonts-klee, fonts-motoya-l-maruberi, fonts-noto-cjk, \
-qt6-qpa-plugins, libqt6svg6")
+qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   # The libraries' packages as the executables link them.
@@ -41,7 +42,5 @@ libharfbuzz0b (>= 6.0), libicu72 (>= 72.1), \
 liblcms2-2 (>= 2.12), libexiv2-27 (>= 0.27), libxxhash0 (>= 0.8), \
 libstdc++6 (>= 12), libc6 (>= 2.36), ${kovanta_runtime_packages}")
 endif()
-# Japanese standard buttons in the dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 
 include(CPack)

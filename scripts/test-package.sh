@@ -74,7 +74,7 @@ for package in libqt6widgets6 qt6-qpa-plugins libqt6svg6 libjpeg62-turbo libfree
   libharfbuzz0b libicu72 \
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont-gothic fonts-ipaexfont-mincho \
   fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho fonts-klee fonts-motoya-l-maruberi \
-  fonts-noto-cjk; do
+  fonts-noto-cjk qt6-translations-l10n; do
   check "depends on $package" grep -Eq "(^|, )$package( |,|$)" <<<"$depends"
 done
 
