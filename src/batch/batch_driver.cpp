@@ -16,6 +16,7 @@
 #include "batch/output_folder.h"
 #include "batch/photo_run.h"
 #include "batch/run_details.h"
+#include "captions/caption_placeholders.h"
 #include "document/photo_failure.h"
 #include "frame/frame_preview.h"
 #include "photo/compose.h"
@@ -155,7 +156,13 @@ namespace {
 // happens here, on the window's thread, in photo order.
 class WindowRun final : public RunSink {
  public:
-  explicit WindowRun(Session& session) : m_session(session), m_count(photoCount(session.state)) {}
+  explicit WindowRun(Session& session)
+      : m_session(session),
+        m_count(photoCount(session.state)),
+        m_captionsVary(std::any_of(
+            session.dialogs.captionStore.captions.begin(),
+            session.dialogs.captionStore.captions.end(),
+            [](const CaptionSettings& c) { return hasPlaceholders(c.text); })) {}
 
   Admission admit(std::size_t index) override {
     MainWindowState& s = m_session.state;
@@ -236,8 +243,8 @@ class WindowRun final : public RunSink {
   bool stopRequested() override { return m_session.state.abortRequested; }
   void waiting() override { m_session.host.pumpEvents(); }
 
-  // After the run: the photo whose output was shown last is on show as the photo held, with
-  // its own captions, as before the run (its output had them drawn in).
+  // After the run, where the captions were taken off: the photo whose output was shown last is
+  // held and on show with its own captions.
   void showLastPhoto() {
     if (!m_captionsHidden) return;
     if (m_lastShown) showPhoto(m_session.state.photos.paths[*m_lastShown]);
@@ -267,12 +274,14 @@ class WindowRun final : public RunSink {
     setStatus(s, m_session.host, 0, progressText(percent, position, m_count, m_counts));
   }
 
-  // A saved output on show. Its captions are drawn in: the caption images of another photo
-  // stay off it.
+  // A saved output on show. Its captions are drawn in: where they are filled in photo by
+  // photo, the caption images (another photo's) stay off it until the run is over.
   void showOutput(PhotoResult& result) {
     MainWindowState& s = m_session.state;
-    if (!m_captionsHidden) hideCaptionPreviews(m_session);
-    m_captionsHidden = true;
+    if (m_captionsVary && !m_captionsHidden) {
+      hideCaptionPreviews(m_session);
+      m_captionsHidden = true;
+    }
     m_lastShown = result.index;
     s.pictures.displayBitmap = std::move(result.shown);
     m_session.host.showPicture(PictureTarget::FramePreview, s.pictures.displayBitmap);
@@ -311,6 +320,7 @@ class WindowRun final : public RunSink {
   RunReasons m_reasons;
   RunDetails m_details;
   std::optional<std::size_t> m_lastShown;  // the photo whose output is on show
+  const bool m_captionsVary;  // a caption is filled in from each photo
   bool m_captionsHidden = false;
   bool m_stoppedHere = false;
   bool m_diskFull = false;
@@ -368,7 +378,6 @@ RunCounts wholeFolderRun(Session& session) {
       inform(s, host, kOutOfWorkMemoryMessage);
     }
     host.setBusyCursor(false);
-    run.showLastPhoto();
     counts = run.counts();
     // Said when "中断" left photos untouched; an abort during the last photos is told by the
     // outcome alone, as when they were made one at a time.
@@ -383,6 +392,8 @@ RunCounts wholeFolderRun(Session& session) {
     const std::string why = reasonsText(reasons, kHowToTakeOtherJpegNames);
     host.report(why.empty() ? outcome : outcome + "\n\n" + why, s.windowCaption,
                 run.details().text());
+    // While the outcome is read, the last output stays on show as written; then its photo.
+    run.showLastPhoto();
     setStatus(s, host, 0, outcome);
   }
   s.overwriteConfirmed = false;

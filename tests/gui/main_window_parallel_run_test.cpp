@@ -459,10 +459,9 @@ TEST(MainWindowParallelRun, AStopMidRunLeavesOnlySavedPhotosOnDiskAndOnShow) {
     EXPECT_TRUE(buttonsEnabled(w));
     EXPECT_FALSE(w.session().state.busy);
 
-    // One picture a saved photo, in photo order, each the closest to its own output; then, the
-    // run over, the last of them held and shown in the frame again, with its own captions.
+    // One picture a saved photo, in photo order, each the closest to its own output.
     const std::vector<WorkImage> shown = framePreviewsSince(d.host, picturesBefore);
-    ASSERT_EQ(shown.size(), saved.size() + 1);
+    ASSERT_EQ(shown.size(), saved.size());
     const int width = w.session().state.preview.width;
     const int height = w.session().state.preview.height;
     std::vector<WorkImage> outputs;
@@ -471,15 +470,12 @@ TEST(MainWindowParallelRun, AStopMidRunLeavesOnlySavedPhotosOnDiskAndOnShow) {
           fittedOutput(output + "/" + fs::path(paths[i]).filename().string(), width, height));
     for (std::size_t k = 0; k < shown.size(); ++k) {
       SCOPED_TRACE("picture " + std::to_string(k));
-      const std::size_t own = std::min(k, outputs.size() - 1);
       std::size_t closest = 0;
       for (std::size_t j = 1; j < outputs.size(); ++j)
         if (meanDifference(shown[k], outputs[j]) < meanDifference(shown[k], outputs[closest]))
           closest = j;
-      EXPECT_EQ(closest, own);
-      if (k < outputs.size()) {
-        EXPECT_LT(meanDifference(shown[k], outputs[k]), 2.0);
-      }
+      EXPECT_EQ(closest, k);
+      EXPECT_LT(meanDifference(shown[k], outputs[k]), 2.0);
     }
     EXPECT_TRUE(w.previewArea().framePicture() == gui::toQImage(shown.back()))
         << "the last saved photo stays on the frame preview";
