@@ -247,7 +247,9 @@ class WindowRun final : public RunSink {
   // held and on show with its own captions.
   void showLastPhoto() {
     if (!m_captionsHidden) return;
-    if (m_lastShown) showPhoto(m_session.state.photos.paths[*m_lastShown]);
+    // A photo gone meanwhile leaves its output on show, and the captions come back regardless.
+    if (!m_lastShown || !showPhoto(m_session.state.photos.paths[*m_lastShown]))
+      showCaptionPreviews(m_session);
     m_captionsHidden = false;
   }
 
