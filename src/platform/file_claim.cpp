@@ -56,6 +56,10 @@ std::string FileClaim::claimPathOf(const std::string& path) {
   return path.substr(0, path.size() - name.size()) + "." + name + std::string(kClaimEnd);
 }
 
+bool FileClaim::isLeftClaim(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && st.st_size == 0;
+}
+
 bool FileClaim::isClaimFileName(std::string_view name) {
   return name.size() > kClaimEnd.size() + 1 && name.front() == '.' && name.ends_with(kClaimEnd);
 }
@@ -82,9 +86,25 @@ FileClaim::Outcome FileClaim::take(const std::string& path) {
   // A holder removes its file before letting go of the lock: a lock won on a file that is no
   // longer the one under the name is worth nothing, and the name is tried again.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd =
-        ::open(claimPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0) return Outcome::Unavailable;
+    // A claim file is made anew, exclusively. One already there is taken over only when it is
+    // one a run of ours left; anything else of that name (a link, a FIFO, another user's file,
+    // one with another name or with contents) is nobody's to take or remove: the output counts
+    // as claimed.
+    int fd = ::open(claimPath.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+      if (errno != EEXIST) return Outcome::Unavailable;
+      fd = ::open(claimPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0) {
+        if (errno == ENOENT) continue;  // released meanwhile: made anew
+        return Outcome::HeldElsewhere;
+      }
+      struct stat found {};
+      if (::fstat(fd, &found) != 0 || !isLeftClaim(found)) {
+        ::close(fd);
+        return Outcome::HeldElsewhere;
+      }
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       ::close(fd);

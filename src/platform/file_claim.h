@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kov {
 
@@ -36,6 +37,9 @@ class FileClaim {
   static std::string claimPathOf(const std::string& path);
   // Whether a file name is one of claimPathOf()'s.
   static bool isClaimFileName(std::string_view name);
+  // Whether a file of that name is one a claim of ours left: a regular, empty file of this user
+  // with no other name (whether it is locked is the lock's to say).
+  static bool isLeftClaim(const struct stat& st);
 
   // Removes the claim files this process holds, for a signal handler that ends it at once
   // (async-signal-safe: it only reads fixed slots and unlinks).

@@ -344,15 +344,18 @@ int removeStaleTemporaryFiles(const std::string& folder) {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     const std::string fileName = entry.path().filename().string();
-    if (!isOurTemporaryName(fileName) && !FileClaim::isClaimFileName(fileName)) continue;
+    const bool claim = FileClaim::isClaimFileName(fileName);
+    if (!isOurTemporaryName(fileName) && !claim) continue;
     const std::string name = entry.path().string();
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat st {};
     // Ours is a regular file of this user with no other name; a file still locked is being
     // written (or its output made) by a run in progress.
-    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                      st.st_uid == ::geteuid();
+    // A claim of ours is empty as well.
+    const bool ours = ::fstat(fd, &st) == 0 &&
+                      (claim ? FileClaim::isLeftClaim(st)
+                             : S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid());
     if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.c_str()) == 0) ++removed;
     ::close(fd);
   }

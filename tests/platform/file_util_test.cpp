@@ -352,5 +352,56 @@ TEST(FileClaim, OneHolderAtATimeAndNothingLeftAfterIt) {
   EXPECT_FALSE(fileExists(claimFile)) << "a new take lets go of the old claim";
 }
 
+// Only a claim file a run of ours left is taken over; whatever else lies at a claim's name
+// (a FIFO, a file with contents, one with another name, a link, another user's file) makes
+// the output count as claimed, and neither the claim nor the clean-up removes or changes it.
+TEST(FileClaim, ATakeOrACleanUpTouchesNothingButOurOwnClaims) {
+  struct Case {
+    const char* what;
+    std::function<void(test::TempDir&, const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](test::TempDir&, const std::string& at) { ::mkfifo(at.c_str(), 0600); }},
+      {"a file with contents",
+       [](test::TempDir& dir, const std::string&) { dir.write(".a.jpg.kovanta-claim", "mine"); }},
+      {"a hard link",
+       [](test::TempDir& dir, const std::string& at) {
+         dir.write("elsewhere", "");
+         ASSERT_EQ(::link(dir.file("elsewhere").c_str(), at.c_str()), 0);
+       }},
+      {"a symbolic link",
+       [](test::TempDir& dir, const std::string& at) {
+         dir.write("target", "");
+         ASSERT_EQ(::symlink(dir.file("target").c_str(), at.c_str()), 0);
+       }},
+      {"another user's file",
+       [](test::TempDir& dir, const std::string& at) {
+         dir.write(".a.jpg.kovanta-claim", "");
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+         } else {
+           ::chmod(at.c_str(), 0);  // as another user's is to us
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const std::string claimFile = dir.file(".a.jpg.kovanta-claim");
+    c.make(dir, claimFile);
+    struct stat before {};
+    ASSERT_EQ(::lstat(claimFile.c_str(), &before), 0);
+    FileClaim claim;
+    EXPECT_EQ(claim.take(dir.file("a.jpg")), FileClaim::Outcome::HeldElsewhere);
+    claim.release();
+    EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 0);
+    struct stat after {};
+    ASSERT_EQ(::lstat(claimFile.c_str(), &after), 0) << "still there";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+  }
+}
+
 }  // namespace
 }  // namespace kov
