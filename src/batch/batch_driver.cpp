@@ -74,7 +74,7 @@ std::optional<std::string_view> missingForRun(const MainWindowState& s) {
 std::string outputToAskAbout(const MainWindowState& s, const std::string& path) {
   if (s.overwriteConfirmed) return {};
   std::string out = outputPathFor(s.controls.outputFolder, s.controls.photoFolder, path);
-  if (!fileExists(out) || sameFile(out, path)) return {};
+  if (!nameTaken(out) || sameFile(out, path)) return {};
   return out;
 }
 

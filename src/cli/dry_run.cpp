@@ -68,9 +68,10 @@ Verdict verdictOn(const std::string& photo, const std::string& output,
     v.reason = kSameOutputReason;
     return v;
   }
+  // A link at the output's name, one leading nowhere too, is an output there like a file.
   struct stat out {};
-  if (::stat(output.c_str(), &out) != 0) return {};
-  if (S_ISDIR(out.st_mode)) {
+  if (!nameTaken(output) && !folderExists(output)) return {};
+  if (::stat(output.c_str(), &out) == 0 && S_ISDIR(out.st_mode)) {
     const PhotoFailure failure{FailureKind::CannotWrite, output, fileErrorText(EISDIR)};
     return failing(failure, failureMessage(failure));
   }

@@ -87,7 +87,8 @@ Admission TerminalRun::admit(std::size_t index) {
 Admission TerminalRun::admitOutput(std::size_t index) {
   const std::string& photo = m_photos.paths[index];
   const std::string& output = m_photos.outputs[index];
-  if (!fileExists(output)) return Admission::Make;
+  // A link at the output's name, one leading nowhere too, is an output there like a file.
+  if (!nameTaken(output)) return Admission::Make;
   // Said before the photo is worked on; the composition refuses it as well.
   if (sameFile(output, photo)) {
     const PhotoFailure failure{FailureKind::OutputIsPhoto, output, {}};

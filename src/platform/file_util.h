@@ -18,7 +18,10 @@ namespace kov {
 // telling why, or with EFBIG once `bytes` would grow beyond `limit` (a device that never ends).
 bool readToEnd(int fd, std::string& bytes, std::size_t limit = SIZE_MAX);
 
-bool fileExists(const std::string& path);    // a file, not a folder
+bool fileExists(const std::string& path);
+// Whether an output written at `path` would replace something: a file, or a link of any kind
+// (one leading nowhere too), but not a folder.
+bool nameTaken(const std::string& path);    // a file, not a folder
 // The day `path` was last modified, in local time; year 0 when it cannot be told.
 CalendarDate fileDateOf(const std::string& path);
 bool folderExists(const std::string& path);  // a folder

@@ -490,6 +490,22 @@ TEST_F(SchedulerOptions, UpdateRemakesOnlyWhatChanged) {
   EXPECT_NE(both.err.find("--overwrite と --update"), std::string::npos) << both.err;
 }
 
+// A link at an output's name, one leading nowhere too, is an output there: kept without
+// --overwrite (never made and thrown away), replaced by the output with it; never followed.
+TEST_F(SchedulerOptions, ALinkAtAnOutputNameIsAnOutputThere) {
+  fs::create_directories(out());
+  ASSERT_EQ(::symlink(dir.file("nowhere.jpg").c_str(), (out() + "/a.jpg").c_str()), 0);
+  ProcessResult r = run({"--json", photos(), out()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(outcomes(jsonRun(r.out)).at("a.jpg"), "skipped/output_exists");
+  EXPECT_TRUE(fs::is_symlink(out() + "/a.jpg"));
+  r = run({"--json", "--overwrite", photos(), out()});
+  EXPECT_EQ(outcomes(jsonRun(r.out)).at("a.jpg"), "saved") << r.err;
+  EXPECT_FALSE(fs::is_symlink(out() + "/a.jpg"));
+  EXPECT_TRUE(fs::is_regular_file(out() + "/a.jpg"));
+  EXPECT_FALSE(fs::exists(dir.file("nowhere.jpg")));
+}
+
 TEST_F(SchedulerOptions, AnOutputAnotherRunIsMakingIsLeftToIt) {
   FileClaim other;
   ASSERT_EQ(other.take(out() + "/a.jpg"), FileClaim::Outcome::Taken);
