@@ -149,6 +149,10 @@ std::optional<RunPhotos> photosOfRun(const BatchOptions& o, MainWindowState& win
       terminal.message(error);
       return std::nullopt;
     }
+    for (const std::string& again : photos->namedAgain)
+      terminal.message("一覧に同じ写真がもう一度あるため、1度だけ処理します "
+                       "(the list names this photo again; it is taken once): " +
+                       terminalSafe(again, false));
   }
   if (o.shard) keepShard(*photos, *o.shard);
   return photos;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
+#include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -53,6 +55,24 @@ void markSharedOutputs(RunPhotos& photos) {
   }
 }
 
+// Keeps each file once, at its first name: a later name that is the same by name ("a.jpg",
+// "./a.jpg") or the same file (a link, another path) goes into `again`.
+void dropNamedAgain(std::vector<std::string>& names, std::string_view current,
+                    std::vector<std::string>& again) {
+  std::set<std::vector<std::string>> byName;
+  std::set<std::pair<dev_t, ino_t>> files;
+  std::vector<std::string> kept;
+  kept.reserve(names.size());
+  for (std::string& name : names) {
+    bool seen = !byName.insert(absoluteParts(name, current)).second;
+    struct stat st {};
+    if (!seen && namesAFile(name) && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      seen = !files.insert({st.st_dev, st.st_ino}).second;
+    (seen ? again : kept).push_back(std::move(name));
+  }
+  names = std::move(kept);
+}
+
 }  // namespace
 
 bool pathLess(const std::string& a, const std::string& b) {
@@ -88,6 +108,7 @@ std::optional<RunPhotos> namedPhotos(std::vector<std::string> names,
   const std::string current = std::filesystem::current_path(ec).string();
   const std::vector<std::string> baseParts = absoluteParts(base, current);
   RunPhotos run;
+  dropNamedAgain(names, current, run.namedAgain);
   run.outputs.reserve(names.size());
   for (const std::string& name : names) {
     if (!namesAFile(name)) {

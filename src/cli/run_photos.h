@@ -19,6 +19,9 @@ struct RunPhotos {
   // else empty. Only the earlier one is made, so that no run ever writes one output twice.
   std::vector<std::string> outputTakenBy;
   std::size_t beforeShard = 0;  // photos of the whole list
+  // Names that denote a photo named before (the same name after "." and ".." are taken away,
+  // or the same file): one file is one photo, taken at its first name.
+  std::vector<std::string> namedAgain;
 };
 
 // The photos of `photoFolder` as listJpegFiles lists them, their outputs as the desktop names them.

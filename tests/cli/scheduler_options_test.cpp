@@ -490,6 +490,31 @@ TEST_F(SchedulerOptions, UpdateRemakesOnlyWhatChanged) {
   EXPECT_NE(both.err.find("--overwrite と --update"), std::string::npos) << both.err;
 }
 
+// One file is one photo: named again in a list, by the same name, another spelling of it or a
+// link, it is taken once at its first name and the others are said.
+TEST_F(SchedulerOptions, AFileNamedTwiceInAListIsOnePhoto) {
+  const std::string a = photo("a.jpg");
+  const std::string dotted = photos() + "/./a.jpg";
+  const std::string link = photo("z-link.jpg");  // after a.jpg in the run's order
+  ASSERT_EQ(::symlink(a.c_str(), link.c_str()), 0);
+  dir.write("list.txt",
+            a + "\n" + photo("sub/b.jpg") + "\n" + dotted + "\n" + a + "\n" + link + "\n");
+  const ProcessResult r =
+      run({"--json", "--output", out(), "--files-from", dir.file("list.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const JsonRun lines = jsonRun(r.out);
+  EXPECT_EQ(outcomes(lines), (std::map<std::string, std::string>{{"a.jpg", "saved"},
+                                                                 {"b.jpg", "saved"}}));
+  // Of a.jpg's four names the first in the run's order is taken; the three others are said.
+  const std::string said = "1度だけ処理します (the list names this photo again; it is taken once): ";
+  int times = 0;
+  for (std::size_t at = r.err.find(said); at != std::string::npos; at = r.err.find(said, at + 1))
+    ++times;
+  EXPECT_EQ(times, 3) << r.err;
+  EXPECT_NE(r.err.find(said + link + "\n"), std::string::npos) << r.err;
+  EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"a.jpg", "b.jpg"}));
+}
+
 // A link at an output's name, one leading nowhere too, is an output there: kept without
 // --overwrite (never made and thrown away), replaced by the output with it; never followed.
 TEST_F(SchedulerOptions, ALinkAtAnOutputNameIsAnOutputThere) {
