@@ -13,9 +13,14 @@ std::string_view reasonCode(const PhotoFailure& failure) {
     case FailureKind::Missing:
       return "missing";
     case FailureKind::Unreadable:
-      return failure.systemError == EISDIR || failure.systemError == kNotRegularFile
-                 ? "not_regular_file"
-                 : "unreadable";
+      if (failure.systemError == EISDIR || failure.systemError == kNotRegularFile)
+        return "not_regular_file";
+      // Refused for want of memory, whichever step met it (the budget, the decoder's planes, a
+      // failed allocation): what a scheduler retrying on a larger machine looks for.
+      if (failure.systemError == ENOMEM || failure.decoded == JpegResult::OutOfMemory ||
+          failure.decoded == JpegResult::TooLarge)
+        return "out_of_memory";
+      return "unreadable";
     case FailureKind::NoOutputFolder:
       return "no_output_folder";
     case FailureKind::FolderNotMade:

@@ -1011,6 +1011,26 @@ TEST_F(KovantaBatch, APhotoThatCanNeverFitTheMemoryBudgetIsAnErrorNamingItsSize)
             std::string::npos)
       << r.err;
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"p0.jpg", "p1.jpg", "p2.jpg"}));
+
+  // Every refusal for want of memory is out_of_memory for a scheduler, whichever step met it:
+  // the budget, or a picture no plane can hold.
+  dir.write("photos/vast.jpg", claimingSize(60000, 60000));
+  for (const std::vector<std::string>& memory :
+       {std::vector<std::string>{"--memory", "40"}, std::vector<std::string>{}}) {
+    std::vector<std::string> args = memory;
+    for (const char* more : {"--json", "--overwrite"}) args.emplace_back(more);
+    args.push_back(photos());
+    args.push_back(out());
+    const ProcessResult json = run(args);
+    // Within the default budget, huge.jpg is read and found cut short: unreadable.
+    for (const char* name : {memory.empty() ? "vast.jpg" : "huge.jpg", "vast.jpg"}) {
+      const std::size_t line = json.out.find(photo(name));
+      ASSERT_NE(line, std::string::npos) << json.out;
+      const std::string text = json.out.substr(line, json.out.find('\n', line) - line);
+      EXPECT_NE(text.find("\"reason\":\"out_of_memory\""), std::string::npos)
+          << ::testing::PrintToString(memory) << " " << text;
+    }
+  }
 }
 
 TEST_F(KovantaBatch, AnOutputFolderThatCannotBeWrittenStopsBeforeTheFirstPhoto) {
