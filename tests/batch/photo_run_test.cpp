@@ -65,13 +65,19 @@ TEST(PhotoRun, ResultsAreToldInTheOrderThePhotosWereHandedOut) {
 // are all told, and the run says it stopped.
 TEST(PhotoRun, AStopHandsOutNothingMore) {
   Fixture f;
+  // More photos than a run hands out ahead of the results it has told (four a worker), so that
+  // some are left however slowly the workers go.
   std::vector<std::string> photos;
-  for (int i = 0; i < 8; ++i) photos.push_back(f.photo(std::to_string(i) + ".jpg", 400, 300));
+  std::vector<std::size_t> order;
+  for (int i = 0; i < 24; ++i) {
+    photos.push_back(f.photo(std::to_string(i) + ".jpg", 400, 300));
+    order.push_back(std::size_t(i));
+  }
   RecordingSink sink;
   sink.onFinished = [&sink](PhotoResult&) { sink.stop = true; };
-  const RunEnd end = runPhotos(f.session, photos, {0, 1, 2, 3, 4, 5, 6, 7}, twoWorkers(), sink);
+  const RunEnd end = runPhotos(f.session, photos, order, twoWorkers(), sink);
   EXPECT_TRUE(end.stopped);
-  EXPECT_LT(end.taken, 8u);
+  EXPECT_LE(end.taken, 9u) << "at most the photos handed out before the first was told";
   EXPECT_EQ(sink.heard.size(), sink.admitted.size()) << "every photo handed out is told";
   EXPECT_EQ(sink.heard.size(), end.taken);
 }

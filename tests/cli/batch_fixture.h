@@ -37,8 +37,9 @@ pid_t spawnWithErrorPipe(std::vector<std::string> args, const std::string& stdou
                          bool full = false);
 
 constexpr std::chrono::milliseconds kNoHang = std::chrono::minutes(5);
-// What has to be done at once: a refusal, an end on a signal.
-constexpr std::chrono::milliseconds kPromptly = std::chrono::seconds(2);
+// What has to be done at once (a refusal, an end on a signal) still ends within this, however
+// loaded the machine: it catches a hang, it is no speed target.
+constexpr std::chrono::milliseconds kPromptly = std::chrono::seconds(30);
 // The status of a program that was still running after its time.
 constexpr int kTimedOut = -2;
 

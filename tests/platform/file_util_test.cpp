@@ -109,8 +109,8 @@ TEST(FileUtil, OnlyRegularFilesAreReadAndNeverWaitedFor) {
         const bool ok = read(path);
         return std::pair{ok, errno};
       });
-      if (answer.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
-        ADD_FAILURE() << "still waiting after 2 s";
+      if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+        ADD_FAILURE() << "still waiting after 30 s";
         const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets it go
         answer.wait();
         if (writer >= 0) ::close(writer);

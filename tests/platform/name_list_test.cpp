@@ -192,8 +192,8 @@ TEST(NameList, OnlyARegularFileIsReadAndNeverWaitedFor) {
       const bool loaded = NameList::load(path, {}, why).has_value();
       return std::pair{loaded, why};
     });
-    if (answer.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
-      ADD_FAILURE() << "still waiting after 2 s";
+    if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+      ADD_FAILURE() << "still waiting after 30 s";
       const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets it go
       answer.wait();
       if (writer >= 0) ::close(writer);
