@@ -85,14 +85,26 @@ Verdict verdictOn(const std::string& photo, const std::string& output,
   return {Keep, kept, std::string(failureStatement(kept.kind)), reasonCode(kept)};
 }
 
-// The line's fields cannot be split or faked by a name: tabs and line breaks are shown as \xNN.
+// A field of the line: tabs and line breaks shown as \xNN, and a backslash as \\, so that no
+// name splits a line or passes for another (a name holding "\x0a" and one holding a break).
+std::string lineField(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return terminalSafe(escaped, false);
+}
+
+// The line's fields cannot be split or faked by a name.
 std::string textLine(Would would, const std::string& photo, const std::string& output,
                      const std::string& text) {
   std::string line(kWords[would]);
   line += '\t';
-  line += terminalSafe(photo, false);
+  line += lineField(photo);
   line += '\t';
-  line += terminalSafe(output, false);
+  line += lineField(output);
   if (would == Fail) {
     std::string oneLine = text;
     for (char& c : oneLine)

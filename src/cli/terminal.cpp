@@ -47,6 +47,14 @@ std::string terminalSafe(std::string_view text, bool keepLineBreaks) {
       putEscaped(byte, out);
       continue;
     }
+    // The bidirectional embeddings, overrides and isolates (U+202A..U+202E, U+2066..U+2069)
+    // turn what follows around: a name could show another's. Escaped byte by byte.
+    if (byte == 0xe2 && ((at(i + 1) == 0x80 && at(i + 2) >= 0xaa && at(i + 2) <= 0xae) ||
+                         (at(i + 1) == 0x81 && at(i + 2) >= 0xa6 && at(i + 2) <= 0xa9))) {
+      for (std::size_t k = 0; k < length; ++k) putEscaped(at(i + k), out);
+      i += length - 1;
+      continue;
+    }
     out.append(text.substr(i, length));
     i += length - 1;
   }

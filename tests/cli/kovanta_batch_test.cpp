@@ -868,6 +868,15 @@ TEST_F(KovantaBatch, ControlCharactersOfNamesAreShownEscaped) {
   EXPECT_EQ(r.err.find("broken\x9b.jpg"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("broken\\x9b.jpg"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("red\\x1b[31m\\x0asaved 99.jpg"), std::string::npos) << r.err;
+
+  // A right-to-left override or isolate would show a name reversed ("gpj.exe" as "exe.jpg").
+  writePhoto(photo("a\u202Egpj.exe.jpg"), 480, 640);
+  writePhoto(photo("b\u2067x.jpg"), 480, 640);
+  const ProcessResult bidi = run({"--overwrite", photos(), out()});
+  EXPECT_EQ(bidi.err.find("\u202E"), std::string::npos) << bidi.err;
+  EXPECT_EQ(bidi.err.find("\u2067"), std::string::npos) << bidi.err;
+  EXPECT_NE(bidi.err.find("a\\xe2\\x80\\xaegpj.exe.jpg"), std::string::npos) << bidi.err;
+  EXPECT_NE(bidi.err.find("b\\xe2\\x81\\xa7x.jpg"), std::string::npos) << bidi.err;
 }
 
 TEST_F(KovantaBatch, AFolderWithoutPhotosIsNoError) {

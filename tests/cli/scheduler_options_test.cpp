@@ -408,6 +408,18 @@ TEST_F(SchedulerOptions, DryRunSaysWhatWouldBeDoneAndWritesNothing) {
                        "実行すると: 作成 2 上書き 0 そのまま 1 エラー 3 (would make 2, replace 0, "
                        "keep 1, fail 3)\n");
 
+  // A name holding a backslash: shown doubled, so "\x0a" typed in a name is not a line break.
+  {
+    test::TempDir other;
+    const std::string folder = other.file("p");
+    fs::create_directories(folder);
+    writePhoto(folder + "/x\\x0a.jpg", 480, 640);
+    writePhoto(folder + "/x\n.jpg", 480, 640);
+    const ProcessResult odd = run({"--dry-run", folder, other.file("o")});
+    EXPECT_NE(odd.out.find("/x\\\\x0a.jpg\t"), std::string::npos) << odd.out;
+    EXPECT_NE(odd.out.find("/x\\x0a.jpg\t"), std::string::npos) << odd.out;
+  }
+
   r = run(with({"--dry-run", "--json", "--overwrite"}));
   EXPECT_EQ(r.status, 1);
   const JsonRun lines = jsonRun(r.out);
