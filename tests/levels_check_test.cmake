@@ -1,6 +1,9 @@
 # The level check must refuse what goes up a level and let the rest through; a check that
 # quietly passes everything would look the same as a clean tree.
 #   cmake -DCHECK=<check_levels.cmake> -DWORK=<scratch folder> -P levels_check_test.cmake
+# Each run works in a folder of its own under WORK: several runs of the suite may go at once.
+string(RANDOM LENGTH 12 run)
+set(WORK "${WORK}/${run}")
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/src/platform/up.cpp"
   "#include \"platform/file_util.h\"\n\n#include \"frame/frame_load.h\"\n")
@@ -45,3 +48,4 @@ execute_process(
 if(NOT result EQUAL 0 OR NOT EXISTS "${WORK}/stamp")
   message(FATAL_ERROR "the check refused a clean tree:\n${output}")
 endif()
+file(REMOVE_RECURSE "${WORK}")

@@ -70,7 +70,7 @@ Piece placeholder(std::string_view typed) {
 }
 
 // Calls `use` with each piece of the text in order. A '{' without its '}' before the next
-// '{' is unclosed: the text up to there is its piece.
+// '{' is unclosed: the text up to there is its piece; a lone '}' is one of its own.
 template <typename Use>
 void scan(std::string_view text, Use&& use) {
   std::size_t at = 0;
@@ -80,9 +80,14 @@ void scan(std::string_view text, Use&& use) {
     at = brace;
     if (at == text.size()) break;
     const bool doubled = at + 1 < text.size() && text[at + 1] == text[at];
-    if (text[at] == '}' || doubled) {  // a lone '}' can only mean itself
+    if (doubled) {
       use(pieceOf(Piece::Kind::Text, text.substr(at, 1)));
-      at += doubled ? 2 : 1;
+      at += 2;
+      continue;
+    }
+    if (text[at] == '}') {  // a lone '}' is drawn as typed and told, as a lone '{' is
+      use(pieceOf(Piece::Kind::Unclosed, text.substr(at, 1)));
+      ++at;
       continue;
     }
     const std::size_t close = text.find_first_of("{}", at + 1);

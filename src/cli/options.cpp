@@ -201,8 +201,9 @@ class Parser {
       if (!v) return;
       o.shard = parseShard(*v);
       if (!o.shard)
-        fail("--shard: K/N で 1 <= K <= N の整数です (K/N, whole numbers with 1 <= K <= N) (" + *v +
-             ")");
+        fail("--shard: K/N で 1 <= K <= N <= " + std::to_string(kMaxShards) +
+             " の整数です (K/N, whole numbers with 1 <= K <= N <= " + std::to_string(kMaxShards) +
+             ") (" + *v + ")");
     } else if (name == "--json") {
       flag(o.json);
     } else if (name == "--dry-run") {

@@ -6,9 +6,6 @@ namespace kov {
 
 namespace {
 
-// The most parts a run is split into: far more machines than any scheduler hands out.
-constexpr int kMaxShards = 1000000;
-
 std::optional<int> wholeNumber(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();

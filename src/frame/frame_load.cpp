@@ -99,7 +99,8 @@ FrameLoadResult loadFrameIntoWindow(Session& session, const std::string& path) {
   takeGeometry(state, frame);
   const ImageKind kind = imageKind(frame.imagePath);
   if (kind == ImageKind::Other)
-    host.message(kNotTgaOrBmpMessage, state.windowCaption, Buttons::Ok, Icon::None);
+    host.message(withPathAndReason(kNotTgaOrBmpMessage, taken, frame.imagePath),
+                 state.windowCaption, Buttons::Ok, Icon::None);
   computePreviewGeometry(state);
   state.frame.hasAlpha = kind == ImageKind::Tga;
 

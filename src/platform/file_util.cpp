@@ -55,6 +55,12 @@ bool createFolders(const std::string& path) {
   fs::create_directories(fs::path(path), ec);
   if (folderExists(path)) return true;
   errno = ec ? ec.value() : ENOTDIR;
+  // A file of the folder's own name is one "of the same name" (EEXIST); ENOTDIR is left for a
+  // file standing where a folder above it should be.
+  std::string named = path;
+  while (named.size() > 1 && named.back() == kPathSeparator) named.pop_back();
+  struct stat st {};
+  if (errno == ENOTDIR && ::stat(named.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) errno = EEXIST;
   return false;
 }
 
@@ -386,6 +392,7 @@ std::string fileErrorText(int error) {
     case ENOENT:
       return "フォルダがありません。";
     case ENOTDIR:
+      return "途中にフォルダではなくファイルがあります。";
     case EEXIST:
       return "同じ名前のファイルがあります。";
     case EISDIR:

@@ -105,7 +105,8 @@ FolderProblem frameFolderProblem(const std::string& frameFolder, int seedError) 
     if (errno == ENOTDIR) return {FolderTrouble::CannotMake, frameFolder, ENOTDIR};  // a file above
     return {FolderTrouble::CannotRead, frameFolder, errno};
   }
-  if (!S_ISDIR(st.st_mode)) return {FolderTrouble::CannotMake, frameFolder, ENOTDIR};
+  // A file of the folder's own name (EEXIST), or one above it (ENOTDIR, from stat).
+  if (!S_ISDIR(st.st_mode)) return {FolderTrouble::CannotMake, frameFolder, EEXIST};
   if (::faccessat(AT_FDCWD, folder.c_str(), R_OK | X_OK, AT_EACCESS) != 0)
     return {FolderTrouble::CannotRead, frameFolder, errno};
   return {};
@@ -114,12 +115,15 @@ FolderProblem frameFolderProblem(const std::string& frameFolder, int seedError) 
 // Why kov.ini cannot be written into `settingsFolder` (made first where it is missing);
 // none when it can. Nothing is made or written to find out.
 FolderProblem settingsFolderProblem(const std::string& settingsFolder) {
-  std::string probe = withoutSeparator(settingsFolder);
+  const std::string folder = withoutSeparator(settingsFolder);
+  std::string probe = folder;
   FolderTrouble trouble = FolderTrouble::CannotWrite;
   for (;;) {
     struct stat st {};
     if (::stat(probe.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return {FolderTrouble::CannotMake, settingsFolder, ENOTDIR};
+      // A file of the folder's own name, or one where a folder above it should be.
+      if (!S_ISDIR(st.st_mode))
+        return {FolderTrouble::CannotMake, settingsFolder, probe == folder ? EEXIST : ENOTDIR};
       if (::faccessat(AT_FDCWD, probe.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return {};
       return {trouble, settingsFolder, errno};
     }

@@ -121,7 +121,8 @@ TEST(CaptionPlaceholders, BracesDoubledAreBracesAndAnythingUnknownIsDrawnAsTyped
   const Case cases[] = {
       {"{{file}}", "{file}", {}},
       {"{{{file}}}", "{IMG_0001}", {}},
-      {"a}b}}c", "a}b}c", {}},  // a lone '}' can only mean itself
+      {"a}b}}c", "a}b}c", {"}"}},  // a lone '}' told as a lone '{' is
+      {"{file}}", "IMG_0001}", {"}"}},
       {"{撮影}", "{撮影}", {"{撮影}"}},
       {"{}", "{}", {"{}"}},
       {"{file:拡張子}", "{file:拡張子}", {"{file:拡張子}"}},

@@ -590,7 +590,7 @@ TEST_F(KovantaBatch, AnInstalledCopyWhoseUsersFoldersAreBlockedSaysSoOnceAndGoes
                              " 同じ名前のファイルがあります。 付属の枠を読み取り専用で使います。\n";
   const std::string settings = "kovanta-batch: 設定を保存できません。 " +
                                dir.file("home/.config/kovanta/") +
-                               " 同じ名前のファイルがあります。\n";
+                               " 途中にフォルダではなくファイルがあります。\n";
   EXPECT_EQ(r.err.find(frames + settings), 0u) << "first, and on one line each:\n" << r.err;
   for (const std::string& line : {frames, settings})
     EXPECT_EQ(r.err.find(line, r.err.find(line) + 1), std::string::npos) << "once:\n" << r.err;
@@ -839,6 +839,9 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
       {{"--check-frame", dir.file("bad.ini"), photos()}, "takes no folders"},
       {{dir.file("nothing"), out()}, "入力フォルダの指定が無効か使用不能です。"},
       {{photos(), dir.file("file")}, "保存先フォルダを作成出来ません。"},
+      {{photos(), dir.file("file/out")},
+       "保存先フォルダを作成出来ません。\n" + dir.file("file/out") +
+           "\n途中にフォルダではなくファイルがあります。"},
       {{photos(), photos() + "/"}, "出力フォルダが写真フォルダと同じです。\n" + photos() + "/"},
       {{photos(), dir.file("link")}, "出力フォルダが写真フォルダと同じです。\n" + dir.file("link")},
       {{"--frame", dir.file("nothing.ini"), photos(), out()}, "frame file not found"},
@@ -848,7 +851,7 @@ TEST_F(KovantaBatch, UsageFolderAndFrameProblemsExitWithTwo) {
       {{"--frame", dir.file("fifo.ini"), photos(), out()}, "通常のファイルではありません。"},
       {{"--frame", dir.file("huge.ini"), photos(), out()}, "ファイルが大きすぎます。"},
       // Every photo would come out on a bare background.
-      {{"--frame", png, photos(), out()}, "枠画像はTGAもしくはBMPファイル形式で保存して下さい。"},
+      {{"--frame", png, photos(), out()}, "枠画像はTGAもしくはBMPファイル形式で保存して下さい。\n" + png},
       {{"--frame", fifoTga, photos(), out()}, unreadableImage + dir.file("fifo.tga")},
       {{"--frame", fifoBmp, photos(), out()}, unreadableImage + dir.file("fifo2.bmp")},
       {{"--frame", zeroTga, photos(), out()}, unreadableImage + dir.file("zero.tga")},

@@ -179,7 +179,8 @@ TEST_F(SchedulerOptions, AMistakenListOrShardStopsBeforeAnyPhoto) {
        "出力フォルダが写真フォルダと同じです。"},
   };
   for (const auto& c : cases) expectRefused(c.args, c.says);
-  for (const char* shard : {"0/3", "4/3", "1/0", "-1/3", "2", "1/2/3", "a/b", "1/", "/3", ""}) {
+  for (const char* shard :
+       {"0/3", "4/3", "1/0", "-1/3", "2", "1/2/3", "a/b", "1/", "/3", "", "1/1000001"}) {
     for (const bool named : {false, true}) {
       std::vector<std::string> args = {std::string("--shard=") + shard};
       if (named)
@@ -188,7 +189,8 @@ TEST_F(SchedulerOptions, AMistakenListOrShardStopsBeforeAnyPhoto) {
         args.insert(args.end(), {photos(), out()});
       const ProcessResult r = run(args, kExe, {}, kPromptly);
       EXPECT_EQ(r.status, 2) << shard;
-      EXPECT_NE(r.err.find("--shard: K/N"), std::string::npos) << shard << "\n" << r.err;
+      EXPECT_NE(r.err.find("--shard: K/N で 1 <= K <= N <= 1000000 の整数です"), std::string::npos)
+          << shard << "\n" << r.err;
     }
   }
   EXPECT_FALSE(fs::exists(out())) << "nothing is written";

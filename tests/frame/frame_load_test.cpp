@@ -158,7 +158,14 @@ TEST(FrameLoad, AnImageNeitherTgaNorBmpIsRefused) {
   f.dir.write("photo.jpg", "not looked at");
   EXPECT_EQ(f.load("a.ini"), FrameLoadResult::NotTgaOrBmp);
   ASSERT_EQ(f.host.messages.size(), 1u);
-  EXPECT_EQ(f.host.messages[0].text, "枠画像はTGAもしくはBMPファイル形式で保存して下さい。");
+  // The frame file and its image named, each on a line of its own.
+  const std::string& said = f.host.messages[0].text;
+  EXPECT_EQ(said.rfind("枠画像はTGAもしくはBMPファイル形式で保存して下さい。\n" + f.dir.file("a.ini") +
+                           "\n",
+                       0),
+            0u)
+      << said;
+  EXPECT_TRUE(said.ends_with("photo.jpg")) << said;
   EXPECT_EQ(f.host.messages[0].caption, "Kovanta");
   EXPECT_TRUE(f.state.controls.frameImagePath.empty());
   EXPECT_TRUE(f.state.frameFilePath.empty());

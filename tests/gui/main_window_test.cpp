@@ -175,7 +175,7 @@ TEST(MainWindow, AnInstalledProgramWhoseUsersFoldersAreBlockedSaysSoOnceAndGoesO
           "枠フォルダを作成出来ません。\n" + home +
               "/.local/share/kovanta/Frame/\n同じ名前のファイルがあります。\n"
               "付属の枠を読み取り専用で使います。",
-          "設定を保存できません。\n" + home + "/.config/kovanta/\n同じ名前のファイルがあります。",
+          "設定を保存できません。\n" + home + "/.config/kovanta/\n途中にフォルダではなくファイルがあります。",
       }));
   EXPECT_EQ(w.session().state.frameFilePath, shipped + "frame001.ini");
   w.close();

@@ -27,7 +27,7 @@ TEST(SaveJpeg, CreatesMissingFoldersAndReturnsWhatFails) {
   dir.write("file", "in the way");
   EXPECT_EQ(failureMessage(saveJpeg(dir.file("file/sub/c.jpg"), picture, 90)),
             "保存先フォルダを作成出来ません。\n" + dir.file("file/sub") +
-                "\n同じ名前のファイルがあります。");
+                "\n途中にフォルダではなくファイルがあります。");
 
   // A folder where the file should go: nothing is written, nothing left behind.
   ASSERT_TRUE(createFolders(dir.file("out/taken.jpg")));

@@ -277,16 +277,17 @@ TEST(ProgramPlaces, FoldersBlockedByAFileAreToldAndTheShippedDesignsRead) {
     std::string file;  // under the home folder
     FolderTrouble frames;
     FolderTrouble settings;
+    const char* reason;  // the folder's own name taken, or one of the folders above it
   } cases[] = {
       {"a file in the frame folder's place", ".local/share/kovanta/Frame",
-       FolderTrouble::CannotMake, FolderTrouble::None},
+       FolderTrouble::CannotMake, FolderTrouble::None, "同じ名前のファイルがあります。"},
       {"a file in the data folder's place", ".local", FolderTrouble::CannotMake,
-       FolderTrouble::None},
+       FolderTrouble::None, "途中にフォルダではなくファイルがあります。"},
       {"a file in the settings folder's place", ".config/kovanta", FolderTrouble::None,
-       FolderTrouble::CannotMake},
+       FolderTrouble::CannotMake, "同じ名前のファイルがあります。"},
       {"a file in the configuration folder's place", ".config", FolderTrouble::None,
-       FolderTrouble::CannotMake},
-      {"nothing in the way", "", FolderTrouble::None, FolderTrouble::None},
+       FolderTrouble::CannotMake, "途中にフォルダではなくファイルがあります。"},
+      {"nothing in the way", "", FolderTrouble::None, FolderTrouble::None, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,14 +303,14 @@ TEST(ProgramPlaces, FoldersBlockedByAFileAreToldAndTheShippedDesignsRead) {
     if (p.frameProblem) {
       EXPECT_EQ(p.frameFolder, f.shipped);
       EXPECT_EQ(p.frameProblem.folder, frames);
-      EXPECT_EQ(fileErrorText(p.frameProblem.error), "同じ名前のファイルがあります。");
+      EXPECT_EQ(fileErrorText(p.frameProblem.error), c.reason);
     } else {
       EXPECT_EQ(p.frameFolder, frames);
       EXPECT_EQ(contentsOf(frames), FakeInstall::shippedFiles());
     }
     if (p.settingsProblem) {
       EXPECT_EQ(p.settingsProblem.folder, settings);
-      EXPECT_EQ(fileErrorText(p.settingsProblem.error), "同じ名前のファイルがあります。");
+      EXPECT_EQ(fileErrorText(p.settingsProblem.error), c.reason);
     }
     EXPECT_FALSE(folderExists(settings)) << "nothing is made to find out";
   }
