@@ -1,8 +1,12 @@
 #include "batch/memory_budget.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <thread>
+
+#include "platform/memory_info.h"
 
 namespace kov {
 namespace {
@@ -26,6 +30,20 @@ TEST(MemoryBudget, ASecondPhotoThatDoesNotFitWaitsUntilTheFirstReleases) {
   EXPECT_FALSE(budget.waiting());
   EXPECT_FALSE(budget.acquire(101)) << "one that can never fit does not wait";
   EXPECT_TRUE(budget.acquire(100)) << "everything was given back";
+}
+
+// Without a figure of its own a run takes at most three quarters of the memory free now,
+// leaving the rest to the machine; a figure given is taken as it is.
+TEST(MemoryBudget, TheDefaultIsAtMostThreeQuartersOfTheFreeMemory) {
+  // Other work may take or give back some memory meanwhile: 256 MB either way.
+  constexpr std::int64_t kDrift = std::int64_t(256) << 20;
+  const std::int64_t before = availableMemoryBytes();
+  const std::int64_t budget = runMemoryBudget(0);
+  const std::int64_t after = availableMemoryBytes();
+  EXPECT_GT(budget, 0);
+  EXPECT_LE(budget, std::max(before, after) / 4 * 3 + kDrift) << "free " << before;
+  EXPECT_GE(budget, std::min(before, after) / 4 * 3 - kDrift) << "most of it still";
+  EXPECT_EQ(runMemoryBudget(40), std::int64_t(40) << 20);
 }
 
 }  // namespace

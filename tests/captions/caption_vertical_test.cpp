@@ -137,6 +137,7 @@ TEST(VerticalCaption, OneOrTwoDigitsStandSideBySideLongerNumbersAndLatinLieTurne
   } cases[] = {
       {"14", kEm, true},
       {"3", kEm, false},  // one digit stands alone, upright: taller than wide
+      {"100", font.measure("100").width, false},  // three lie turned, as in "100周年"
       {"2026", font.measure("2026").width, false},
       {"AB", font.measure("AB").width, false},
       {"3月14日", 4 * kEm, false},

@@ -504,6 +504,23 @@ TEST_F(SchedulerOptions, UpdateRemakesOnlyWhatChanged) {
   EXPECT_NE(both.err.find("--overwrite と --update"), std::string::npos) << both.err;
 }
 
+// A list of about a megabyte (twenty thousand names) is read whole: every name is a photo of
+// the run. None of them is there, so the dry run would fail them all and makes nothing.
+TEST_F(SchedulerOptions, AListOfAMegabyteIsReadWhole) {
+  constexpr int kNames = 20000;
+  std::string list;
+  for (int i = 0; i < kNames; ++i)
+    list += photos() + "/gone/" + std::string(24, 'x') + std::to_string(100000 + i) + ".jpg\n";
+  ASSERT_GT(list.size(), std::size_t(1) << 20);
+  dir.write("big.txt", list);
+  const ProcessResult r =
+      run({"--dry-run", "--output", out(), "--files-from", dir.file("big.txt")});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("エラー " + std::to_string(kNames) + " "), std::string::npos)
+      << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 300));
+  EXPECT_FALSE(fs::exists(out()));
+}
+
 // One file is one photo: named again in a list, by the same name, another spelling of it or a
 // link, it is taken once at its first name and the others are said.
 TEST_F(SchedulerOptions, AFileNamedTwiceInAListIsOnePhoto) {

@@ -152,6 +152,17 @@ TEST(NameList, PhotosMatchWithoutExtensionAndAsciiCase) {
   EXPECT_EQ(list.value("IMG_0001.JPG", "組"), std::nullopt);  // no such column
 }
 
+// Names with several dots are told apart by all but their extension, never by the text before
+// the first dot: two children photographed on one day must not share one child's row.
+TEST(NameList, NamesWithSeveralDotsHaveTheirOwnRows) {
+  const NameList list = listOf(
+      "ファイル名,氏名\n2025.03.14 山田.jpg,山田 太郎\n2025.03.14 佐藤.jpg,佐藤 花子\n");
+  EXPECT_EQ(valueOf(list, "2025.03.14 山田.jpg", "氏名"), "山田 太郎");
+  EXPECT_EQ(valueOf(list, "2025.03.14 佐藤.jpg", "氏名"), "佐藤 花子");
+  EXPECT_EQ(valueOf(list, "2025.03.14 鈴木.jpg", "氏名"), std::nullopt);
+  EXPECT_FALSE(list.contains("2025.jpg"));
+}
+
 TEST(NameList, TextsThatAreNoListAreRefusedWithTheReason) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "名簿が空です。"},
