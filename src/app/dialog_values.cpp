@@ -7,6 +7,7 @@
 #include "app/main_window_state.h"
 #include "captions/caption_faces.h"
 #include "captions/caption_layout.h"
+#include "captions/caption_placeholders.h"
 #include "platform/integer_text.h"
 
 namespace kov {
@@ -55,6 +56,11 @@ std::vector<std::string> replacedFaceNotes(const CaptionStore& store) {
     if (note && std::find(notes.begin(), notes.end(), *note) == notes.end()) notes.push_back(*note);
   }
   return notes;
+}
+
+bool captionsFilledPerPhoto(const CaptionStore& store) {
+  return std::any_of(store.captions.begin(), store.captions.end(),
+                     [](const CaptionSettings& c) { return hasPlaceholders(c.text); });
 }
 
 }  // namespace kov

@@ -65,6 +65,8 @@ struct CaptionStore {
 // What the user is told of the faces standing in for the ones the drawn captions (those whose
 // text is not blank) name: each note once, in caption order.
 std::vector<std::string> replacedFaceNotes(const CaptionStore& store);
+// Whether a caption's text has placeholders, so that it is drawn otherwise for each photo.
+bool captionsFilledPerPhoto(const CaptionStore& store);
 
 // The opacity the five translucent windows get from a transparency percent.
 int windowAlphaForTransparency(int transparency);

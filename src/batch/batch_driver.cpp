@@ -16,7 +16,6 @@
 #include "batch/output_folder.h"
 #include "batch/photo_run.h"
 #include "batch/run_details.h"
-#include "captions/caption_placeholders.h"
 #include "document/photo_failure.h"
 #include "frame/frame_preview.h"
 #include "photo/compose.h"
@@ -159,10 +158,7 @@ class WindowRun final : public RunSink {
   explicit WindowRun(Session& session)
       : m_session(session),
         m_count(photoCount(session.state)),
-        m_captionsVary(std::any_of(
-            session.dialogs.captionStore.captions.begin(),
-            session.dialogs.captionStore.captions.end(),
-            [](const CaptionSettings& c) { return hasPlaceholders(c.text); })) {}
+        m_captionsVary(captionsFilledPerPhoto(session.dialogs.captionStore)) {}
 
   Admission admit(std::size_t index) override {
     MainWindowState& s = m_session.state;
@@ -294,7 +290,6 @@ class WindowRun final : public RunSink {
   // the workers are at.
   void showAskedAbout(const std::string& path) {
     if (!showPhoto(path)) drawFramePreview(m_session);
-    setStatus(m_session.state, m_session.host, 1, path);
     m_captionsHidden = false;
     m_lastShown = std::nullopt;
   }

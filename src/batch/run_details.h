@@ -14,7 +14,6 @@ class RunDetails {
  public:
   // `photo` under `heading`; `reason`, where given, after it on the same line.
   void add(std::string_view heading, const std::string& photo, std::string_view reason = {});
-  bool empty() const { return m_groups.empty(); }
   // "heading\n  photo\n  photo\n\nheading\n  photo"; empty when nothing was added.
   std::string text() const;
 

@@ -68,10 +68,10 @@ Verdict verdictOn(const std::string& photo, const std::string& output,
     v.reason = kSameOutputReason;
     return v;
   }
-  // A link at the output's name, one leading nowhere too, is an output there like a file.
+  // Anything at the output's name is there: a link leading nowhere too, like a file.
   struct stat out {};
-  if (!nameTaken(output) && !folderExists(output)) return {};
-  if (::stat(output.c_str(), &out) == 0 && S_ISDIR(out.st_mode)) {
+  if (::lstat(output.c_str(), &out) != 0) return {};
+  if (folderExists(output)) {
     const PhotoFailure failure{FailureKind::CannotWrite, output, fileErrorText(EISDIR)};
     return failing(failure, failureMessage(failure));
   }

@@ -12,10 +12,10 @@ struct Shard {
   int count = 1;  // N
 };
 
-// "K/N" with 1 <= K <= N; nothing for anything else.
 // The most parts a run is split into: far more machines than any scheduler hands out.
 inline constexpr int kMaxShards = 1000000;
 
+// "K/N" with 1 <= K <= N <= kMaxShards; nothing for anything else.
 std::optional<Shard> parseShard(std::string_view text);
 
 // Whether the photo at `position` (from 0) of the run's sorted list is the shard's: photos are

@@ -1,6 +1,5 @@
 #include "frame/frame_preview.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -8,7 +7,6 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "captions/caption_placeholders.h"
 #include "frame/caption_images.h"
 #include "frame/frame_load.h"
 #include "photo/compose.h"
@@ -76,18 +74,11 @@ void drawFramePreview(Session& session) {
   } else {
     showFitted(state, host, state.pictures.frameBitmap);
   }
-
-  drawCaptionPreviews(state, dialogs, host, true);
-  placeCaptionPreviews(state);
+  showCaptionPreviews(session);
 }
 
 void showPhotoCaptions(Session& session) {
-  const auto& captions = session.dialogs.captionStore.captions;
-  if (std::none_of(captions.begin(), captions.end(),
-                   [](const CaptionSettings& c) { return hasPlaceholders(c.text); }))
-    return;
-  drawCaptionPreviews(session.state, session.dialogs, session.host, true);
-  placeCaptionPreviews(session.state);
+  if (captionsFilledPerPhoto(session.dialogs.captionStore)) showCaptionPreviews(session);
 }
 
 void refreshPhotoPreview(Session& session) {

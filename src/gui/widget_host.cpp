@@ -95,6 +95,19 @@ class JapaneseFileDetails final : public QIdentityProxyModel {
   }
 };
 
+// A box's title: its caption, or the program's name for a message without one.
+QString boxTitle(std::string_view caption) {
+  return toQString(caption.empty() ? kApplicationTitle : caption);
+}
+
+// The file or folder chosen in the dialog; nothing when it was cancelled.
+std::optional<std::string> chosenPath(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = dialog.selectedFiles().front();
+  if (chosen.isEmpty()) return std::nullopt;
+  return toUtf8(chosen);
+}
+
 // Qt's own file dialog, in Japanese whatever the desktop (a desktop's own dialog speaks the
 // desktop's language), large enough that its columns show whole.
 void prepareFileDialog(QFileDialog& dialog) {
@@ -134,8 +147,7 @@ QString qtFileFilter(std::string_view filter) {
 Answer WidgetHost::message(std::string_view text, std::string_view caption, Buttons buttons,
                            Icon icon) {
   // A message without a caption of its own bears the program's name, never an empty title.
-  const QString title = toQString(caption.empty() ? kApplicationTitle : caption);
-  QMessageBox box(qtIcon(icon), title, toQString(text), qtButtons(buttons), owner());
+  QMessageBox box(qtIcon(icon), boxTitle(caption), toQString(text), qtButtons(buttons), owner());
   if (buttons == Buttons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
   widenForTitle(box);
   return answerOf(box.exec());
@@ -143,8 +155,8 @@ Answer WidgetHost::message(std::string_view text, std::string_view caption, Butt
 
 void WidgetHost::report(std::string_view text, std::string_view caption,
                         std::string_view details) {
-  const QString title = toQString(caption.empty() ? kApplicationTitle : caption);
-  QMessageBox box(QMessageBox::NoIcon, title, toQString(text), QMessageBox::Ok, owner());
+  QMessageBox box(QMessageBox::NoIcon, boxTitle(caption), toQString(text), QMessageBox::Ok,
+                  owner());
   if (!details.empty()) box.setDetailedText(toQString(details));
   widenForTitle(box);
   box.exec();
@@ -158,10 +170,7 @@ std::optional<std::string> WidgetHost::chooseFolder(const std::string& start) {
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   prepareFileDialog(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const QString folder = dialog.selectedFiles().front();
-  if (folder.isEmpty()) return std::nullopt;
-  return toUtf8(folder);
+  return chosenPath(dialog);
 }
 
 std::optional<std::string> WidgetHost::chooseFile(const FileDialog& dialog) {
@@ -180,10 +189,7 @@ std::optional<std::string> WidgetHost::chooseFile(const FileDialog& dialog) {
     box.setFileMode(QFileDialog::ExistingFile);
   }
   prepareFileDialog(box);
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
-  const QString chosen = box.selectedFiles().front();
-  if (chosen.isEmpty()) return std::nullopt;
-  return toUtf8(chosen);
+  return chosenPath(box);
 }
 
 }  // namespace kov::gui

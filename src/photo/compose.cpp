@@ -248,10 +248,15 @@ ComposeResult composeOutput(Session& session, const std::string& photo, PhotoUse
 
 ComposeResult writeOutput(Session& session, const std::string& photo) {
   const std::string& digest = session.state.photos.recipeDigest;
-  // The list as the recipe takes it: none where no caption takes from it.
-  const Recipe recipe = recipeOf(session);
-  std::string fingerprint = outputFingerprint(digest.empty() ? recipeDigest(recipe) : digest,
-                                              photo, recipe.nameList.get());
+  // A run's worker holds the list as its recipe takes it (none where no caption takes from it);
+  // the window's own output takes it through a recipe of its own.
+  std::string fingerprint;
+  if (digest.empty()) {
+    const Recipe recipe = recipeOf(session);
+    fingerprint = outputFingerprint(recipeDigest(recipe), photo, recipe.nameList.get());
+  } else {
+    fingerprint = outputFingerprint(digest, photo, session.dialogs.nameList.get());
+  }
   return writeResult(session.state, session.dialogs, photo, std::move(fingerprint));
 }
 

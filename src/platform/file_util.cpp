@@ -57,10 +57,10 @@ bool createFolders(const std::string& path) {
   errno = ec ? ec.value() : ENOTDIR;
   // A file of the folder's own name is one "of the same name" (EEXIST); ENOTDIR is left for a
   // file standing where a folder above it should be.
-  std::string named = path;
-  while (named.size() > 1 && named.back() == kPathSeparator) named.pop_back();
   struct stat st {};
-  if (errno == ENOTDIR && ::stat(named.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) errno = EEXIST;
+  if (errno == ENOTDIR && ::stat(withoutSeparator(path).c_str(), &st) == 0 &&
+      !S_ISDIR(st.st_mode))
+    errno = EEXIST;
   return false;
 }
 
@@ -436,6 +436,11 @@ std::string executableFolder() {
 
 bool endsWithSeparator(std::string_view path) {
   return !path.empty() && path.back() == kPathSeparator;
+}
+
+std::string withoutSeparator(std::string path) {
+  while (path.size() > 1 && endsWithSeparator(path)) path.pop_back();
+  return path;
 }
 
 int separatorAtEnd(std::string_view path) {

@@ -18,10 +18,10 @@ namespace kov {
 // telling why, or with EFBIG once `bytes` would grow beyond `limit` (a device that never ends).
 bool readToEnd(int fd, std::string& bytes, std::size_t limit = SIZE_MAX);
 
-bool fileExists(const std::string& path);
+bool fileExists(const std::string& path);    // a file, not a folder
 // Whether an output written at `path` would replace something: a file, or a link of any kind
 // (one leading nowhere too), but not a folder.
-bool nameTaken(const std::string& path);    // a file, not a folder
+bool nameTaken(const std::string& path);
 // The day `path` was last modified, in local time; year 0 when it cannot be told.
 CalendarDate fileDateOf(const std::string& path);
 bool folderExists(const std::string& path);  // a folder
@@ -99,6 +99,8 @@ std::string executableFolder();
 // The native separator and helpers over it.
 constexpr char kPathSeparator = '/';
 bool endsWithSeparator(std::string_view path);
+// The path without the separators at its end ("/" stays "/").
+std::string withoutSeparator(std::string path);
 // The program's test for a folder path that needs no separator appended: 1 when
 // the last character is the separator, 0 when not, -3 for an empty path and -2
 // for one of 2048 bytes or more.

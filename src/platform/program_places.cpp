@@ -42,11 +42,6 @@ std::string baseFolder(const std::string& given, const std::string& home,
   return asFolder(joinPath(home, fallback));
 }
 
-std::string withoutSeparator(std::string path) {
-  while (path.size() > 1 && endsWithSeparator(path)) path.pop_back();
-  return path;
-}
-
 // What follows the frame folder's name in the name of the folder it is filled in.
 constexpr std::string_view kSeedingMark = ".kovtmp-";
 constexpr std::size_t kMkdtempLetters = 6;
