@@ -95,6 +95,10 @@ struct PhotoList {
   int fileCount = 0;
   int jpegCount = 0;
   int passedOverCount = 0;  // files named *.jpeg or *.jpe that the list leaves out
+  // The output folder where it lies below the photo folder and the search went into it, and
+  // the photos it holds, left out of the list (empty, 0: none passed over).
+  std::string outputFolderPassedOver;
+  int outputFolderPhotoCount = 0;
 
   // The photo the preview is about: the current one, or the last once the list is done (a
   // finished run leaves its last photo on show); -1 without photos.

@@ -386,6 +386,8 @@ RunCounts wholeFolderRun(Session& session) {
     const std::string outcome = outcomeText(s.abortRequested, counts);
     RunReasons reasons = run.reasons();
     reasons.passedOver = s.photos.passedOverCount;
+    reasons.outputFolder = s.photos.outputFolderPassedOver;
+    reasons.outputFolderPhotos = s.photos.outputFolderPhotoCount;
     const std::string why = reasonsText(reasons, kHowToTakeOtherJpegNames);
     host.report(why.empty() ? outcome : outcome + "\n\n" + why, s.windowCaption,
                 run.details().text());

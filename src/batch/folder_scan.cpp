@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
@@ -102,17 +103,35 @@ struct Entry {
 
 using FolderId = std::pair<dev_t, ino_t>;
 
-// Reads a folder's entries (without "." and ".."), sorted; false when it cannot be
-// read or was searched before. Links are followed, as Windows reports a link to a
-// folder as a folder.
-bool readFolder(const std::string& folder, std::set<FolderId>& visited,
-                std::vector<Entry>& entries) {
+// One listing: the folders searched so far, and the output folder, passed over where it lies below.
+struct Walk {
+  bool subfolders = false;
+  bool allJpegNames = false;
+  std::set<FolderId> visited;
+  std::optional<FolderId> output;
+};
+
+enum class FolderRead { Read, NotRead, Output };
+
+// Reads a folder's entries (without "." and ".."), sorted; NotRead when it cannot be read or
+// was searched before, Output (entries unread) when it is the output folder. Links are followed,
+// as Windows reports a link to a folder as a folder.
+FolderRead readFolder(const std::string& folder, Walk& walk, std::vector<Entry>& entries) {
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return false;
+  if (!dir) return FolderRead::NotRead;
   struct stat st {};
-  if (::fstat(::dirfd(dir), &st) != 0 || !visited.insert({st.st_dev, st.st_ino}).second) {
+  if (::fstat(::dirfd(dir), &st) != 0) {
     ::closedir(dir);
-    return false;
+    return FolderRead::NotRead;
+  }
+  const FolderId id{st.st_dev, st.st_ino};
+  if (walk.output == id) {
+    ::closedir(dir);
+    return FolderRead::Output;
+  }
+  if (!walk.visited.insert(id).second) {
+    ::closedir(dir);
+    return FolderRead::NotRead;
   }
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
@@ -128,28 +147,48 @@ bool readFolder(const std::string& folder, std::set<FolderId>& visited,
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.key != b.key ? a.key < b.key : a.name < b.name;
   });
-  return true;
+  return FolderRead::Read;
 }
 
-void listFolder(MainWindowState& state, const std::string& folder, std::vector<std::string>& list,
-                std::set<FolderId>& visited) {
+struct FolderCounts {
+  int subfolders = 0;
+  int files = 0;
+  int jpegs = 0;
+  int passedOver = 0;
+};
+
+void listFolder(Walk& walk, const std::string& folder, std::vector<std::string>& list,
+                FolderCounts& counts, PhotoList& photos) {
   // An empty path would name the root (of the current drive, on Windows): nothing to list.
   if (folder.empty()) return;
   std::vector<Entry> entries;
-  if (!readFolder(folder, visited, entries)) return;
+  const FolderRead read = readFolder(folder, walk, entries);
+  if (read == FolderRead::Output) {
+    // Its photos are this program's outputs: framing them again would nest a new copy in
+    // every run. Counted, so the user hears where photos kept there went.
+    // A walk of its own, so that what it reaches stays to be searched where the photos are.
+    Walk inner{walk.subfolders, walk.allJpegNames, walk.visited, std::nullopt};
+    FolderCounts inside;
+    std::vector<std::string> outputs;
+    listFolder(inner, folder, outputs, inside, photos);
+    photos.outputFolderPassedOver = folder;
+    photos.outputFolderPhotoCount = inside.jpegs;
+    return;
+  }
+  if (read != FolderRead::Read) return;
   const std::string prefix = separatorAtEnd(folder) == 1 ? folder : folder + kPathSeparator;
   for (const Entry& e : entries) {
     if (e.folder) {
-      ++state.photos.subfolderCount;
-      if (state.controls.searchSubfolders) listFolder(state, prefix + e.name, list, visited);
+      ++counts.subfolders;
+      if (walk.subfolders) listFolder(walk, prefix + e.name, list, counts, photos);
     } else {
-      ++state.photos.fileCount;
+      ++counts.files;
       const bool other = isOtherJpegName(e.name);
-      if (isJpgName(e.name) || (other && state.controls.allJpegNames)) {
+      if (isJpgName(e.name) || (other && walk.allJpegNames)) {
         list.push_back(prefix + e.name);
-        ++state.photos.jpegCount;
+        ++counts.jpegs;
       } else if (other) {
-        ++state.photos.passedOverCount;
+        ++counts.passedOver;
       }
     }
   }
@@ -160,6 +199,8 @@ void resetCounts(MainWindowState& state) {
   state.photos.fileCount = 0;
   state.photos.jpegCount = 0;
   state.photos.passedOverCount = 0;
+  state.photos.outputFolderPassedOver.clear();
+  state.photos.outputFolderPhotoCount = 0;
 }
 
 void showMessage(MainWindowState& state, Host& host, std::string_view text) {
@@ -176,17 +217,22 @@ bool fileNameLess(std::string_view a, std::string_view b) {
 
 void listJpegFiles(MainWindowState& state, const std::string& folder,
                    std::vector<std::string>& list) {
-  std::set<FolderId> visited;
-  // An output folder inside the photo folder holds this program's results: framing them again
-  // would nest a new copy in every run. Marked as searched, it is passed over with all below it.
+  Walk walk;
+  walk.subfolders = state.controls.searchSubfolders;
+  walk.allJpegNames = state.controls.allJpegNames;
   struct stat output {};
   struct stat root {};
   const std::string& outputFolder = state.controls.outputFolder;
   if (!outputFolder.empty() && ::stat(outputFolder.c_str(), &output) == 0 &&
       S_ISDIR(output.st_mode) && ::stat(folder.c_str(), &root) == 0 &&
       (output.st_dev != root.st_dev || output.st_ino != root.st_ino))
-    visited.insert({output.st_dev, output.st_ino});
-  listFolder(state, folder, list, visited);
+    walk.output = FolderId{output.st_dev, output.st_ino};
+  FolderCounts counts;
+  listFolder(walk, folder, list, counts, state.photos);
+  state.photos.subfolderCount += counts.subfolders;
+  state.photos.fileCount += counts.files;
+  state.photos.jpegCount += counts.jpegs;
+  state.photos.passedOverCount += counts.passedOver;
 }
 
 void countFolder(MainWindowState& state, const std::string& folder) {

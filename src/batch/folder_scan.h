@@ -24,8 +24,9 @@ inline constexpr std::string_view kNoJpegMessage = "写真フォルダにJPEGフ
 // searchSubfolders every sub-folder is searched at its place in that order, depth
 // first; a folder reached again through a link is not searched twice. Adds every
 // sub-folder, file and JPEG file seen to the three counts. A folder that cannot
-// be read adds nothing. The output folder, when it lies below `folder`, is counted but
-// never searched.
+// be read adds nothing. The output folder, when the search reaches it below `folder`, is
+// counted as a sub-folder but left out, its path and the photos it holds kept in the list's
+// outputFolderPassedOver and outputFolderPhotoCount.
 void listJpegFiles(MainWindowState& state, const std::string& folder,
                    std::vector<std::string>& list);
 

@@ -126,6 +126,18 @@ bool foldersUsable(const BatchOptions& o, Terminal& terminal) {
   return true;
 }
 
+// A notice about the whole run: said on standard error, and with --json a line of its own.
+struct Notice {
+  std::string_view code;
+  std::string message;
+  std::string_view path;
+  std::optional<int> count;
+};
+void tell(const BatchOptions& o, Terminal& terminal, const Notice& notice) {
+  terminal.message(notice.message);
+  if (o.json) putOut(jsonNoticeLine({notice.code, notice.message, notice.path, notice.count}));
+}
+
 // The run's photos, sorted and cut to its shard; nothing when they cannot be listed (said).
 std::optional<RunPhotos> photosOfRun(const BatchOptions& o, MainWindowState& window,
                                      Terminal& terminal) {
@@ -133,9 +145,18 @@ std::optional<RunPhotos> photosOfRun(const BatchOptions& o, MainWindowState& win
   if (!o.photoFolder.empty()) {
     std::vector<std::string> found;  // kept out of the window, which every worker copies
     listJpegFiles(window, o.photoFolder, found);
-    if (window.photos.passedOverCount > 0)
-      terminal.message(passedOverText(window.photos.passedOverCount,
-                                      "(--all-jpeg で処理します / --all-jpeg takes them)"));
+    if (const int count = window.photos.passedOverCount; count > 0)
+      tell(o, terminal,
+           {"jpeg_names_passed_over",
+            passedOverText(count, "(--all-jpeg で処理します / --all-jpeg takes them)"), {}, count});
+    if (const int count = window.photos.outputFolderPhotoCount; count > 0) {
+      const std::string& folder = window.photos.outputFolderPassedOver;
+      tell(o, terminal,
+           {"output_folder_passed_over",
+            outputFolderPassedOverText(terminalSafe(folder, false), count) +
+                "\n(the output folder lies inside the photo folder: its photos are not taken)",
+            folder, count});
+    }
     photos = folderPhotos(std::move(found), o.outputFolder, o.photoFolder);
   } else {
     std::vector<std::string> names = o.photoNames;
@@ -150,9 +171,12 @@ std::optional<RunPhotos> photosOfRun(const BatchOptions& o, MainWindowState& win
       return std::nullopt;
     }
     for (const std::string& again : photos->namedAgain)
-      terminal.message("一覧に同じ写真がもう一度あるため、1度だけ処理します "
-                       "(the list names this photo again; it is taken once): " +
-                       terminalSafe(again, false));
+      tell(o, terminal,
+           {"named_again",
+            "一覧に同じ写真がもう一度あるため、1度だけ処理します "
+            "(the list names this photo again; it is taken once): " +
+                terminalSafe(again, false),
+            again, std::nullopt});
   }
   if (o.shard) keepShard(*photos, *o.shard);
   return photos;

@@ -49,6 +49,21 @@ std::string jsonLine(const PhotoLine& line) {
   }
 }
 
+std::string jsonNoticeLine(const RunNotice& notice) {
+  try {
+    Json inner;
+    inner["code"] = std::string(notice.code);
+    inner["message"] = std::string(notice.message);
+    inner["path"] = textOrNull(notice.path);
+    if (notice.count) inner["count"] = *notice.count;
+    Json object;
+    object["notice"] = std::move(inner);
+    return lineOf(object);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 std::string jsonCountsLine(const RunCounts& counts, bool interrupted) {
   try {
     Json object;

@@ -29,6 +29,17 @@ struct PhotoLine {
 // when no memory was left to make it.
 std::string jsonLine(const PhotoLine& line);
 
+// A notice about the whole run, told before the photos' lines:
+// {"notice": {"code": .., "message": .., "path": .., "count": ..}}. An empty path is null, no count
+// no "count" key.
+struct RunNotice {
+  std::string_view code;     // a word that stays the same from version to version
+  std::string_view message;  // what standard error says
+  std::string_view path;     // the folder or photo it is about
+  std::optional<int> count;
+};
+std::string jsonNoticeLine(const RunNotice& notice);
+
 // The run's last line: {"counts": {"saved": .., "skipped": .., "failed": ..}, "interrupted": ..}.
 std::string jsonCountsLine(const RunCounts& counts, bool interrupted);
 // A dry run's last line: {"counts": {NAME: COUNT, ...}}, in the order given.

@@ -27,6 +27,9 @@ with orientation 1 and without the thumbnail and the GPS position.
                       frame file (default: frame001.ini in the frame folder)
   --subfolders        サブフォルダも検索する (出力フォルダに同じサブフォルダを作ります)
                       search sub-folders too (mirrored under OUTPUT_FOLDER)
+                      出力フォルダが写真フォルダの中にあれば、その中は検索しません
+                      (写真があれば数を表示します) / an OUTPUT_FOLDER inside PHOTO_FOLDER
+                      is not searched (the photos it holds are counted and told)
   --no-hq             高品質で縮小しない / do not use the high-quality reduction
   --sharpen           画像をシャープにする / sharpen the photos
   --quality N         JPEG画質 0-100 / JPEG quality 0-100

@@ -152,6 +152,11 @@ std::string passedOverText(int count, std::string_view howToTake) {
          " 個は対象にしていません。" + std::string(howToTake);
 }
 
+std::string outputFolderPassedOverText(std::string_view folder, int photos) {
+  return "出力フォルダが写真フォルダの中にあるため、その中の写真 " + std::to_string(photos) +
+         " 枚は対象にしていません。\n" + std::string(folder);
+}
+
 void RunReasons::add(FailureKind kind) {
   if (kind == FailureKind::TooSmall) ++tooSmall;
   if (kind == FailureKind::OutputExists) ++outputExists;
@@ -183,6 +188,10 @@ std::string reasonsText(const RunReasons& reasons, std::string_view howToTake) {
   if (reasons.passedOver > 0) {
     if (!text.empty()) text += "\n";
     text += passedOverText(reasons.passedOver, howToTake);
+  }
+  if (reasons.outputFolderPhotos > 0) {
+    if (!text.empty()) text += "\n";
+    text += outputFolderPassedOverText(reasons.outputFolder, reasons.outputFolderPhotos);
   }
   return text;
 }

@@ -91,6 +91,8 @@ struct RunReasons {
   int outputExists = 0;
   int notices[5] = {};  // photos with a notice of each kind
   int passedOver = 0;   // files named *.jpeg or *.jpe left out of the list
+  std::string outputFolder;  // the output folder, left out of the search below the photo folder
+  int outputFolderPhotos = 0;  // and the photos it holds
   // Counts a skipped photo's failure, when it is one of the untold kinds above.
   void add(FailureKind kind);
   // Counts a photo's notes, each kind once.
@@ -102,6 +104,9 @@ struct RunReasons {
 std::string reasonsText(const RunReasons& reasons, std::string_view howToTake);
 // "拡張子が .jpeg または .jpe のファイル N 個は対象にしていません。" and how to take them.
 std::string passedOverText(int count, std::string_view howToTake);
+// What the search below the photo folder left out: the output folder, with `photos` in it, on
+// a line of its own.
+std::string outputFolderPassedOverText(std::string_view folder, int photos);
 
 // What happened, one sentence: "JPEGファイルを読み込めませんでした。".
 std::string_view failureStatement(FailureKind kind);

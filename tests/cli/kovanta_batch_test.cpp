@@ -1192,12 +1192,27 @@ TEST_F(KovantaBatch, OutputsInsideThePhotoFolderAreNeverFramedAgain) {
   writePhoto(photo("a.jpg"), 480, 640);
   writePhoto(photo("sub/b.jpg"), 480, 640, 1);
   const std::string inside = photo("TA");
+  const std::string passedOver = "出力フォルダが写真フォルダの中にあるため、その中の写真 2 枚は"
+                                 "対象にしていません。\n" + inside + "\n";
   for (int run_ = 0; run_ < 2; ++run_) {
     const ProcessResult r = run({"--subfolders", "--overwrite", photos(), inside});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, outcome(2, 0, 0)) << "run " << run_;
+    // Said once there are photos to miss, not while the folder is new.
+    EXPECT_EQ(r.err.find(passedOver) != std::string::npos, run_ == 1) << r.err;
   }
   EXPECT_EQ(filesUnder(inside), (std::set<std::string>{"a.jpg", "sub/b.jpg"}));
+
+  const ProcessResult json = run({"--subfolders", "--overwrite", "--json", photos(), inside});
+  EXPECT_EQ(json.status, 0) << json.err;
+  const std::string notice = json.out.substr(0, json.out.find('\n'));
+  EXPECT_EQ(notice.find("{\"notice\":{\"code\":\"output_folder_passed_over\",\"message\":\""), 0u)
+      << json.out;
+  EXPECT_NE(notice.find("\"path\":\"" + inside + "\",\"count\":2}}"), std::string::npos) << notice;
+
+  // Without --subfolders nothing below the photo folder is searched, and nothing is said.
+  const ProcessResult flat = run({"--overwrite", photos(), inside});
+  EXPECT_EQ(flat.err.find("出力フォルダが写真フォルダの中に"), std::string::npos) << flat.err;
 }
 
 TEST(KovantaBatchHelp, ExplainsEveryOptionInJapaneseAndEnglish) {

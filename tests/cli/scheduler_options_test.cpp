@@ -45,8 +45,10 @@ std::vector<Json> jsonLines(const std::string& out) {
   return lines;
 }
 
-// A --json run's photo lines by photo, each photo once, and its last line.
+// A --json run's notices about the whole run, its photo lines by photo, each photo once, and its
+// last line.
 struct JsonRun {
+  std::vector<Json> notices;
   std::map<std::string, Json> photos;
   Json last;
 };
@@ -60,6 +62,11 @@ JsonRun jsonRun(const std::string& out) {
   run.last = lines.back();
   lines.pop_back();
   for (Json& line : lines) {
+    if (line.contains("notice")) {
+      EXPECT_TRUE(run.photos.empty()) << "a notice after a photo: " << line;
+      run.notices.push_back(std::move(line["notice"]));
+      continue;
+    }
     const std::string photo = line.value("photo", "");
     EXPECT_TRUE(run.photos.emplace(photo, std::move(line)).second) << "twice: " << photo;
   }
@@ -543,6 +550,9 @@ TEST_F(SchedulerOptions, AFileNamedTwiceInAListIsOnePhoto) {
     ++times;
   EXPECT_EQ(times, 3) << r.err;
   EXPECT_NE(r.err.find(said + link + "\n"), std::string::npos) << r.err;
+  ASSERT_EQ(lines.notices.size(), 3u) << r.out;
+  EXPECT_EQ(lines.notices.back()["code"], "named_again");
+  EXPECT_EQ(lines.notices.back()["path"], link);
   EXPECT_EQ(filesUnder(out()), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 

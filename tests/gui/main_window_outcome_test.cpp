@@ -208,5 +208,27 @@ TEST(MainWindowOutcome, TheOutcomeNamesThePhotosOfEachLine) {
     EXPECT_TRUE(panel.empty() || fs::exists(panel)) << "a path alone: " << panel;
 }
 
+// Sub-folders searched with the output folder inside the photo folder: its photos (outputs of
+// an earlier run) are left out, and the outcome says where they are and how many.
+TEST(MainWindowOutcome, AnOutputFolderInsideThePhotosIsNamedWithItsPhotos) {
+  GuiFixture f;
+  const std::string photos = f.plainPhotoFolder(2, kGreen);
+  const std::string inside = photos + "framed";
+  fs::create_directories(inside + "/sub");
+  writePhoto(inside + "/old.jpg", kGreen);
+  writePhoto(inside + "/sub/older.jpg", kGreen);
+  gui::MainWindow& w = f.start();
+  w.ui().searchSubfoldersBox->setChecked(true);
+  w.session().state.controls.outputFolder = inside;
+  w.showModel();
+  f.choosePhotos(photos);
+  ASSERT_EQ(w.session().state.photos.paths.size(), 2u);
+  click(w.ui().wholeFolderButton);
+  EXPECT_EQ(f.prompter.messages.back().text,
+            "作業が終了しました。保存ファイル数:   2 エラー:0 スキップ:0\n\n"
+            "出力フォルダが写真フォルダの中にあるため、その中の写真 2 枚は対象にしていません。\n" +
+                inside);
+}
+
 }  // namespace
 }  // namespace kov
