@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace kov {
 
@@ -41,9 +42,50 @@ struct Piece {
   enum class Kind { Text, Placeholder, Unclosed } kind = Kind::Text;
   std::string_view typed;  // the text, or the placeholder with its braces as typed
   std::string_view name;   // in braces: before the colon, trimmed
-  std::string_view argument;
+  std::string argument;    // after it, trimmed; a name-list column with its braces unescaped
   bool hasArgument = false;
 };
+
+bool isListName(std::string_view name) { return sameName(name, "名簿") || sameName(name, "list"); }
+
+// Where the name in braces starting at `from` ends (the colon), and the colon's size; npos when
+// a brace or the text's end comes first.
+std::pair<std::size_t, std::size_t> colonOf(std::string_view text, std::size_t from) {
+  std::size_t colon = text.find_first_of(":{}", from);
+  std::size_t colonSize = 1;
+  if (const std::size_t wide = text.find(kFullWidthColon, from); wide < colon) {
+    colon = wide;
+    colonSize = kFullWidthColon.size();
+  }
+  if (colon < text.size() && text[colon] != ':' && colonSize == 1) colon = std::string_view::npos;
+  return {colon, colonSize};
+}
+
+// A column of a spreadsheet may be named with braces: in {名簿:...} a doubled brace stands for
+// one, as in the rest of the text. The closing '}' of the placeholder at `open`, npos when it
+// is no name-list placeholder or is not closed.
+std::size_t listPlaceholderEnd(std::string_view text, std::size_t open) {
+  const auto [colon, colonSize] = colonOf(text, open + 1);
+  if (colon == std::string_view::npos || !isListName(trimBlanks(text.substr(open + 1, colon - open - 1))))
+    return std::string_view::npos;
+  for (std::size_t at = colon + colonSize; at < text.size(); ++at) {
+    if (text[at] != '{' && text[at] != '}') continue;
+    const bool doubled = at + 1 < text.size() && text[at + 1] == text[at];
+    if (!doubled) return text[at] == '}' ? at : std::string_view::npos;
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
+std::string withoutDoubledBraces(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    out += text[at];
+    if ((text[at] == '{' || text[at] == '}') && at + 1 < text.size() && text[at + 1] == text[at])
+      ++at;
+  }
+  return out;
+}
 
 Piece pieceOf(Piece::Kind kind, std::string_view typed) {
   Piece piece;
@@ -64,7 +106,8 @@ Piece placeholder(std::string_view typed) {
   piece.name = trimBlanks(inside.substr(0, colon));
   if (colon != std::string_view::npos) {
     piece.hasArgument = true;
-    piece.argument = trimBlanks(inside.substr(colon + colonSize));
+    const std::string_view argument = trimBlanks(inside.substr(colon + colonSize));
+    piece.argument = isListName(piece.name) ? withoutDoubledBraces(argument) : std::string(argument);
   }
   return piece;
 }
@@ -90,7 +133,8 @@ void scan(std::string_view text, Use&& use) {
       ++at;
       continue;
     }
-    const std::size_t close = text.find_first_of("{}", at + 1);
+    std::size_t close = listPlaceholderEnd(text, at);
+    if (close == std::string_view::npos) close = text.find_first_of("{}", at + 1);
     if (close == std::string_view::npos || text[close] == '{') {
       const std::size_t end = std::min(close, text.size());
       use(pieceOf(Piece::Kind::Unclosed, text.substr(at, end - at)));
@@ -137,7 +181,7 @@ Meaning meaningOf(const Piece& piece) {
   const std::string_view name = piece.name, argument = piece.argument;
   if (sameName(name, "ファイル名") || sameName(name, "file"))
     return {piece.hasArgument ? Field::Unknown : Field::File};
-  if (sameName(name, "名簿") || sameName(name, "list"))
+  if (isListName(name))
     return {argument.empty() ? Field::Unknown : Field::List};
   if (!sameName(name, "撮影日") && !sameName(name, "date")) return {};
   if (!piece.hasArgument) return {Field::Date, DateForm::Full};

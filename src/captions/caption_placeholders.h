@@ -8,7 +8,7 @@
 //   {撮影日:和暦年月}             令和7年3月
 //   {撮影日:yyyy/MM/dd}           a pattern of yyyy, MM, M, dd, d; other characters as they are
 //   {名簿:氏名} {list:氏名}       the column 氏名 of the photo's row in the name list
-//   {{ and }}                     a brace
+//   {{ and }}                     a brace, also in a column's name: {名簿:{{組}}} is column {組}
 //
 // Names match without ASCII case, blanks around a name or argument do not count, and the
 // colon may be full-width. Anything else in braces is drawn as typed, with a notice. The line

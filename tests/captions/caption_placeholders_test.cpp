@@ -112,6 +112,39 @@ TEST(CaptionPlaceholders, NameListValuesForThePhotosRow) {
   EXPECT_EQ(resolved.notices, (Notes{{kUnknown, "{list:氏名}"}}));
 }
 
+// A spreadsheet's column may be named with braces: doubled in {名簿:...}, they name it.
+TEST(CaptionPlaceholders, AColumnNamedWithBracesIsNamedWithThemDoubled) {
+  std::string why;
+  const std::optional<NameList> names = NameList::fromBytes(
+      "ファイル名,{組},氏名},氏名\nIMG_0001.JPG,3年1組,山田,佐藤\n", {}, why);
+  ASSERT_TRUE(names) << why;
+  PhotoFacts facts = photo();
+  facts.names = &names.value();
+  const struct {
+    const char* text;
+    const char* drawn;
+    std::vector<const char*> unknown;
+  } cases[] = {
+      {"{名簿:{{組}}}", "3年1組", {}},
+      {"{list: {{組}} }さん", "3年1組さん", {}},
+      {"{名簿:氏名}}}", "山田", {}},
+      {"{名簿:氏名}", "佐藤", {}},
+      {"{名簿:{組}}", "{名簿:{組}}", {"{名簿:", "{組}", "}"}},  // single braces: as before
+      {"{名簿:{{組}}", "{名簿:{組}", {"{名簿:"}},
+      {"{file}}}", "IMG_0001}", {}},  // elsewhere the first '}' closes, as before
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ResolvedCaption resolved = resolvePlaceholders(c.text, facts);
+    EXPECT_EQ(resolved.text, c.drawn);
+    Notes expected;
+    for (const char* typed : c.unknown) expected.push_back({kUnknown, typed});
+    EXPECT_EQ(resolved.notices, expected);
+  }
+  EXPECT_EQ(nameListColumns("{名簿:{{組}}} {list:氏名}}} {名簿:氏名}"),
+            (std::vector<std::string>{"{組}", "氏名}", "氏名"}));
+}
+
 TEST(CaptionPlaceholders, BracesDoubledAreBracesAndAnythingUnknownIsDrawnAsTyped) {
   struct Case {
     const char* text;
