@@ -74,7 +74,7 @@ Admission TerminalRun::admit(std::size_t index) {
   Admission admission = admitOutput(index);
   if (admission == Admission::Skip) return admission;
   FileClaim claim;
-  if (claim.take(output) == FileClaim::Outcome::HeldElsewhere) {
+  if (takeClaim(claim, output) == FileClaim::Outcome::HeldElsewhere) {
     const FailureKind kind = FailureKind::OutputClaimed;
     return told(index, {PhotoOutcome::Skipped, {kind, output, {}},
                         std::string(failureStatement(kind))});

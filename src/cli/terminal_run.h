@@ -21,7 +21,7 @@ namespace kov {
 class Terminal;
 struct RunPhotos;
 
-class TerminalRun final : public RunSink {
+class TerminalRun : public RunSink {
  public:
   TerminalRun(const RunPhotos& photos, OutputRule rule, bool json, Terminal& terminal);
 
@@ -35,6 +35,12 @@ class TerminalRun final : public RunSink {
   void tellUntaken();
 
   const RunProgress& progress() const { return m_progress; }
+
+ protected:
+  // Claims a photo's output for this run; the tests put what another run does meanwhile here.
+  virtual FileClaim::Outcome takeClaim(FileClaim& claim, const std::string& output) {
+    return claim.take(output);
+  }
 
  private:
   struct Told {

@@ -1,10 +1,12 @@
 #include "app/app_settings.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "platform/cp932.h"
+#include "platform/profile.h"
 
 #include "support/temp_dir.h"
 
@@ -17,6 +19,21 @@ std::optional<AppSettings> readFrom(const std::string& contents) {
   test::TempDir dir;
   dir.write("kov.ini", contents);
   return readAppSettings(dir.file("kov.ini"));
+}
+
+// Settings grown past their reader's limit (a file filled by mistake) are refused, said as too
+// large, and the program starts with the defaults; at the limit they are read.
+TEST(AppSettings, AFileOverTheSizeLimitIsRefusedAsTooLarge) {
+  const std::string settings = "[Config]\r\nBar4=77\r\n";
+  const std::string atLimit = settings + std::string(Profile::kProfileSizeLimit - settings.size(), ';');
+  test::TempDir dir;
+  dir.write("kov.ini", atLimit);
+  int error = -1;
+  EXPECT_EQ(readAppSettings(dir.file("kov.ini"), &error)->jpegQuality, 77);
+  EXPECT_EQ(error, 0);
+  dir.write("kov.ini", atLimit + ";");
+  EXPECT_EQ(readAppSettings(dir.file("kov.ini"), &error)->jpegQuality, 90);
+  EXPECT_EQ(error, EFBIG);
 }
 
 TEST(AppSettings, ValuesAreLimitedToTheirRanges) {

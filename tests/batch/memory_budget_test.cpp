@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstdint>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -28,8 +31,28 @@ TEST(MemoryBudget, ASecondPhotoThatDoesNotFitWaitsUntilTheFirstReleases) {
   second.join();
   EXPECT_TRUE(admitted);
   EXPECT_FALSE(budget.waiting());
-  EXPECT_FALSE(budget.acquire(101)) << "one that can never fit does not wait";
   EXPECT_TRUE(budget.acquire(100)) << "everything was given back";
+  budget.release(100);
+}
+
+// A photo larger than the whole budget fails at once, beside another photo or alone: waiting
+// would never end. The bound catches that hang, it measures no speed.
+TEST(MemoryBudget, APhotoLargerThanTheWholeBudgetFailsAtOnce) {
+  MemoryBudget budget(100);
+  for (const std::int64_t held : {0, 60}) {
+    SCOPED_TRACE(held);
+    if (held) {
+      ASSERT_TRUE(budget.acquire(held));
+    }
+    auto answer = std::async(std::launch::async, [&] { return budget.acquire(101); });
+    if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+      ADD_FAILURE() << "still waiting after 30 s";
+      std::quick_exit(1);  // the waiting thread can never be let go
+    }
+    EXPECT_FALSE(answer.get());
+    budget.release(held);
+  }
+  EXPECT_FALSE(budget.waiting());
 }
 
 // Without a figure of its own a run takes at most three quarters of the memory free now,

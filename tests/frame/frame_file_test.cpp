@@ -8,6 +8,7 @@
 #include "document/frame_image_path.h"
 #include "frame/frame_holders.h"
 #include "platform/cp932.h"
+#include "platform/profile.h"
 
 #include "support/file_size_limit.h"
 #include "support/scripted_host.h"
@@ -58,6 +59,25 @@ TEST(FrameFile, ReadsEveryValue) {
   EXPECT_EQ(title.positionX, 1122);
   EXPECT_EQ(checkFrame(f, FrameContext::MainWindowLoad), "");
   EXPECT_TRUE(host.messages.empty());
+}
+
+// A frame file past the reader's limit is refused by name, as too large; at the limit it is read.
+TEST(FrameFile, AFileOverTheSizeLimitIsRefusedAsTooLarge) {
+  test::TempDir dir;
+  dir.write("school.bmp", "");
+  const std::string school = cp932(kSchool);
+  const std::string atLimit = school + std::string(Profile::kProfileSizeLimit - school.size(), ';');
+  test::ScriptedHost host;
+  EXPECT_EQ(readText(dir, "a.ini", atLimit, FrameContext::MainWindowLoad, host).status,
+            FrameReadStatus::Ok);
+  EXPECT_TRUE(host.messages.empty());
+  const FrameReadResult over =
+      readText(dir, "b.ini", atLimit + ";", FrameContext::MainWindowLoad, host);
+  EXPECT_NE(over.status, FrameReadStatus::Ok);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find(dir.file("b.ini") + "\nファイルが大きすぎます。"),
+            std::string::npos)
+      << host.messages[0].text;
 }
 
 TEST(FrameFile, MissingSectionsAndKeysTakeTheirDefaults) {

@@ -90,8 +90,8 @@ TEST(FileUtil, ReadsWholeFilesOrNothing) {
   EXPECT_EQ(errno, EISDIR);
 }
 
-// A FIFO without a writer or a device where a file is expected is refused at once, never
-// waited for; a small file's reader refuses what is larger than its limit.
+// A FIFO without a writer, a device or a folder where a file is expected is refused at once,
+// never waited for; a small file's reader refuses what is larger than its limit.
 TEST(FileUtil, OnlyRegularFilesAreReadAndNeverWaitedFor) {
   test::TempDir dir;
   const std::string fifo = dir.file("fifo");
@@ -103,7 +103,10 @@ TEST(FileUtil, OnlyRegularFilesAreReadAndNeverWaitedFor) {
       {"small", [](const std::string& p) { return readSmallFile(p, 1 << 20).has_value(); }},
   };
   for (const auto& [name, read] : readers) {
-    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+    const std::pair<std::string, int> refusals[] = {
+        {fifo, kNotRegularFile}, {"/dev/zero", kNotRegularFile}, {"/dev/null", kNotRegularFile},
+        {dir.path(), EISDIR}};
+    for (const auto& [path, why] : refusals) {
       SCOPED_TRACE(std::string(name) + " " + path);
       auto answer = std::async(std::launch::async, [&, read = read] {
         const bool ok = read(path);
@@ -118,7 +121,7 @@ TEST(FileUtil, OnlyRegularFilesAreReadAndNeverWaitedFor) {
       }
       const auto [ok, error] = answer.get();
       EXPECT_FALSE(ok);
-      EXPECT_EQ(readErrorText(error), "通常のファイルではありません。");
+      EXPECT_EQ(readErrorText(error), readErrorText(why));
     }
   }
 

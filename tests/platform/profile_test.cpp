@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -333,6 +334,17 @@ TEST(Profile, LoadFailsOnlyWhenTheFileCannotBeRead) {
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->bytes(), "");
   EXPECT_EQ(empty->encoding(), TextFileEncoding::Cp932);
+
+  // A file at the size limit is read; a byte more is refused as too large.
+  const std::string atLimit =
+      "[Config]\r\nBar4=77\r\n" + std::string(Profile::kProfileSizeLimit - 19, ';');
+  dir.write("limit.ini", atLimit);
+  ASSERT_TRUE(Profile::load(dir.file("limit.ini")));
+  EXPECT_EQ(Profile::load(dir.file("limit.ini"))->readInteger("Config", "Bar4", 0), 77);
+  dir.write("over.ini", atLimit + ";");
+  errno = 0;
+  EXPECT_FALSE(Profile::load(dir.file("over.ini")));
+  EXPECT_EQ(errno, EFBIG);
 }
 
 }  // namespace
