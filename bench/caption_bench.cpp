@@ -14,9 +14,9 @@
 
 #include "captions/caption_draw.h"
 #include "captions/caption_placeholders.h"
-#include "platform/exif_metadata.h"
-#include "platform/jpeg_codec.h"
-#include "platform/name_list.h"
+#include "imagefiles/exif_metadata.h"
+#include "imagefiles/jpeg_codec.h"
+#include "textdata/name_list.h"
 
 namespace {
 

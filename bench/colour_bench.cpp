@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "photo_like.h"
-#include "platform/area_shrink.h"
-#include "platform/colour_profile.h"
+#include "pixels/area_shrink.h"
+#include "colour/colour_profile.h"
 
 namespace {
 

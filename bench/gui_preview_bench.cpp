@@ -26,7 +26,7 @@
 #include "gui/application.h"
 #include "gui/main_window.h"
 #include "photo_like.h"
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 #include "ui_caption_settings_dialog.h"
 #include "ui_main_window.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "photo_like.h"
-#include "platform/file_util.h"
-#include "platform/jpeg_codec.h"
+#include "system/file_util.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace {
 

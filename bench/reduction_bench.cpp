@@ -23,9 +23,9 @@
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
 #include "pipeline/sharpen.h"
-#include "platform/area_shrink.h"
-#include "platform/host.h"
-#include "platform/jpeg_codec.h"
+#include "pixels/area_shrink.h"
+#include "system/host.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/exif_metadata.h"
+#include "imagefiles/exif_metadata.h"
 
 #include <exiv2/exiv2.hpp>
 

@@ -16,9 +16,9 @@
 #include "frame/frame_load.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
-#include "platform/jpeg_codec.h"
+#include "system/file_util.h"
+#include "system/host.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace {
 

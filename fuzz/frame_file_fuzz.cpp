@@ -6,7 +6,7 @@
 
 #include "document/frame_check.h"
 #include "document/frame_file.h"
-#include "platform/profile.h"
+#include "textdata/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const kov::Profile file =

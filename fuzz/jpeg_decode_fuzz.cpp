@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace {
 

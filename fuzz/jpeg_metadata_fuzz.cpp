@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/exif_metadata.h"
-#include "platform/jpeg_codec.h"
+#include "imagefiles/exif_metadata.h"
+#include "imagefiles/jpeg_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kov::WorkImage image;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp932.h"
-#include "platform/profile.h"
+#include "textdata/cp932.h"
+#include "textdata/profile.h"
 
 namespace {
 

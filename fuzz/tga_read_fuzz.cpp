@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pipeline/tga_read.h"
+#include "imagefiles/tga_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Huge headers only spend time filling white; the decoding does not depend on the size.

@@ -5,8 +5,18 @@
 string(RANDOM LENGTH 12 run)
 set(WORK "${WORK}/${run}")
 file(REMOVE_RECURSE "${WORK}")
-file(WRITE "${WORK}/src/platform/up.cpp"
-  "#include \"platform/file_util.h\"\n\n#include \"frame/frame_load.h\"\n")
+file(WRITE "${WORK}/src/system/up.cpp"
+  "#include \"system/file_util.h\"\n\n#include \"frame/frame_load.h\"\n")
+# Each room of the bottom levels sees only the rooms below it.
+file(WRITE "${WORK}/src/system/ini.cpp" "#include \"textdata/profile.h\"\n")
+file(WRITE "${WORK}/src/textdata/image.cpp" "#include \"pixels/work_image.h\"\n")
+file(WRITE "${WORK}/src/pixels/colour.cpp" "#include \"colour/colour_profile.h\"\n")
+file(WRITE "${WORK}/src/colour/jpeg.cpp" "#include \"imagefiles/jpeg_codec.h\"\n")
+file(WRITE "${WORK}/src/imagefiles/faces.cpp" "#include \"type/font_faces.h\"\n")
+file(WRITE "${WORK}/src/type/frame.cpp" "#include \"document/frame_file.h\"\n")
+file(WRITE "${WORK}/src/type/fine.cpp"
+  "#include \"system/host.h\"\n#include \"textdata/utf8.h\"\n#include \"pixels/work_image.h\"\n"
+  "#include \"colour/colour_profile.h\"\n#include \"imagefiles/jpeg_codec.h\"\n")
 file(WRITE "${WORK}/src/captions/qt.h" "#pragma once\n#  include <QtCore/QString>\n")
 file(WRITE "${WORK}/src/pipeline/relative.cpp" "#include \"../frame/frame_load.h\"\n")
 file(WRITE "${WORK}/src/cli/other_front_end.cpp" "#include \"gui/main_window.h\"\n")
@@ -24,13 +34,19 @@ if(result EQUAL 0 OR EXISTS "${WORK}/stamp")
   message(FATAL_ERROR "the check passed a tree with wrong includes:\n${output}")
 endif()
 foreach(expected
-    "src/platform/up.cpp:3: #include \"frame/frame_load.h\": frame/ is a higher level than platform/"
+    "src/system/up.cpp:3: #include \"frame/frame_load.h\": frame/ is a higher level than system/"
+    "src/system/ini.cpp:1: #include \"textdata/profile.h\": textdata/ is a higher level than system/"
+    "src/textdata/image.cpp:1: #include \"pixels/work_image.h\": pixels/ is a higher level than textdata/"
+    "src/pixels/colour.cpp:1: #include \"colour/colour_profile.h\": colour/ is a higher level than pixels/"
+    "src/colour/jpeg.cpp:1: #include \"imagefiles/jpeg_codec.h\": imagefiles/ is a higher level than colour/"
+    "src/imagefiles/faces.cpp:1: #include \"type/font_faces.h\": type/ is a higher level than imagefiles/"
+    "src/type/frame.cpp:1: #include \"document/frame_file.h\": document/ is a higher level than type/"
     "src/captions/qt.h:2: #  include <QtCore/QString>: Qt belongs in gui/ only"
     "src/pipeline/relative.cpp:1: #include \"../frame/frame_load.h\""
     "src/cli/other_front_end.cpp:1: #include \"gui/main_window.h\""
     "src/pipeline/window.cpp:1: #include \"app/main_window_state.h\": app/ is a higher level than pipeline/"
     "src/captions/session.h:2: #include \"app/session.h\": app/ is a higher level than captions/"
-    "6 problem(s)")
+    "12 problem(s)")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}\n${output}")
@@ -40,8 +56,9 @@ if(output MATCHES "fine\\.cpp")
   message(FATAL_ERROR "the check refused a right include:\n${output}")
 endif()
 
-file(REMOVE_RECURSE "${WORK}/src/platform" "${WORK}/src/captions" "${WORK}/src/pipeline"
-  "${WORK}/src/cli")
+file(REMOVE_RECURSE "${WORK}/src/system" "${WORK}/src/textdata" "${WORK}/src/pixels"
+  "${WORK}/src/colour" "${WORK}/src/imagefiles" "${WORK}/src/type/frame.cpp" "${WORK}/src/captions"
+  "${WORK}/src/pipeline" "${WORK}/src/cli")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${WORK}/src" "-DSTAMP=${WORK}/stamp" -P "${CHECK}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

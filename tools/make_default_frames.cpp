@@ -14,10 +14,10 @@
 
 #include "document/font_size.h"
 #include "document/frame_file.h"
-#include "platform/bmp_codec.h"
-#include "platform/file_util.h"
-#include "platform/profile.h"
-#include "platform/work_image.h"
+#include "imagefiles/bmp_codec.h"
+#include "system/file_util.h"
+#include "textdata/profile.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
-#include "platform/file_util.h"
-#include "platform/profile.h"
+#include "system/file_util.h"
+#include "textdata/profile.h"
 
 namespace kov {
 

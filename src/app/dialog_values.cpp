@@ -8,7 +8,7 @@
 #include "captions/caption_faces.h"
 #include "captions/caption_layout.h"
 #include "captions/caption_placeholders.h"
-#include "platform/integer_text.h"
+#include "textdata/integer_text.h"
 
 namespace kov {
 

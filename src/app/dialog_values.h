@@ -13,8 +13,8 @@
 #include "document/caption_font.h"
 #include "document/caption_kind.h"
 #include "document/trimming.h"
-#include "platform/exif_metadata.h"
-#include "platform/name_list.h"
+#include "imagefiles/exif_metadata.h"
+#include "textdata/name_list.h"
 
 namespace kov {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/host.h"
+#include "system/host.h"
 
 namespace kov {
 

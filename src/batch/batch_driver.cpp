@@ -21,9 +21,9 @@
 #include "photo/compose.h"
 #include "photo/photo_load.h"
 #include "pipeline/save_jpeg.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
-#include "platform/path_names.h"
+#include "system/file_util.h"
+#include "system/host.h"
+#include "system/path_names.h"
 
 namespace kov {
 

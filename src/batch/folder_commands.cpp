@@ -8,8 +8,8 @@
 #include "batch/folder_scan.h"
 #include "batch/output_folder.h"
 #include "photo/photo_load.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
+#include "system/file_util.h"
+#include "system/host.h"
 
 namespace kov {
 

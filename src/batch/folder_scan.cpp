@@ -15,9 +15,9 @@
 #include "frame/frame_preview.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
-#include "platform/utf8.h"
+#include "system/file_util.h"
+#include "system/host.h"
+#include "textdata/utf8.h"
 
 namespace kov {
 

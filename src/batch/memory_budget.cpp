@@ -1,7 +1,7 @@
 #include "batch/memory_budget.h"
 
 
-#include "platform/memory_info.h"
+#include "system/memory_info.h"
 
 namespace kov {
 

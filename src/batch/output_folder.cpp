@@ -6,7 +6,7 @@
 #include "app/messages.h"
 #include "document/photo_failure.h"
 #include "pipeline/save_jpeg.h"
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

@@ -22,8 +22,8 @@
 #include "photo/output_fingerprint.h"
 #include "photo/photo_load.h"
 #include "photo/recipe.h"
-#include "platform/host.h"
-#include "platform/jpeg_codec.h"
+#include "system/host.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace kov {
 

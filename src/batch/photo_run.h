@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/photo_failure.h"
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -13,8 +13,8 @@
 #include "frame/temporary_captions.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
+#include "system/file_util.h"
+#include "system/host.h"
 
 namespace kov {
 

@@ -8,8 +8,8 @@
 
 #include "captions/caption_layout.h"
 #include "document/caption_font.h"
-#include "platform/text_rasteriser.h"
-#include "platform/work_image.h"
+#include "type/text_rasteriser.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -1,6 +1,6 @@
 #include "captions/caption_faces.h"
 
-#include "platform/font_faces.h"
+#include "type/font_faces.h"
 
 namespace kov {
 

@@ -9,7 +9,7 @@
 
 #include "captions/caption_smoothing.h"
 #include "document/caption_font.h"
-#include "platform/text_rasteriser.h"
+#include "type/text_rasteriser.h"
 
 namespace kov {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/calendar_date.h"
-#include "platform/name_list.h"
+#include "system/calendar_date.h"
+#include "textdata/name_list.h"
 
 namespace kov {
 

@@ -5,9 +5,9 @@
 
 #include "captions/caption_draw.h"
 #include "captions/caption_layout.h"
-#include "document/plane_limits.h"
-#include "platform/area_shrink.h"
-#include "platform/text_rasteriser.h"
+#include "pixels/plane_limits.h"
+#include "pixels/area_shrink.h"
+#include "type/text_rasteriser.h"
 
 namespace kov {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "document/caption_font.h"
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

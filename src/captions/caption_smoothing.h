@@ -3,7 +3,7 @@
 // pixels touching the glyphs, and glyph pixels that stick out, become a weighted mix of the
 // photo underneath and the caption colour.
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -34,8 +34,8 @@
 #include "cli/window_setup.h"
 #include "document/photo_failure.h"
 #include "pipeline/save_jpeg.h"
-#include "platform/file_util.h"
-#include "platform/name_list.h"
+#include "system/file_util.h"
+#include "textdata/name_list.h"
 
 namespace kov {
 

@@ -16,7 +16,7 @@
 #include "cli/run_photos.h"
 #include "cli/terminal.h"
 #include "document/photo_failure.h"
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

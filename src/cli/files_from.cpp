@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

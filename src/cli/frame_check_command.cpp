@@ -7,7 +7,7 @@
 #include "app/session.h"
 #include "cli/options.h"
 #include "cli/window_setup.h"
-#include "platform/host.h"
+#include "system/host.h"
 
 namespace kov {
 

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "platform/file_claim.h"
+#include "system/file_claim.h"
 
 namespace kov {
 

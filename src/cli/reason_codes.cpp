@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

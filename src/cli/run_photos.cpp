@@ -13,7 +13,7 @@
 #include "batch/folder_scan.h"
 #include "cli/shard.h"
 #include "pipeline/save_jpeg.h"
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "system/host.h"
 
 namespace kov {
 

@@ -8,7 +8,7 @@
 #include "cli/reason_codes.h"
 #include "cli/run_photos.h"
 #include "cli/terminal.h"
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

@@ -14,7 +14,7 @@
 #include "cli/existing_output.h"
 #include "cli/run_progress.h"
 #include "cli/terminal_host.h"
-#include "platform/file_claim.h"
+#include "system/file_claim.h"
 
 namespace kov {
 

@@ -1,5 +1,5 @@
 #include "cli/options.h"
-#include "platform/build_info.h"
+#include "system/build_info.h"
 
 namespace kov {
 

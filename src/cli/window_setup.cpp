@@ -13,9 +13,9 @@
 #include "cli/terminal.h"
 #include "document/frame_file.h"
 #include "frame/frame_load.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
-#include "platform/program_places.h"
+#include "system/file_util.h"
+#include "system/host.h"
+#include "system/program_places.h"
 
 namespace kov {
 

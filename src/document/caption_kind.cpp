@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/integer_text.h"
+#include "textdata/integer_text.h"
 
 namespace kov {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

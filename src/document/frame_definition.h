@@ -7,7 +7,7 @@
 
 #include "document/caption_font.h"
 #include "document/caption_kind.h"
-#include "document/plane_limits.h"
+#include "pixels/plane_limits.h"
 #include "document/trimming.h"
 
 namespace kov {

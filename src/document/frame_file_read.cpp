@@ -5,9 +5,9 @@
 #include "document/frame_file.h"
 #include "document/frame_image_path.h"
 #include "document/path_message.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
-#include "platform/profile.h"
+#include "system/file_util.h"
+#include "system/host.h"
+#include "textdata/profile.h"
 
 namespace kov {
 

@@ -1,9 +1,9 @@
 #include "document/font_size.h"
 #include "document/frame_file.h"
-#include "platform/file_util.h"
-#include "platform/integer_text.h"
-#include "platform/path_names.h"
-#include "platform/profile.h"
+#include "system/file_util.h"
+#include "textdata/integer_text.h"
+#include "system/path_names.h"
+#include "textdata/profile.h"
 
 namespace kov {
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "platform/file_util.h"
-#include "platform/path_names.h"
+#include "system/file_util.h"
+#include "system/path_names.h"
 
 namespace kov {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace kov {
 

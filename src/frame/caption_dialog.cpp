@@ -7,7 +7,7 @@
 #include "frame/caption_images.h"
 #include "frame/editor_measures.h"
 #include "frame/editor_state.h"
-#include "platform/integer_text.h"
+#include "textdata/integer_text.h"
 
 namespace kov {
 

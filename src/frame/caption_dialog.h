@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/dialog_values.h"
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

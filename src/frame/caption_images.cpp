@@ -3,8 +3,8 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "captions/caption_preview.h"
-#include "platform/host.h"
-#include "platform/integer_text.h"
+#include "system/host.h"
+#include "textdata/integer_text.h"
 
 namespace kov {
 

@@ -18,10 +18,10 @@
 #include "frame/frame_preview.h"
 #include "photo/compose.h"
 #include "pipeline/plain_stretch.h"
-#include "platform/bmp_codec.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
-#include "platform/path_names.h"
+#include "imagefiles/bmp_codec.h"
+#include "system/file_util.h"
+#include "system/host.h"
+#include "system/path_names.h"
 
 namespace kov {
 

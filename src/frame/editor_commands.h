@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "document/frame_definition.h"
-#include "platform/host.h"
+#include "system/host.h"
 
 namespace kov {
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/integer_text.h"
+#include "textdata/integer_text.h"
 
 namespace kov {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/host.h"
+#include "system/host.h"
 
 namespace kov {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -15,10 +15,10 @@
 #include "frame/frame_holders.h"
 #include "photo/photo_load.h"
 #include "pipeline/plain_stretch.h"
-#include "pipeline/tga_read.h"
-#include "platform/bmp_codec.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
+#include "imagefiles/tga_read.h"
+#include "imagefiles/bmp_codec.h"
+#include "system/file_util.h"
+#include "system/host.h"
 
 namespace kov {
 

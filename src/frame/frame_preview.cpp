@@ -12,7 +12,7 @@
 #include "photo/compose.h"
 #include "photo/photo_load.h"
 #include "pipeline/alpha_blend.h"
-#include "platform/host.h"
+#include "system/host.h"
 
 namespace kov {
 

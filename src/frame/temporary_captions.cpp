@@ -9,9 +9,9 @@
 #include "app/session.h"
 #include "frame/editor_state.h"
 #include "frame/frame_preview.h"
-#include "platform/host.h"
-#include "platform/name_list.h"
-#include "platform/path_names.h"
+#include "system/host.h"
+#include "textdata/name_list.h"
+#include "system/path_names.h"
 
 namespace kov {
 

@@ -12,7 +12,7 @@
 #include "captions/caption_faces.h"
 #include "document/font_size.h"
 #include "gui/qt_convert.h"
-#include "platform/font_faces.h"
+#include "type/font_faces.h"
 #include "ui_font_chooser.h"
 
 namespace kov::gui {

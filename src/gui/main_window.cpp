@@ -24,7 +24,7 @@
 #include "gui/temporary_captions_dialog.h"
 #include "gui/tool_icons.h"
 #include "gui/translucency.h"
-#include "platform/build_info.h"
+#include "system/build_info.h"
 #include "ui_main_window.h"
 
 namespace kov::gui {

@@ -12,8 +12,8 @@
 
 #include "app/session.h"
 #include "gui/command_runner.h"
-#include "platform/host.h"
-#include "platform/program_places.h"
+#include "system/host.h"
+#include "system/program_places.h"
 
 namespace Ui {
 class MainWindow;

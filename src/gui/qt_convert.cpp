@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/font_faces.h"
-#include "platform/work_image.h"
+#include "type/font_faces.h"
+#include "pixels/work_image.h"
 
 namespace kov::gui {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/host.h"
+#include "system/host.h"
 
 class QWidget;
 

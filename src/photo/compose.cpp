@@ -26,11 +26,11 @@
 #include "pipeline/alpha_blend.h"
 #include "pipeline/draw_picture.h"
 #include "pipeline/save_jpeg.h"
-#include "platform/exif_metadata.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
-#include "platform/jpeg_codec.h"
-#include "platform/path_names.h"
+#include "imagefiles/exif_metadata.h"
+#include "system/file_util.h"
+#include "system/host.h"
+#include "imagefiles/jpeg_codec.h"
+#include "system/path_names.h"
 
 namespace kov {
 

@@ -9,11 +9,11 @@
 #include <xxhash.h>
 
 #include "document/caption_kind.h"
-#include "platform/jpeg_codec.h"
-#include "platform/font_faces.h"
-#include "platform/name_list.h"
-#include "platform/path_names.h"
-#include "platform/text_rasteriser.h"
+#include "imagefiles/jpeg_codec.h"
+#include "type/font_faces.h"
+#include "textdata/name_list.h"
+#include "system/path_names.h"
+#include "type/text_rasteriser.h"
 
 namespace kov {
 

@@ -13,8 +13,8 @@
 #include "photo/photo_place.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
-#include "platform/host.h"
-#include "platform/jpeg_codec.h"
+#include "system/host.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace kov {
 

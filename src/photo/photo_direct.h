@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -11,10 +11,10 @@
 #include "pipeline/plain_stretch.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
-#include "platform/area_shrink.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
-#include "platform/jpeg_codec.h"
+#include "pixels/area_shrink.h"
+#include "system/file_util.h"
+#include "system/host.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace kov {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

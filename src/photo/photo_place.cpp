@@ -11,8 +11,8 @@
 #include "photo/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/reduce_high_quality.h"
-#include "platform/file_util.h"
-#include "platform/host.h"
+#include "system/file_util.h"
+#include "system/host.h"
 
 namespace kov {
 

@@ -8,7 +8,7 @@
 
 #include "app/dialog_values.h"
 #include "photo/photo_direct.h"
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

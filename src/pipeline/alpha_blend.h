@@ -1,8 +1,8 @@
 #pragma once
 // Lays a frame image over a picture with the frame's opacity.
 
-#include "platform/alpha_plane.h"
-#include "platform/work_image.h"
+#include "pixels/alpha_plane.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing one picture onto another at an offset, clipped to the target.
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -2,7 +2,7 @@
 // The stretching copy without blending (every target pixel takes one source
 // pixel, rows and columns are dropped or repeated) and the plain copy.
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

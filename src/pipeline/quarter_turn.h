@@ -1,7 +1,7 @@
 #pragma once
 // Quarter turns and the eight EXIF orientations, copied row by row.
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "document/plane_limits.h"
+#include "pixels/plane_limits.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/sharpen.h"
-#include "platform/area_average.h"
-#include "platform/host.h"
-#include "platform/huge_pages.h"
-#include "platform/pump_throttle.h"
+#include "pixels/area_average.h"
+#include "system/host.h"
+#include "system/huge_pages.h"
+#include "system/pump_throttle.h"
 
 namespace kov {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "pipeline/reduction_work.h"
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "platform/file_util.h"
-#include "platform/jpeg_codec.h"
-#include "platform/path_names.h"
+#include "system/file_util.h"
+#include "imagefiles/jpeg_codec.h"
+#include "system/path_names.h"
 
 namespace kov {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "document/photo_failure.h"
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/pump_throttle.h"
-#include "platform/wide_vectors.h"
+#include "system/pump_throttle.h"
+#include "pixels/wide_vectors.h"
 
 namespace kov {
 

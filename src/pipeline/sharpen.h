@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "pipeline/reduction_work.h"
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 

@@ -5,8 +5,8 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
-#include "platform/cp932.h"
-#include "platform/profile.h"
+#include "textdata/cp932.h"
+#include "textdata/profile.h"
 
 #include "support/temp_dir.h"
 

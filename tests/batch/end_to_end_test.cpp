@@ -12,8 +12,8 @@
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
 #include "photo/compose.h"
-#include "platform/file_util.h"
-#include "platform/jpeg_codec.h"
+#include "system/file_util.h"
+#include "imagefiles/jpeg_codec.h"
 
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

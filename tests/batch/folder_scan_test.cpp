@@ -10,7 +10,7 @@
 #include "app/main_window_state.h"
 #include "app/session.h"
 #include "photo/photo_load.h"
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

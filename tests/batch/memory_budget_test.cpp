@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "platform/memory_info.h"
+#include "system/memory_info.h"
 
 namespace kov {
 namespace {

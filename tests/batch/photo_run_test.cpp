@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 #include "support/framed_window.h"
 

@@ -16,7 +16,7 @@
 #include "captions/caption_layout.h"
 #include "captions/caption_smoothing.h"
 #include "photo/compose.h"
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 #include "support/pam.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/build_info.h"
+#include "system/build_info.h"
 
 #include "support/temp_dir.h"
 

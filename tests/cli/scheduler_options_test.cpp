@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "cli/batch_fixture.h"
-#include "platform/file_claim.h"
-#include "platform/file_util.h"
+#include "system/file_claim.h"
+#include "system/file_util.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov {
 namespace {

@@ -7,8 +7,8 @@
 #include "document/frame_check.h"
 #include "document/frame_image_path.h"
 #include "frame/frame_holders.h"
-#include "platform/cp932.h"
-#include "platform/profile.h"
+#include "textdata/cp932.h"
+#include "textdata/profile.h"
 
 #include "support/file_size_limit.h"
 #include "support/scripted_host.h"

@@ -5,8 +5,8 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "platform/bmp_codec.h"
-#include "platform/cp932.h"
+#include "imagefiles/bmp_codec.h"
+#include "textdata/cp932.h"
 
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

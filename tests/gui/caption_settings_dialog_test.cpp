@@ -21,7 +21,7 @@
 #include "gui/program_dialogs.h"
 #include "gui/translucency.h"
 #include "gui_fixture.h"
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 #include "ui_caption_lines_dialog.h"
 #include "ui_caption_settings_dialog.h"
 #include "ui_font_chooser.h"

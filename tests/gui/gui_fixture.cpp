@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sys/wait.h>
 
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 #include "ui_main_window.h"
 
 namespace fs = std::filesystem;

@@ -21,7 +21,7 @@
 #include "gui/temporary_captions_dialog.h"
 #include "gui_fixture.h"
 #include "photo/compose.h"
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 #include "ui_main_window.h"
 #include "ui_temporary_captions_dialog.h"
 

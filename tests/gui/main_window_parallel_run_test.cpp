@@ -24,9 +24,9 @@
 #include "gui/qt_convert.h"
 #include "gui_fixture.h"
 #include "photo/photo_load.h"
-#include "platform/cp932.h"
-#include "platform/file_util.h"
-#include "platform/jpeg_codec.h"
+#include "textdata/cp932.h"
+#include "system/file_util.h"
+#include "imagefiles/jpeg_codec.h"
 #include "ui_main_window.h"
 
 namespace kov {

@@ -29,7 +29,7 @@
 #include "gui/temporary_captions_dialog.h"
 #include "gui/widget_host.h"
 #include "gui_fixture.h"
-#include "platform/cp932.h"
+#include "textdata/cp932.h"
 #include "ui_main_window.h"
 #include "ui_temporary_captions_dialog.h"
 

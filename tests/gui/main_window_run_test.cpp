@@ -15,7 +15,7 @@
 #include "batch/window_commands.h"
 #include "gui/main_window.h"
 #include "gui_fixture.h"
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 #include "ui_main_window.h"
 
 #include "support/file_size_limit.h"

@@ -19,9 +19,9 @@
 #include "gui/temporary_captions_dialog.h"
 #include "gui/translucency.h"
 #include "gui_fixture.h"
-#include "platform/build_info.h"
-#include "platform/file_util.h"
-#include "platform/program_places.h"
+#include "system/build_info.h"
+#include "system/file_util.h"
+#include "system/program_places.h"
 #include "ui_main_window.h"
 #include "ui_temporary_captions_dialog.h"
 

@@ -9,7 +9,7 @@
 #include "app/main_window_state.h"
 #include "frame/frame_preview.h"
 #include "photo/photo_load.h"
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 #include "support/framed_window.h"
 

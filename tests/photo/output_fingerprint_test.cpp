@@ -10,8 +10,8 @@
 
 #include "app/session.h"
 #include "photo/compose.h"
-#include "platform/jpeg_codec.h"
-#include "platform/name_list.h"
+#include "imagefiles/jpeg_codec.h"
+#include "textdata/name_list.h"
 
 #include "support/framed_window.h"
 

@@ -10,8 +10,8 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "photo/compose.h"
-#include "platform/colour_profile.h"
-#include "platform/file_util.h"
+#include "colour/colour_profile.h"
+#include "system/file_util.h"
 
 #include "support/framed_window.h"
 #include "support/tagged_jpeg.h"

@@ -14,8 +14,8 @@
 #include "app/session.h"
 #include "photo/compose.h"
 #include "photo/photo_place.h"
-#include "platform/file_util.h"
-#include "platform/jpeg_codec.h"
+#include "system/file_util.h"
+#include "imagefiles/jpeg_codec.h"
 
 #include "support/framed_window.h"
 #include "support/made_jpeg.h"

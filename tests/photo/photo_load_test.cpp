@@ -13,8 +13,8 @@
 #include "pipeline/plain_stretch.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
-#include "platform/area_shrink.h"
-#include "platform/jpeg_codec.h"
+#include "pixels/area_shrink.h"
+#include "imagefiles/jpeg_codec.h"
 
 #include "support/made_jpeg.h"
 #include "support/noise_picture.h"

@@ -11,7 +11,7 @@
 #include "photo/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/reduce_high_quality.h"
-#include "platform/jpeg_codec.h"
+#include "imagefiles/jpeg_codec.h"
 
 #include "support/noise_picture.h"
 #include "support/scripted_host.h"

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "platform/font_faces.h"
+#include "type/font_faces.h"
 
 namespace kov {
 

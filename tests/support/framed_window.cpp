@@ -4,10 +4,10 @@
 
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
-#include "platform/bmp_codec.h"
-#include "platform/cp932.h"
-#include "platform/file_util.h"
-#include "platform/jpeg_codec.h"
+#include "imagefiles/bmp_codec.h"
+#include "textdata/cp932.h"
+#include "system/file_util.h"
+#include "imagefiles/jpeg_codec.h"
 
 namespace kov::test {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/text_rasteriser.h"
+#include "type/text_rasteriser.h"
 
 namespace kov::test {
 

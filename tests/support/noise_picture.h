@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov::test {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "platform/file_util.h"
+#include "system/file_util.h"
 
 namespace kov::test {
 

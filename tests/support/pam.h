@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov::test {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 
 namespace kov::test {
 

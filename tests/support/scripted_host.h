@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/work_image.h"
+#include "system/host.h"
+#include "pixels/work_image.h"
 
 namespace kov::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/work_image.h"
+#include "pixels/work_image.h"
 #include "support/colour_profiles.h"
 #include "support/made_jpeg.h"
 
