@@ -10,9 +10,9 @@
 #include <lcms2.h>
 #include <vector>
 
+#include "colour/colour_profile.h"
 #include "photo_like.h"
 #include "pixels/area_shrink.h"
-#include "colour/colour_profile.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "imagefiles/jpeg_codec.h"
 #include "photo_like.h"
 #include "system/file_util.h"
-#include "imagefiles/jpeg_codec.h"
 
 namespace {
 

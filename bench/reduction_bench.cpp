@@ -17,6 +17,7 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
+#include "imagefiles/jpeg_codec.h"
 #include "photo/photo_load.h"
 #include "photo/photo_place.h"
 #include "pipeline/plain_stretch.h"
@@ -25,7 +26,6 @@
 #include "pipeline/sharpen.h"
 #include "pixels/area_shrink.h"
 #include "system/host.h"
-#include "imagefiles/jpeg_codec.h"
 
 namespace {
 

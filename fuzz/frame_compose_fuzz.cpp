@@ -14,11 +14,11 @@
 
 #include "app/session.h"
 #include "frame/frame_load.h"
+#include "imagefiles/jpeg_codec.h"
 #include "photo/compose.h"
 #include "photo/photo_load.h"
 #include "system/file_util.h"
 #include "system/host.h"
-#include "imagefiles/jpeg_codec.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "document/font_size.h"
 #include "document/frame_file.h"
 #include "imagefiles/bmp_codec.h"
+#include "pixels/work_image.h"
 #include "system/file_util.h"
 #include "textdata/profile.h"
-#include "pixels/work_image.h"
 
 namespace kov {
 namespace {

@@ -17,9 +17,9 @@
 #include "document/font_size.h"
 #include "document/frame_file.h"
 #include "imagefiles/bmp_codec.h"
-#include "system/file_util.h"
 #include "imagefiles/jpeg_codec.h"
 #include "pixels/work_image.h"
+#include "system/file_util.h"
 
 namespace kov {
 namespace {

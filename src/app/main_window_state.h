@@ -11,11 +11,11 @@
 
 #include "app/button_states.h"
 #include "document/photo_failure.h"
-#include "pixels/plane_limits.h"
 #include "pipeline/reduction_work.h"
 #include "pixels/alpha_plane.h"
-#include "system/program_places.h"
+#include "pixels/plane_limits.h"
 #include "pixels/work_image.h"
+#include "system/program_places.h"
 
 namespace kov {
 

@@ -18,12 +18,12 @@
 #include "app/main_window_state.h"
 #include "app/session.h"
 #include "batch/memory_budget.h"
+#include "imagefiles/jpeg_codec.h"
 #include "photo/compose.h"
 #include "photo/output_fingerprint.h"
 #include "photo/photo_load.h"
 #include "photo/recipe.h"
 #include "system/host.h"
-#include "imagefiles/jpeg_codec.h"
 
 namespace kov {
 

@@ -8,8 +8,8 @@
 
 #include "captions/caption_layout.h"
 #include "document/caption_font.h"
-#include "type/text_rasteriser.h"
 #include "pixels/work_image.h"
+#include "type/text_rasteriser.h"
 
 namespace kov {
 

@@ -5,8 +5,8 @@
 
 #include "captions/caption_draw.h"
 #include "captions/caption_layout.h"
-#include "pixels/plane_limits.h"
 #include "pixels/area_shrink.h"
+#include "pixels/plane_limits.h"
 #include "type/text_rasteriser.h"
 
 namespace kov {

@@ -7,8 +7,8 @@
 
 #include "document/caption_font.h"
 #include "document/caption_kind.h"
-#include "pixels/plane_limits.h"
 #include "document/trimming.h"
+#include "pixels/plane_limits.h"
 
 namespace kov {
 

@@ -1,8 +1,8 @@
 #include "document/font_size.h"
 #include "document/frame_file.h"
 #include "system/file_util.h"
-#include "textdata/integer_text.h"
 #include "system/path_names.h"
+#include "textdata/integer_text.h"
 #include "textdata/profile.h"
 
 namespace kov {

@@ -13,10 +13,10 @@
 #include "document/frame_check.h"
 #include "document/frame_file.h"
 #include "frame/frame_holders.h"
+#include "imagefiles/bmp_codec.h"
+#include "imagefiles/tga_read.h"
 #include "photo/photo_load.h"
 #include "pipeline/plain_stretch.h"
-#include "imagefiles/tga_read.h"
-#include "imagefiles/bmp_codec.h"
 #include "system/file_util.h"
 #include "system/host.h"
 

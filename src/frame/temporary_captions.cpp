@@ -10,8 +10,8 @@
 #include "frame/editor_state.h"
 #include "frame/frame_preview.h"
 #include "system/host.h"
-#include "textdata/name_list.h"
 #include "system/path_names.h"
+#include "textdata/name_list.h"
 
 namespace kov {
 

@@ -13,8 +13,8 @@
 #include "gui/main_window.h"
 #include "gui/qt_convert.h"
 #include "gui/widget_host.h"
-#include "type/font_faces.h"
 #include "system/program_places.h"
+#include "type/font_faces.h"
 
 namespace kov::gui {
 

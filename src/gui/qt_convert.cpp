@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "type/font_faces.h"
 #include "pixels/work_image.h"
+#include "type/font_faces.h"
 
 namespace kov::gui {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "colour/colour_profile.h"
-#include "system/file_util.h"
 #include "pixels/work_image.h"
+#include "system/file_util.h"
 
 namespace kov {
 

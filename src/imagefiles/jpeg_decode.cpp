@@ -20,8 +20,8 @@
 #include "colour/colour_profile.h"
 #include "imagefiles/exif_metadata.h"
 #include "imagefiles/exif_orientation.h"
-#include "system/file_util.h"
 #include "imagefiles/jpeg_codec.h"
+#include "system/file_util.h"
 #include "system/memory_info.h"
 
 namespace kov {

@@ -9,9 +9,9 @@
 #include <jpeglib.h>
 #include <new>
 
+#include "imagefiles/jpeg_codec.h"
 #include "system/file_util.h"
 #include "system/huge_pages.h"
-#include "imagefiles/jpeg_codec.h"
 
 namespace kov {
 

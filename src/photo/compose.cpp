@@ -19,6 +19,8 @@
 #include "captions/caption_placeholders.h"
 #include "captions/caption_preview.h"
 #include "document/photo_failure.h"
+#include "imagefiles/exif_metadata.h"
+#include "imagefiles/jpeg_codec.h"
 #include "photo/output_fingerprint.h"
 #include "photo/photo_load.h"
 #include "photo/photo_place.h"
@@ -26,10 +28,8 @@
 #include "pipeline/alpha_blend.h"
 #include "pipeline/draw_picture.h"
 #include "pipeline/save_jpeg.h"
-#include "imagefiles/exif_metadata.h"
 #include "system/file_util.h"
 #include "system/host.h"
-#include "imagefiles/jpeg_codec.h"
 #include "system/path_names.h"
 
 namespace kov {

@@ -10,9 +10,9 @@
 
 #include "document/caption_kind.h"
 #include "imagefiles/jpeg_codec.h"
-#include "type/font_faces.h"
-#include "textdata/name_list.h"
 #include "system/path_names.h"
+#include "textdata/name_list.h"
+#include "type/font_faces.h"
 #include "type/text_rasteriser.h"
 
 namespace kov {

@@ -9,12 +9,12 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
+#include "imagefiles/jpeg_codec.h"
 #include "photo/photo_load.h"
 #include "photo/photo_place.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
 #include "system/host.h"
-#include "imagefiles/jpeg_codec.h"
 
 namespace kov {
 

@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "app/main_window_state.h"
+#include "imagefiles/jpeg_codec.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
 #include "pixels/area_shrink.h"
 #include "system/file_util.h"
 #include "system/host.h"
-#include "imagefiles/jpeg_codec.h"
 
 namespace kov {
 

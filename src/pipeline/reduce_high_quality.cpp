@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "pixels/plane_limits.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/sharpen.h"
 #include "pixels/area_average.h"
+#include "pixels/plane_limits.h"
 #include "system/host.h"
 #include "system/huge_pages.h"
 #include "system/pump_throttle.h"

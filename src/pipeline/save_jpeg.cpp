@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "system/file_util.h"
 #include "imagefiles/jpeg_codec.h"
+#include "system/file_util.h"
 #include "system/path_names.h"
 
 namespace kov {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "system/pump_throttle.h"
 #include "pixels/wide_vectors.h"
+#include "system/pump_throttle.h"
 
 namespace kov {
 

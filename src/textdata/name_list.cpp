@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "textdata/cp932.h"
 #include "system/file_util.h"
+#include "textdata/cp932.h"
 #include "textdata/utf8.h"
 
 namespace kov {

@@ -11,12 +11,12 @@
 #include <numbers>
 #include <utility>
 
+#include "textdata/utf8.h"
 #include "type/font_faces.h"
 #include "type/text_face_cache.h"
 #include "type/text_font_access.h"
 #include "type/text_rasteriser.h"
 #include "type/text_scan_conversion.h"
-#include "textdata/utf8.h"
 
 namespace kov {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "textdata/cp932.h"
+#include "textdata/utf8.h"
 #include "type/font_faces.h"
 #include "type/text_face_cache.h"
 #include "type/text_rasteriser.h"
-#include "textdata/utf8.h"
 
 namespace kov {
 

@@ -16,11 +16,11 @@
 #include <memory>
 #include <utility>
 
+#include "textdata/utf8.h"
 #include "type/text_face_cache.h"
 #include "type/text_font_access.h"
 #include "type/text_rasteriser.h"
 #include "type/text_scan_conversion.h"
-#include "textdata/utf8.h"
 
 namespace kov {
 

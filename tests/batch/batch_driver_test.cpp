@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "system/file_util.h"
 #include "imagefiles/jpeg_codec.h"
+#include "system/file_util.h"
 
 #include "support/framed_window.h"
 #include "support/read_only_folder.h"

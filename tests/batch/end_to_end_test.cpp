@@ -11,9 +11,9 @@
 #include "batch/folder_scan.h"
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
+#include "imagefiles/jpeg_codec.h"
 #include "photo/compose.h"
 #include "system/file_util.h"
-#include "imagefiles/jpeg_codec.h"
 
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

@@ -13,9 +13,9 @@
 #include "batch/folder_scan.h"
 #include "document/frame_check.h"
 #include "document/frame_file.h"
-#include "imagefiles/tga_read.h"
 #include "imagefiles/bmp_codec.h"
 #include "imagefiles/jpeg_codec.h"
+#include "imagefiles/tga_read.h"
 
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

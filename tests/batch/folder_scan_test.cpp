@@ -9,8 +9,8 @@
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
 #include "app/session.h"
-#include "photo/photo_load.h"
 #include "imagefiles/jpeg_codec.h"
+#include "photo/photo_load.h"
 
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "batch/batch_driver.h"
-#include "system/file_util.h"
 #include "imagefiles/jpeg_codec.h"
+#include "system/file_util.h"
 
 #include "support/temp_dir.h"
 

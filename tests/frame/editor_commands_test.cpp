@@ -13,9 +13,9 @@
 #include "frame/editor_state.h"
 #include "frame/frame_load.h"
 #include "imagefiles/bmp_codec.h"
-#include "textdata/cp932.h"
 #include "system/file_util.h"
 #include "system/program_places.h"
+#include "textdata/cp932.h"
 
 #include "support/file_size_limit.h"
 #include "support/plain_frame_image.h"

@@ -20,8 +20,8 @@
 #include "gui/qt_convert.h"
 #include "gui/temporary_captions_dialog.h"
 #include "gui_fixture.h"
-#include "photo/compose.h"
 #include "imagefiles/jpeg_codec.h"
+#include "photo/compose.h"
 #include "ui_main_window.h"
 #include "ui_temporary_captions_dialog.h"
 

@@ -23,10 +23,10 @@
 #include "gui/preview_area.h"
 #include "gui/qt_convert.h"
 #include "gui_fixture.h"
-#include "photo/photo_load.h"
-#include "textdata/cp932.h"
-#include "system/file_util.h"
 #include "imagefiles/jpeg_codec.h"
+#include "photo/photo_load.h"
+#include "system/file_util.h"
+#include "textdata/cp932.h"
 #include "ui_main_window.h"
 
 namespace kov {

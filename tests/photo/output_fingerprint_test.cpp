@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 #include "app/session.h"
-#include "photo/compose.h"
 #include "imagefiles/jpeg_codec.h"
+#include "photo/compose.h"
 #include "textdata/name_list.h"
 
 #include "support/framed_window.h"

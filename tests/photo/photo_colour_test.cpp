@@ -9,8 +9,8 @@
 
 #include "app/dialog_values.h"
 #include "app/main_window_state.h"
-#include "photo/compose.h"
 #include "colour/colour_profile.h"
+#include "photo/compose.h"
 #include "system/file_util.h"
 
 #include "support/framed_window.h"

@@ -12,10 +12,10 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
+#include "imagefiles/jpeg_codec.h"
 #include "photo/compose.h"
 #include "photo/photo_place.h"
 #include "system/file_util.h"
-#include "imagefiles/jpeg_codec.h"
 
 #include "support/framed_window.h"
 #include "support/made_jpeg.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/main_window_state.h"
+#include "imagefiles/jpeg_codec.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/quarter_turn.h"
 #include "pipeline/reduce_high_quality.h"
 #include "pixels/area_shrink.h"
-#include "imagefiles/jpeg_codec.h"
 
 #include "support/made_jpeg.h"
 #include "support/noise_picture.h"

@@ -8,10 +8,10 @@
 
 #include "app/main_window_state.h"
 #include "app/session.h"
+#include "imagefiles/jpeg_codec.h"
 #include "photo/photo_load.h"
 #include "pipeline/plain_stretch.h"
 #include "pipeline/reduce_high_quality.h"
-#include "imagefiles/jpeg_codec.h"
 
 #include "support/noise_picture.h"
 #include "support/scripted_host.h"

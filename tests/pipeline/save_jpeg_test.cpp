@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "system/file_util.h"
 #include "pixels/work_image.h"
+#include "system/file_util.h"
 
 #include "support/file_size_limit.h"
 #include "support/read_only_folder.h"

@@ -5,9 +5,9 @@
 #include "frame/frame_load.h"
 #include "frame/frame_preview.h"
 #include "imagefiles/bmp_codec.h"
-#include "textdata/cp932.h"
-#include "system/file_util.h"
 #include "imagefiles/jpeg_codec.h"
+#include "system/file_util.h"
+#include "textdata/cp932.h"
 
 namespace kov::test {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "system/host.h"
 #include "pixels/work_image.h"
+#include "system/host.h"
 
 namespace kov::test {
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "textdata/cp932.h"
 #include "system/file_util.h"
+#include "textdata/cp932.h"
 
 #include "support/temp_dir.h"
 
