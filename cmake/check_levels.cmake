@@ -7,8 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # From the bottom up; each core level may include only itself and the levels before it.
 # Keep in step with the libraries in src/CMakeLists.txt and the table in src/README.md.
-set(core_levels system textdata pixels colour imagefiles type document captions pipeline app photo
-  frame batch)
+set(core_levels system textdata pixels colour imagefiles type document captions pipeline output app
+  photo frame batch)
 # The front ends sit on the whole core and never include one another.
 set(front_ends cli gui)
 

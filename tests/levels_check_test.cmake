@@ -23,6 +23,8 @@ file(WRITE "${WORK}/src/cli/other_front_end.cpp" "#include \"gui/main_window.h\"
 # The pixel and caption steps never see the window's state.
 file(WRITE "${WORK}/src/pipeline/window.cpp" "#include \"app/main_window_state.h\"\n")
 file(WRITE "${WORK}/src/captions/session.h" "#pragma once\n#include \"app/session.h\"\n")
+# Nor does the making of an output.
+file(WRITE "${WORK}/src/output/window.cpp" "#include \"app/dialog_values.h\"\n")
 file(WRITE "${WORK}/src/frame/fine.cpp"
   "#include <vector>\n#include \"captions/caption_draw.h\"\n#include \"photo/compose.h\"\n")
 file(WRITE "${WORK}/src/gui/fine.cpp" "#include <QWidget>\n#include \"batch/batch_driver.h\"\n")
@@ -46,7 +48,8 @@ foreach(expected
     "src/cli/other_front_end.cpp:1: #include \"gui/main_window.h\""
     "src/pipeline/window.cpp:1: #include \"app/main_window_state.h\": app/ is a higher level than pipeline/"
     "src/captions/session.h:2: #include \"app/session.h\": app/ is a higher level than captions/"
-    "12 problem(s)")
+    "src/output/window.cpp:1: #include \"app/dialog_values.h\": app/ is a higher level than output/"
+    "13 problem(s)")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}\n${output}")
@@ -58,7 +61,7 @@ endif()
 
 file(REMOVE_RECURSE "${WORK}/src/system" "${WORK}/src/textdata" "${WORK}/src/pixels"
   "${WORK}/src/colour" "${WORK}/src/imagefiles" "${WORK}/src/type/frame.cpp" "${WORK}/src/captions"
-  "${WORK}/src/pipeline" "${WORK}/src/cli")
+  "${WORK}/src/pipeline" "${WORK}/src/output" "${WORK}/src/cli")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${WORK}/src" "-DSTAMP=${WORK}/stamp" -P "${CHECK}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

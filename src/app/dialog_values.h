@@ -12,6 +12,7 @@
 
 #include "document/caption_font.h"
 #include "document/caption_kind.h"
+#include "document/caption_settings.h"
 #include "document/trimming.h"
 #include "imagefiles/exif_metadata.h"
 #include "textdata/name_list.h"
@@ -19,12 +20,6 @@
 namespace kov {
 
 struct MainWindowState;
-
-struct CaptionSettings {
-  std::string text;  // a line break is the two characters backslash and n
-  FontHolder font;
-  std::string angleText = "0";
-};
 
 // A track bar: a position kept inside its range.
 class TrackBar {

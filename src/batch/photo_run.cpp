@@ -19,10 +19,10 @@
 #include "app/session.h"
 #include "batch/memory_budget.h"
 #include "imagefiles/jpeg_codec.h"
+#include "output/output_fingerprint.h"
 #include "photo/compose.h"
-#include "photo/output_fingerprint.h"
 #include "photo/photo_load.h"
-#include "photo/recipe.h"
+#include "photo/window_recipe.h"
 #include "system/host.h"
 
 namespace kov {

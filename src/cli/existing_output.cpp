@@ -1,8 +1,8 @@
 #include "cli/existing_output.h"
 
 #include "app/session.h"
-#include "photo/output_fingerprint.h"
-#include "photo/recipe.h"
+#include "output/output_fingerprint.h"
+#include "photo/window_recipe.h"
 
 namespace kov {
 

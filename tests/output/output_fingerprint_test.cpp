@@ -1,4 +1,4 @@
-#include "photo/output_fingerprint.h"
+#include "output/output_fingerprint.h"
 
 #include <fcntl.h>
 #include <functional>
@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "imagefiles/jpeg_codec.h"
 #include "photo/compose.h"
+#include "photo/window_recipe.h"
 #include "textdata/name_list.h"
 
 #include "support/framed_window.h"

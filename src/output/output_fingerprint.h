@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "photo/recipe.h"
+#include "output/recipe.h"
 
 namespace kov {
 

@@ -1,4 +1,4 @@
-#include "photo/recipe.h"
+#include "photo/window_recipe.h"
 
 #include <algorithm>
 

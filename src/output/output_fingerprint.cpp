@@ -1,4 +1,4 @@
-#include "photo/output_fingerprint.h"
+#include "output/output_fingerprint.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,19 +2,22 @@
 // Everything a photo's output depends on besides the photo, taken once from the window (or the
 // command line's window) for a run: the frame, its image and alpha (shared, not copied, and left
 // unchanged while the run lasts), the three captions, the trimming, the JPEG quality and
-// metadata, the reduction and sharpening, the blur pattern, the line spacing and the two folders. A worker's
-// session made from it alone writes what the window would write.
+// metadata, the reduction and sharpening, the blur pattern, the line spacing and the two
+// folders. An output made from it alone is what the window would write.
 
 #include <array>
 #include <memory>
 #include <string>
 
-#include "app/dialog_values.h"
-#include "app/main_window_state.h"
+#include "document/caption_settings.h"
+#include "document/frame_layout.h"
+#include "document/trimming.h"
+#include "imagefiles/exif_metadata.h"
+#include "pixels/alpha_plane.h"
+#include "pixels/work_image.h"
+#include "textdata/name_list.h"
 
 namespace kov {
-
-struct Session;
 
 struct Recipe {
   FrameGeometry frame;
@@ -37,11 +40,5 @@ struct Recipe {
   // recipeDigest() of the above, for the outputs' fingerprints; empty: worked out per output.
   std::string digest;
 };
-
-// What the window's next outputs are made from. The frame image stays the window's.
-Recipe recipeOf(const Session& session);
-
-// Makes `worker` (a fresh session) make the recipe's outputs.
-void applyRecipe(const Recipe& recipe, Session& worker);
 
 }  // namespace kov
