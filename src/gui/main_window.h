@@ -39,6 +39,8 @@ class MainWindow : public QWidget, public Host, public CommandRunner {
   bool constructed() const { return m_constructed; }
   // True once the first showing has loaded the default frame.
   bool started() const { return m_started; }
+  // Whether the reload that follows a resize is still to come.
+  bool reloadPending() const { return m_resizeReload.isActive(); }
   Translucency& translucency() { return *m_translucency; }
   Ui::MainWindow& ui() { return *m_ui; }
   PreviewArea& previewArea();

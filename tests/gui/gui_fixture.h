@@ -16,8 +16,9 @@
 
 namespace kov::test {
 
-// Lets events run until `done` or five seconds have passed.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+// Lets events run until `done`, or false after `timeoutMs`: a bound that catches what never
+// comes, far above any loaded machine.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000);
 
 // Text as an input method commits it at the cursor: the way Japanese reaches a field.
 void typeText(QWidget* widget, const QString& text);

@@ -44,13 +44,16 @@ std::string titleText(gui::MainWindow& w) {
   return w.session().dialogs.captionStore[CaptionKind::Title].text;
 }
 
-// Resizes the window and waits for the reload that follows the border.
+// Resizes the window and waits for the reload that follows the border, however loaded the
+// machine (the bound catches a reload that never comes).
 void resizeAndWait(gui::MainWindow& w, int width, int height) {
   w.resize(width, height);
-  ASSERT_TRUE(waitFor([&] {
-    return w.session().state.controls.previewAreaWidth == width - 24 - 4 && !w.session().state.busy;
-  }));
-  QTest::qWait(100);  // the reload runs a moment after the border stops
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return w.session().state.controls.previewAreaWidth == width - 24 - 4 &&
+               !w.session().state.busy && !w.reloadPending();
+      },
+      30000));
 }
 
 // Without its default frame the window asks for one; with one it refuses it says why; when
@@ -306,7 +309,7 @@ TEST(MainWindowPreview, AMessageWithoutACaptionIsTitledKovanta) {
   gui::WidgetHost host;
   QString title;
   QTimer::singleShot(0, [&] {
-    QTest::qWait(50);
+    waitFor([] { return QApplication::activeModalWidget() != nullptr; });
     if (QWidget* box = QApplication::activeModalWidget()) {
       title = box->windowTitle();
       box->close();
