@@ -93,15 +93,19 @@ frame_place() {  # the frame's top-left: the client's place less the frame's ext
 close_app() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   xdotool key --window "$window" alt+c
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$app" 2>/dev/null && fail "the program did not close"
   app=""
 }
 
 start
 xdotool windowmove "$window" 300 200
-sleep 1
-first="$(frame_place)"
+# The move lands when the window manager gets to it: a loaded machine takes its time.
+for _ in $(seq 300); do
+  first="$(frame_place)"
+  [ "$first" = "300 200" ] && break
+  sleep 0.1
+done
 close_app
 stored="$(ini_value WindowPosX) $(ini_value WindowPosY)"
 [ "$stored" = "$first" ] || fail "kov.ini has $stored, the frame was at $first"
